@@ -1,0 +1,56 @@
+#pragma once
+// Group conformity rating: each picture's marks earn 0, 0.5 or 1 point against the picture's key in
+// magyar.gcr; the points add up to the total, which a men's or a women's table turns into a T-score.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "model/marking_grid.h"
+#include "model/personal_data.h"
+#include "platform/drive.h"
+#include "platform/text_file.h"
+
+namespace fkt {
+
+// The two parts of one key line "first,second;".
+struct GcrKey {
+    std::string first;
+    std::string second;
+    bool operator==(const GcrKey&) const = default;
+};
+
+using GcrKeys = std::array<GcrKey, kPictureCount>;
+
+enum class KeyForm { None, Single, Double, SecondOnly };
+
+// The figures of the last RecomputeGcr. The T-score is empty for a total that no table row holds (above 18).
+struct GcrFigures {
+    double GcrTotal = 0;
+    std::optional<std::uint8_t> GcrTScore = 0;
+    bool operator==(const GcrFigures&) const = default;
+};
+
+// Line 1 a heading; lines 2..25 the keys of pictures 1..24. Missing lines give empty keys.
+GcrKeys ParseGcrKeys(const platform::Lines& lines);
+// Reads c:\kelmar\fkt\magyar.gcr; throws FileError.
+GcrKeys ReadGcrKeys(const platform::Drive& drive);
+
+KeyForm KeyFormOf(const GcrKey& key);
+int KeyMatchCount(const MarkingGrid& grid, int picture, const GcrKey& key);
+// "0.0", "0.5" or "1".
+std::string_view GcrPoints(const MarkingGrid& grid, int picture, const GcrKey& key);
+std::optional<std::uint8_t> GcrTScore(double total, Sex sex);
+
+// Column 5 of rows 1..24: first part, a space, second part.
+void LabelGcrKeys(MarkingGrid& grid, const GcrKeys& keys);
+// Writes column 6 of rows 1..24 and returns the total and its T-score for the sex.
+GcrFigures RecomputeGcr(MarkingGrid& grid, const GcrKeys& keys, Sex sex);
+
+// The marking window's two fields: "GCR érték összesen:  9.5" and "T= 50".
+std::string GcrTotalText(const GcrFigures& figures);
+std::string GcrTScoreText(const GcrFigures& figures);
+
+}  // namespace fkt

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace fkt::platform {
+
+// A failed file operation. what() is a Hungarian message (code page 1250) naming the logical path and the
+// reason, ready for a message box.
+class FileError : public std::runtime_error {
+public:
+    enum class Reason { NotFound, AccessDenied, DiskFull, NotAFolder, ReadOnly, IsAFolder, Other };
+
+    FileError(std::string logicalPath, Reason reason, const std::string& systemText = {});
+
+    // The error of a failed system call, from its errno value.
+    static FileError fromErrno(std::string logicalPath, int errorNumber);
+
+    const std::string& path() const { return path_; }
+    Reason reason() const { return reason_; }
+
+private:
+    std::string path_;
+    Reason reason_;
+};
+
+}  // namespace fkt::platform
