@@ -1,0 +1,101 @@
+#include "shell/password.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/file_error.h"
+#include "platform/text_file.h"
+#include "support/temp_drive.h"
+
+namespace fkt {
+namespace {
+
+const std::string kPrefix = "kelmar standard 2.0 ";  // columns 1..20
+
+TEST(ProgramPassword, PlainRecordOfOlderStores) {
+    auto p = ProgramPassword::FromLine(kPrefix + "6123456 rest");
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(p->IsPlain());
+    EXPECT_TRUE(p->Matches("123456"));
+    EXPECT_FALSE(p->Matches("1234567"));
+    EXPECT_FALSE(p->Matches("12345"));
+    EXPECT_FALSE(p->Matches(""));
+    EXPECT_TRUE(p->CouldBe("abcdef"));  // plain records compare any text of their length
+}
+
+TEST(ProgramPassword, UnreadableRecords) {
+    const char* lines[] = {
+        "",
+        "short",
+        "kelmar standard 2.0",          // 19 columns: no column 21
+        "kelmar standard 2.0 ",         // column 21 missing
+        "kelmar standard 2.0 912345",   // plain record shorter than its count
+        "kelmar standard 2.0 0",        // a zero-length password would unlock an empty field
+        "kelmar standard 2.0 x123456",  // neither form
+        "kelmar standard 2.0 $argon2id$v=19$m=4194304,t=2,p=1$c2FsdHNhbHRzYWx0c2FsdA$aGFzaA",  // 4 GiB: absurd
+        "kelmar standard 2.0 $argon2id$v=19$m=19456,t=100000,p=1$c2FsdHNhbHRzYWx0c2FsdA$aGFzaA",
+        "kelmar standard 2.0 $argon2id$v=19$m=19456,t=2,p=4$c2FsdHNhbHRzYWx0c2FsdA$aGFzaA",
+        "kelmar standard 2.0 $argon2i$v=19$m=19456,t=2,p=1$c2FsdHNhbHRzYWx0c2FsdA$aGFzaA",
+    };
+    for (const char* line : lines) EXPECT_FALSE(ProgramPassword::FromLine(line)) << line;
+}
+
+TEST(ProgramPassword, HashedRecordMatchesOnlyItsPassword) {
+    ProgramPassword fresh = ProgramPassword::Hash("007001");
+    const std::string line = ReplacePasswordRecord(kPrefix + "6123456 tail", fresh.Record());
+    EXPECT_EQ(line.substr(0, 20), kPrefix);
+    EXPECT_EQ(line[20], '$');
+    EXPECT_EQ(line.find("007001"), std::string::npos);
+    EXPECT_EQ(line.substr(line.size() - 5), " tail");
+
+    auto p = ProgramPassword::FromLine(line);
+    ASSERT_TRUE(p);
+    EXPECT_FALSE(p->IsPlain());
+    EXPECT_TRUE(p->Matches("007001"));
+    EXPECT_FALSE(p->Matches("7001"));
+    EXPECT_FALSE(p->Matches("0070011"));
+    EXPECT_FALSE(p->Matches("123456"));
+    EXPECT_FALSE(p->CouldBe("00700"));   // too short to be any password: no hash is computed
+    EXPECT_FALSE(p->CouldBe("00700a"));
+
+    // Replacing a hashed record keeps what follows it.
+    const std::string again = ReplacePasswordRecord(line, ProgramPassword::Hash("123456789").Record());
+    EXPECT_EQ(again.substr(again.size() - 5), " tail");
+    EXPECT_TRUE(ProgramPassword::FromLine(again)->Matches("123456789"));
+}
+
+TEST(ProgramPassword, NewPasswordRules) {
+    struct Case {
+        const char* text;
+        bool valid;
+    } cases[] = {{"12345", false}, {"123456", true}, {"123456789", true}, {"1234567890", false},
+                 {"12345a", false}, {"000000", true}, {"", false},       {"12 456", false}};
+    for (const auto& c : cases) EXPECT_EQ(IsValidPassword(c.text), c.valid) << c.text;
+}
+
+TEST(ProgramPassword, StoreKeepsEveryOtherLine) {
+    platform::Lines store;
+    for (int i = 1; i <= 22; ++i) store.push_back("line " + std::to_string(i) + " \xF5");
+    store[19] = kPrefix + "6123456";
+    const std::string record = ProgramPassword::Hash("654321").Record();
+    platform::Lines changed = WithPasswordRecord(store, record);
+    ASSERT_EQ(changed.size(), store.size());
+    for (std::size_t i = 0; i < store.size(); ++i)
+        if (i != 19) EXPECT_EQ(changed[i], store[i]);
+    EXPECT_EQ(changed[19], kPrefix + record);
+
+    EXPECT_EQ(WithPasswordRecord({"a"}, record).size(), 20u);
+}
+
+TEST(ProgramPassword, ReadFromTheStore) {
+    test::TempDrive t;
+    EXPECT_THROW(ReadProgramPassword(t), platform::FileError);
+    platform::Lines store(19, "x");
+    platform::writeLines(t, "c:\\kelmar\\fkt\\standard.dat", store);
+    EXPECT_THROW(ReadProgramPassword(t), std::runtime_error);  // fewer than 20 lines
+    store.push_back(kPrefix + "9123456789");
+    platform::writeLines(t, "c:\\kelmar\\fkt\\standard.dat", store);
+    EXPECT_TRUE(ReadProgramPassword(t).Matches("123456789"));
+}
+
+}  // namespace
+}  // namespace fkt
