@@ -1,0 +1,96 @@
+#include "results/profile.h"
+
+#include <array>
+#include <cmath>
+#include <string_view>
+
+#include "model/mark_code.h"
+
+namespace fkt {
+
+namespace {
+
+// The raw score of one code, by its MarkCodeNumber.
+using RawScores = std::array<double, kMarkCodes.size() + 1>;
+
+// Adds weight to code once when it is one of the codes of this column.
+void Credit(RawScores& raw, std::string_view code, int column, double weight) {
+    const int number = MarkCodeNumber(code);
+    if (number != 0 && MarkCodeOf(number).column == column) raw[number] += weight;
+}
+
+// The remainder of a hundred; with more than two marks on a picture the parts can exceed it.
+std::uint8_t Remainder(int first, int second) {
+    const int rest = 100 - first - second;
+    return std::uint8_t(rest < 0 ? 0 : rest);
+}
+
+}  // namespace
+
+double MarkWeight(const MarkingGrid& grid, int picture) {
+    return MarkCount(grid, picture) == 1 ? 1.0 : 0.5;
+}
+
+std::uint8_t RoundedPercent(double part, int answerCount) {
+    const double exact = 100.0 * part / answerCount;
+    // floor and the comparisons are exact, so the result does not depend on the rounding mode
+    double rounded = std::floor(exact);
+    const double fraction = exact - rounded;
+    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(rounded, 2.0) != 0.0)) rounded += 1.0;
+    if (!(rounded > 0.0)) return 0;
+    return rounded >= 255.0 ? 255 : std::uint8_t(rounded);
+}
+
+void CountProfile(const MarkingGrid& grid, ScoreProfile& profile) {
+    RawScores raw{};
+    int unmarked = 0;
+    for (int p = 1; p <= kPictureCount; ++p) {
+        if (IsRowEmpty(grid, p)) {
+            ++unmarked;
+            continue;
+        }
+        const double weight = MarkWeight(grid, p);
+        for (int c = MarkColumn::OD; c <= MarkColumn::NP; ++c) {
+            const std::string& cell = grid.cell(c, p);
+            const std::string_view first = FirstCode(cell), second = SecondCode(cell);
+            Credit(raw, first, c, weight);
+            if (second != first) Credit(raw, second, c, weight);
+        }
+    }
+
+    ScoreProfile& s = profile;
+    s.Raw_EV = raw[MarkCodeNumber("EV")];
+    s.Raw_IV = raw[MarkCodeNumber("IV")];
+    s.Raw_MV = raw[MarkCodeNumber("MV")];
+    s.Raw_EE = raw[MarkCodeNumber("EE")];
+    s.Raw_II = raw[MarkCodeNumber("II")];
+    s.Raw_NE = raw[MarkCodeNumber("NE")] + s.Raw_EE;
+    s.Raw_NI = raw[MarkCodeNumber("NI")] + s.Raw_II;
+    s.Raw_NM = raw[MarkCodeNumber("NM")];
+    s.Raw_KE = raw[MarkCodeNumber("KE")];
+    s.Raw_KI = raw[MarkCodeNumber("KI")];
+    s.Raw_KM = raw[MarkCodeNumber("KM")];
+
+    s.Sum_OD = s.Raw_EV + s.Raw_IV + s.Raw_MV;
+    s.Sum_ED = s.Raw_NE + s.Raw_NI + s.Raw_NM;
+    s.Sum_NP = s.Raw_KE + s.Raw_KI + s.Raw_KM;
+    s.Sum_E = s.Raw_EV + s.Raw_NE + s.Raw_KE;
+    s.Sum_I = s.Raw_IV + s.Raw_NI + s.Raw_KI;
+    s.Sum_M = s.Raw_MV + s.Raw_NM + s.Raw_KM;
+
+    s.AnswerCount = std::uint8_t(unmarked == kPictureCount ? 1 : kPictureCount - unmarked);
+    const int n = s.AnswerCount;
+
+    s.Pct_OD = RoundedPercent(s.Sum_OD, n);
+    s.Pct_ED = RoundedPercent(s.Sum_ED, n);
+    s.Pct_NP = Remainder(s.Pct_OD, s.Pct_ED);
+    s.Pct_E = RoundedPercent(s.Sum_E, n);
+    s.Pct_I = RoundedPercent(s.Sum_I, n);
+    s.Pct_M = Remainder(s.Pct_E, s.Pct_I);
+
+    s.Pct_EE = RoundedPercent(s.Raw_EE, n);
+    s.Pct_II = RoundedPercent(s.Raw_II, n);
+    s.Pct_EE_II = RoundedPercent(s.Raw_EE + s.Raw_II, n);
+}
+
+}  // namespace fkt
