@@ -1,5 +1,7 @@
 #include "marking/exam_file.h"
 
+#include <utility>
+
 #include "model/paths.h"
 #include "platform/cp1250.h"
 

@@ -9,7 +9,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "model/marking_grid.h"
 #include "model/personal_data.h"
