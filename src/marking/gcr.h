@@ -33,15 +33,20 @@ struct GcrFigures {
     bool operator==(const GcrFigures&) const = default;
 };
 
-// Line 1 a heading; lines 2..25 the keys of pictures 1..24. Missing lines give empty keys.
+// Line 1 a heading; lines 2..25 the keys of pictures 1..24. Missing lines give empty keys. The first part
+// ends at the first comma, the second at the next semicolon or the end of the line; a line without a comma
+// is all first part, up to a semicolon if it has one.
 GcrKeys ParseGcrKeys(const platform::Lines& lines);
 // Reads c:\kelmar\fkt\magyar.gcr; throws FileError.
 GcrKeys ReadGcrKeys(const platform::Drive& drive);
 
+// By which parts are empty; a part that is not a code still counts as present, it just never matches.
 KeyForm KeyFormOf(const GcrKey& key);
+// Equalities of the first and second codes of the cells in columns 1..3 with the key's parts.
 int KeyMatchCount(const MarkingGrid& grid, int picture, const GcrKey& key);
 // "0.0", "0.5" or "1".
 std::string_view GcrPoints(const MarkingGrid& grid, int picture, const GcrKey& key);
+// The table row whose total equals exactly; empty for a total the tables lack (above 18).
 std::optional<std::uint8_t> GcrTScore(double total, Sex sex);
 
 // Column 5 of rows 1..24: first part, a space, second part.
@@ -49,7 +54,7 @@ void LabelGcrKeys(MarkingGrid& grid, const GcrKeys& keys);
 // Writes column 6 of rows 1..24 and returns the total and its T-score for the sex.
 GcrFigures RecomputeGcr(MarkingGrid& grid, const GcrKeys& keys, Sex sex);
 
-// The marking window's two fields: "GCR érték összesen:  9.5" and "T= 50".
+// The marking window's two fields: "GCR érték összesen:  9.5" and "T= 50" ("T= --" without a T-score).
 std::string GcrTotalText(const GcrFigures& figures);
 std::string GcrTScoreText(const GcrFigures& figures);
 

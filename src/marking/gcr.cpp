@@ -1,0 +1,114 @@
+#include "marking/gcr.h"
+
+#include <cmath>
+
+#include "model/mark_code.h"
+#include "model/number_text.h"
+#include "model/paths.h"
+#include "platform/cp1250.h"
+
+namespace fkt {
+namespace {
+
+// T-scores by GcrTotal 0, 0.5, ..., 18.
+constexpr std::array<std::uint8_t, 37> kWomenT{10, 12, 14, 16, 18, 20, 22, 25, 26, 28, 31, 34, 36,
+                                               38, 41, 43, 46, 47, 50, 52, 55, 57, 60, 61, 65, 67,
+                                               71, 74, 76, 78, 80, 82, 84, 86, 88, 90, 92};
+constexpr std::array<std::uint8_t, 37> kMenT{12, 14, 16, 18, 20, 22, 25,  25,  28,  30,  33, 35, 36,
+                                             39, 42, 43, 47, 48, 51, 53,  56,  58,  61,  63, 65, 68,
+                                             71, 74, 80, 86, 92, 98, 104, 110, 116, 122, 128};
+
+constexpr std::string_view kNoPoint = "0.0", kHalfPoint = "0.5", kOnePoint = "1";
+
+GcrKey ParseKeyLine(std::string_view line) {
+    const std::size_t comma = line.find(',');
+    if (comma == std::string_view::npos) return {std::string(line.substr(0, line.find(';'))), {}};
+    const std::string_view rest = line.substr(comma + 1);
+    return {std::string(line.substr(0, comma)), std::string(rest.substr(0, rest.find(';')))};
+}
+
+// A key part that is none of the eleven codes matches nothing, whatever a cell read from a file holds.
+int Matches(std::string_view code, std::string_view part) {
+    return IsMarkCode(part) && code == part;
+}
+
+double PointsValue(std::string_view points) {
+    if (points == kOnePoint) return 1;
+    if (points == kHalfPoint) return 0.5;
+    return 0;
+}
+
+}  // namespace
+
+GcrKeys ParseGcrKeys(const platform::Lines& lines) {
+    GcrKeys keys;
+    for (int p = 1; p <= kPictureCount && std::size_t(p) < lines.size(); ++p)
+        keys[p - 1] = ParseKeyLine(lines[p]);
+    return keys;
+}
+
+GcrKeys ReadGcrKeys(const platform::Drive& drive) {
+    return ParseGcrKeys(platform::readLines(drive, paths::GcrKeyFile));
+}
+
+KeyForm KeyFormOf(const GcrKey& key) {
+    if (key.first.empty()) return key.second.empty() ? KeyForm::None : KeyForm::SecondOnly;
+    return key.second.empty() ? KeyForm::Single : KeyForm::Double;
+}
+
+int KeyMatchCount(const MarkingGrid& grid, int picture, const GcrKey& key) {
+    const KeyForm form = KeyFormOf(key);
+    if (form != KeyForm::Single && form != KeyForm::Double) return 0;
+    int count = 0;
+    for (int c = MarkColumn::OD; c <= MarkColumn::NP; ++c) {
+        const std::string& cell = grid.cell(c, picture);
+        if (cell.empty()) continue;
+        for (std::string_view code : {FirstCode(cell), SecondCode(cell)}) {
+            count += Matches(code, key.first);
+            if (form == KeyForm::Double) count += Matches(code, key.second);
+        }
+    }
+    return count;
+}
+
+std::string_view GcrPoints(const MarkingGrid& grid, int picture, const GcrKey& key) {
+    const KeyForm form = KeyFormOf(key);
+    if (form != KeyForm::Single && form != KeyForm::Double) return kNoPoint;
+    const int matches = KeyMatchCount(grid, picture, key);
+    if (form == KeyForm::Double && matches == 2) return kOnePoint;
+    if (matches == 1) return MarkCount(grid, picture) == 1 ? kOnePoint : kHalfPoint;
+    return kNoPoint;
+}
+
+std::optional<std::uint8_t> GcrTScore(double total, Sex sex) {
+    const double halves = total * 2;
+    if (!(halves >= 0 && halves < double(kWomenT.size())) || halves != std::floor(halves))
+        return std::nullopt;
+    const auto row = static_cast<std::size_t>(halves);
+    return sex == Sex::Male ? kMenT[row] : kWomenT[row];
+}
+
+void LabelGcrKeys(MarkingGrid& grid, const GcrKeys& keys) {
+    for (int p = 1; p <= kPictureCount; ++p)
+        grid.setCell(MarkColumn::GcrKey, p, keys[p - 1].first + " " + keys[p - 1].second);
+}
+
+GcrFigures RecomputeGcr(MarkingGrid& grid, const GcrKeys& keys, Sex sex) {
+    GcrFigures figures;
+    for (int p = 1; p <= kPictureCount; ++p) {
+        grid.setCell(MarkColumn::GcrPoints, p, std::string(GcrPoints(grid, p, keys[p - 1])));
+        figures.GcrTotal += PointsValue(grid.cell(MarkColumn::GcrPoints, p));
+    }
+    figures.GcrTScore = GcrTScore(figures.GcrTotal, sex);
+    return figures;
+}
+
+std::string GcrTotalText(const GcrFigures& figures) {
+    return hu("GCR érték összesen: ") + OneDecimal(figures.GcrTotal);
+}
+
+std::string GcrTScoreText(const GcrFigures& figures) {
+    return "T= " + (figures.GcrTScore ? Digits(*figures.GcrTScore) : std::string("--"));
+}
+
+}  // namespace fkt
