@@ -1,0 +1,7 @@
+#include "reports/html_protocol.h"
+
+namespace fkt {
+
+void ComposeHtmlProtocol(WindowSet&) {}
+
+}  // namespace fkt

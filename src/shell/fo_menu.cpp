@@ -1,0 +1,284 @@
+#include "shell/fo_menu.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+#include "marking/export.h"
+#include "marking/info.h"
+#include "marking/instruk.h"
+#include "marking/jelol.h"
+#include "marking/kep.h"
+#include "marking/peldak.h"
+#include "marking/valaszok.h"
+#include "model/paths.h"
+#include "personal/szem_ad.h"
+#include "platform/cp1250.h"
+#include "platform/text_file.h"
+#include "reports/help.h"
+#include "reports/html_protocol.h"
+#include "reports/minos.h"
+#include "reports/notes.h"
+#include "reports/r_inf.h"
+#include "results/eredmeny.h"
+#include "shell/about.h"
+#include "shell/current_exam.h"
+#include "shell/keves.h"
+#include "shell/pw.h"
+#include "shell/window_layout.h"
+#include "shell/window_set.h"
+#include "ui/text.h"
+
+namespace fkt {
+namespace {
+
+// Shows a window above the others and gives it the focus, as choosing it would.
+void present(QWidget* w) {
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+}  // namespace
+
+Tfomenu::Tfomenu(WindowSet& ws)
+    : ui::Form(ws.platform, nullptr, "fomenu", hu("Kelmar FKT"), ui::FormStyle{ui::FormKind::Main, {678, 466}}),
+      ws_(ws) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName("MainMenu1");
+    MainMenu1->setNativeMenuBar(false);
+    layout->setMenuBar(MainMenu1);
+
+    auto menu = [this](const char* objectName, const char* caption) {
+        QMenu* m = MainMenu1->addMenu(ui::toQt(hu(caption)));
+        m->setObjectName(objectName);
+        m->menuAction()->setObjectName(objectName);
+        m->menuAction()->setEnabled(false);  // until the password is typed
+        return m;
+    };
+    nn1 = menu("nn1", "&File");
+    jvizsglat1 = addItem(nn1, "jvizsglat1", "Új vizsgálat", &Tfomenu::jvizsglat1Click);
+    addSeparator(nn1, "N4");
+    Ment1 = addItem(nn1, "Ment1", "Mentés", &Tfomenu::Ment1Click);
+    MentsEXCELhez1 = addItem(nn1, "MentsEXCELhez1", "Mentés EXCEL-hez", &Tfomenu::MentsEXCELhez1Click);
+    addSeparator(nn1, "N3");
+    Betlt1 = addItem(nn1, "Betlt1", "Megnyitás", &Tfomenu::Betlt1Click);
+    Betlt1->setEnabled(false);
+    addSeparator(nn1, "N1");
+    Ablakkonfigurcimentse1 = addItem(nn1, "Ablakkonfigurcimentse1", "Ablakkonfiguráció mentése",
+                                     &Tfomenu::Ablakkonfigurcimentse1Click);
+    addSeparator(nn1, "N2");
+    KIlp1 = addItem(nn1, "KIlp1", "Kilép", &Tfomenu::KIlp1Click);
+
+    Vizsglat1 = menu("Vizsglat1", "&Vizsgálat");
+    Szemadatok1 = addItem(Vizsglat1, "Szemadatok1", "Szem. adatok", &Tfomenu::Szemadatok1Click);
+    addSeparator(Vizsglat1, "N5");
+    Felvtel1 = addItem(Vizsglat1, "Felvtel1", "Felvétel", &Tfomenu::Felvtel1Click);
+    Jells1 = addItem(Vizsglat1, "Jells1", "Jelölés", &Tfomenu::Jells1Click);
+    Eredmnyek1 = addItem(Vizsglat1, "Eredmnyek1", "Eredmények", &Tfomenu::Eredmnyek1Click);
+    Kszjegyzknyv1 = addItem(Vizsglat1, "Kszjegyzknyv1", "Kész jegyzőkönyv", &Tfomenu::Kszjegyzknyv1Click);
+    Minsgielemzs1 = addItem(Vizsglat1, "Minsgielemzs1", "Minőségi elemzés", &Tfomenu::Minsgielemzs1Click);
+    for (QAction* mode : {Felvtel1, Jells1, Eredmnyek1, Minsgielemzs1}) mode->setCheckable(true);
+
+    Belltsok1 = menu("Belltsok1", "Beállítások");
+    Jelszmdosts1 = addItem(Belltsok1, "Jelszmdosts1", "Jelszó módosítás", &Tfomenu::Jelszmdosts1Click);
+
+    Ablakok = menu("Ablakok", "&Súgó");
+    QAction** guides[] = {&Dominelrend1, &Ajells1, &Feldolgozs1, &Azeredmnyekrtelmezse1, &AFKTszituciselemzse1};
+    const char* guideNames[] = {"Dominelrend1", "Ajells1", "Feldolgozs1", "Azeredmnyekrtelmezse1",
+                                "AFKTszituciselemzse1"};
+    const char* guideCaptions[] = {"Útmutató a FKT alkalmazásához", "A jelölés", "Feldolgozás",
+                                   "Az eredmények értelmezése", "A FKT szituációs elemzése"};
+    for (int i = 0; i < 5; ++i) {
+        QAction* a = Ablakok->addAction(ui::toQt(hu(guideCaptions[i])));
+        a->setObjectName(guideNames[i]);
+        connect(a, &QAction::triggered, this, ui::guarded(platform(), [this, i] { HelpItemClick(i + 1); }));
+        *guides[i] = a;
+    }
+    addSeparator(Ablakok, "N6");
+    Notesz1 = addItem(Ablakok, "Notesz1", "Notesz", &Tfomenu::Notesz1Click);
+    addSeparator(Ablakok, "N7");
+    Aprogramnvjegye1 = addItem(Ablakok, "Aprogramnvjegye1", "A program névjegye", &Tfomenu::Aprogramnvjegye1Click);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName("Image1");
+    Image1->setScaledContents(true);
+    Image1->setMinimumSize(1, 1);
+    Image1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    if (platform::fileExists(ws.drive, paths::Background))
+        Image1->setPixmap(QPixmap(QString::fromStdString(ws.drive.hostPath(paths::Background).string())));
+    layout->addWidget(Image1);
+
+    Panel1 = new QFrame(Image1);
+    Panel1->setObjectName("Panel1");
+    Panel1->setGeometry(5, 4, 164, 43);
+    Panel1->setFrameShape(QFrame::Panel);
+    Panel1->setFrameShadow(QFrame::Raised);
+    Panel1->setAutoFillBackground(true);
+    QPalette pal = Panel1->palette();
+    pal.setColor(QPalette::Window, QColor(248, 247, 199));
+    Panel1->setPalette(pal);
+    auto* label = new QLabel(ui::toQt(hu("jelszó:")), Panel1);
+    label->setGeometry(8, 13, 45, 16);
+    Edit1 = new QLineEdit(Panel1);
+    Edit1->setObjectName("Edit1");
+    Edit1->setAccessibleName(ui::toQt(hu("jelszó")));
+    Edit1->setGeometry(56, 10, 97, 22);
+    Edit1->setEchoMode(QLineEdit::Password);
+    Edit1->setStyleSheet("lineedit-password-character: 42;");
+    on(Edit1, &QLineEdit::textChanged, [this] { Edit1Change(); });
+    Edit1->setFocus();
+}
+
+QAction* Tfomenu::addItem(QMenu* menu, const char* objectName, const char* caption, void (Tfomenu::*handler)()) {
+    QAction* a = menu->addAction(ui::toQt(hu(caption)));
+    a->setObjectName(objectName);
+    connect(a, &QAction::triggered, this, ui::guarded(platform(), [this, handler] { (this->*handler)(); }));
+    return a;
+}
+
+void Tfomenu::addSeparator(QMenu* menu, const char* objectName) { menu->addSeparator()->setObjectName(objectName); }
+
+void Tfomenu::Edit1Change() {
+    if (!locked_ || !ws_.password) return;
+    if (ws_.password->Matches(ui::fromQt(Edit1->text()))) Unlock();
+}
+
+void Tfomenu::Unlock() {
+    locked_ = false;
+    Panel1->hide();
+    for (QMenu* m : {nn1, Vizsglat1, Belltsok1, Ablakok}) m->menuAction()->setEnabled(true);
+    Betlt1->setEnabled(true);
+    RunStartCommand();
+}
+
+void Tfomenu::RunStartCommand() {
+    const auto& args = ws_.state.commandLine;
+    if (args.size() == 1 && args[0] == "_tannew")
+        NewExamination(ws_);
+    else if (args.size() == 2 && args[0] == "_tan")
+        ReadExaminationFile(ws_, args[1]);
+}
+
+void Tfomenu::jvizsglat1Click() { NewExamination(ws_); }
+
+void Tfomenu::Ment1Click() { SaveExamination(ws_); }
+
+void Tfomenu::MentsEXCELhez1Click() {
+    ui::FileDialogOptions options{hu("FKT eredmények EXCEL-hez"), hu("DOS szövegfile EXCEL-hez|*.txt"), "txt",
+                                  "Noname", paths::ExcelFolder};
+    if (auto path = platform().saveFileDialog(options))
+        ExportForSpreadsheet(ws_.drive, *path, ws_.state.personal.name, ws_.state.profile, ws_.state.gcr);
+}
+
+void Tfomenu::Betlt1Click() { OpenExamination(ws_); }
+
+void Tfomenu::Ablakkonfigurcimentse1Click() {
+    // Before either arrangement was chosen there is no layout to save.
+    if (!ws_.state.LayoutMode.empty()) SaveLayout(ws_, ws_.state.LayoutMode);
+}
+
+void Tfomenu::KIlp1Click() { close(); }
+
+void Tfomenu::Szemadatok1Click() { present(ws_.SzemAd.get()); }
+
+void Tfomenu::CheckMode(QAction* mode) {
+    checkedMode_ = mode;
+    for (QAction* a : {Felvtel1, Jells1, Eredmnyek1, Minsgielemzs1}) a->setChecked(a == mode);
+}
+
+void Tfomenu::Felvtel1Click() {
+    CheckMode(Felvtel1);
+    ws_.Minos_elemz->hide();
+    ws_.Eredm->hide();
+    ws_.Rovid_inf->hide();
+    ws_.state.LayoutMode = "felvetel";
+    ApplyLayout(ws_, ws_.state.LayoutMode);
+    ws_.InfoKeret->hide();
+    ws_.Jeloles->hide();
+    ws_.Peldatar->hide();
+    for (QWidget* w : std::initializer_list<QWidget*>{ws_.KepForm.get(), ws_.valasz.get(), ws_.vv_instr.get()})
+        present(w);
+}
+
+void Tfomenu::Jells1Click() {
+    CheckMode(Jells1);
+    ws_.Minos_elemz->hide();
+    ws_.Eredm->hide();
+    ws_.Rovid_inf->hide();
+    ws_.state.LayoutMode = "jeloles";
+    ApplyLayout(ws_, ws_.state.LayoutMode);
+    for (QWidget* w : std::initializer_list<QWidget*>{ws_.InfoKeret.get(), ws_.Jeloles.get(), ws_.KepForm.get(),
+                                                      ws_.Peldatar.get(), ws_.valasz.get()})
+        present(w);
+    ws_.vv_instr->hide();
+}
+
+bool Tfomenu::EnoughMarks() {
+    const int marked = MarkedCount(ws_.state.marks);
+    if (marked >= 18) return true;
+    CheckMode(checkedMode_);  // choosing the item toggled its mark; the refusal leaves the marks as they were
+    ws_.KevesValasz->setFirstLine(hu("Kevés a lejelölt válasz, mindössze ") + std::to_string(marked) + ".");
+    platform().runModal(*ws_.KevesValasz);
+    return false;
+}
+
+void Tfomenu::Eredmnyek1Click() {
+    if (!EnoughMarks()) return;
+    CheckMode(Eredmnyek1);
+    ws_.Minos_elemz->hide();
+    present(ws_.Eredm.get());
+}
+
+void Tfomenu::Minsgielemzs1Click() {
+    if (!EnoughMarks()) return;
+    CheckMode(Minsgielemzs1);
+    ws_.Eredm->hide();
+    ws_.Rovid_inf->hide();
+    present(ws_.Minos_elemz.get());
+}
+
+void Tfomenu::Kszjegyzknyv1Click() {
+    ws_.Eredm->ComputeResults();
+    ComposeHtmlProtocol(ws_);
+}
+
+void Tfomenu::Jelszmdosts1Click() { platform().runModal(*ws_.PwForm); }
+
+void Tfomenu::HelpItemClick(int guide) {
+    ws_.HelpAblak->OpenGuide(paths::HelpFolder + "irod_" + std::to_string(guide) + ".txt");
+}
+
+void Tfomenu::Notesz1Click() { present(ws_.Notesz.get()); }
+
+void Tfomenu::Aprogramnvjegye1Click() { platform().runModal(*ws_.AboutForm); }
+
+bool Tfomenu::ConfirmExit() {
+    if (!platform().question(hu("Ki akar lépni a FKT programból?"))) return false;
+    // While locked there is nothing of this run to save, and saving would hand the client data to whoever
+    // stands at the screen without the password.
+    if (!locked_ && platform().question(hu("El akarja menteni az aktuális vizsgálatot?")))
+        ui::runGuarded(platform(), [this] { SaveExamination(ws_); });
+    ui::runGuarded(platform(), [this] { ws_.valasz->SavePendingEdit(); });
+    return true;
+}
+
+void Tfomenu::closeEvent(QCloseEvent* e) {
+    if (!exitConfirmed_) exitConfirmed_ = ConfirmExit();
+    if (!exitConfirmed_) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    QApplication::quit();
+}
+
+}  // namespace fkt

@@ -1,0 +1,59 @@
+#pragma once
+// The one door to the desktop: message boxes, questions, file and printer dialogs, printing, the clipboard,
+// the beep, handing a file to the desktop, and running a form modally. QtPlatform is the real one; tests use
+// a fake that records every call and answers from a script. Texts and paths are code page 1250; paths are
+// logical Windows paths.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class QImage;
+
+namespace fkt::ui {
+
+class Form;
+
+struct FileDialogOptions {
+    std::string title;
+    std::string filter;      // "description|*.ext"
+    std::string defaultExt;  // added when the chosen name has no extension
+    std::string fileName;    // the proposed name; may carry a folder
+    std::string initialDir;
+};
+
+enum class ShowMode { Normal };
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    virtual void message(const std::string& text) = 0;
+    // A question with the buttons Yes and No; true for Yes.
+    virtual bool question(const std::string& text) = 0;
+
+    // The chosen logical path, or nothing when the user cancels.
+    virtual std::optional<std::string> openFileDialog(const FileDialogOptions& options) = 0;
+    virtual std::optional<std::string> saveFileDialog(const FileDialogOptions& options) = 0;
+
+    // Printer set-up: true when confirmed. The print dialog: false when cancelled.
+    virtual bool printerSetupDialog() = 0;
+    virtual bool printDialog() = 0;
+    // One page holding the image, scaled to the printable area with its proportions kept.
+    virtual void printImage(const QImage& image) = 0;
+    // A plain-text job: the lines down the page, a new page when one is full.
+    virtual void printLines(const std::vector<std::string>& lines) = 0;
+
+    virtual void setClipboardText(const std::string& text) = 0;
+    virtual std::string clipboardText() = 0;
+    virtual void beep() = 0;
+
+    // Hands a file to the desktop's default program; nothing is returned or waited for.
+    virtual void shellStart(const std::string& file, const std::string& parameters, const std::string& folder,
+                            ShowMode mode) = 0;
+
+    // Shows the form modally and returns when it is hidden.
+    virtual void runModal(Form& form) = 0;
+};
+
+}  // namespace fkt::ui

@@ -1,0 +1,184 @@
+#include "ui/qt_platform.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QImage>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QUrl>
+#include <stdexcept>
+
+#include "platform/cp1250.h"
+#include "ui/form.h"
+#include "ui/text.h"
+
+namespace fkt::ui {
+namespace {
+
+// "FKT vizsg. eredm.|*.fkt" as Qt writes it: "FKT vizsg. eredm. (*.fkt)".
+QString qtFilter(const std::string& filter) {
+    QStringList parts = toQt(filter).split(QChar('|'));
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) out << parts[i] + " (" + parts[i + 1] + ")";
+    return out.join(";;");
+}
+
+QString hostString(const platform::Drive& drive, const std::string& logical) {
+    return QString::fromStdString(drive.hostPath(logical).string());
+}
+
+}  // namespace
+
+QtPlatform::QtPlatform(const platform::Drive& drive) : drive_(drive), printer_(std::make_unique<QPrinter>()) {}
+
+QtPlatform::~QtPlatform() = default;
+
+QWidget* QtPlatform::owner() const {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    return main_;
+}
+
+void QtPlatform::returningTo(QWidget* active) const {
+    if (auto* form = qobject_cast<Form*>(active)) form->ignoreReactivation();
+}
+
+void QtPlatform::message(const std::string& text) {
+    QWidget* active = QApplication::activeWindow();
+    QMessageBox box(QMessageBox::Information, QStringLiteral("FKT"), toQt(text), QMessageBox::Ok, owner());
+    box.exec();
+    returningTo(active);
+}
+
+bool QtPlatform::question(const std::string& text) {
+    QWidget* active = QApplication::activeWindow();
+    QMessageBox box(QMessageBox::Question, QStringLiteral("FKT"), toQt(text), QMessageBox::Yes | QMessageBox::No,
+                    owner());
+    box.setDefaultButton(QMessageBox::Yes);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Igen"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Nem"));
+    const bool yes = box.exec() == QMessageBox::Yes;
+    returningTo(active);
+    return yes;
+}
+
+std::optional<std::string> QtPlatform::fileDialog(const FileDialogOptions& o, bool save) {
+    QWidget* active = QApplication::activeWindow();
+    QFileDialog dialog(owner(), toQt(o.title));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (save) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!o.filter.empty()) dialog.setNameFilter(qtFilter(o.filter));
+    if (!o.defaultExt.empty()) dialog.setDefaultSuffix(toQt(o.defaultExt));
+    if (!o.initialDir.empty()) dialog.setDirectory(hostString(drive_, o.initialDir));
+    if (!o.fileName.empty()) {
+        const bool hasFolder = o.fileName.find_first_of("\\/:") != std::string::npos;
+        dialog.selectFile(hasFolder ? hostString(drive_, o.fileName) : toQt(o.fileName));
+    }
+    const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    returningTo(active);
+    if (!accepted) return std::nullopt;
+    QString chosen = dialog.selectedFiles().front();
+    if (!o.defaultExt.empty() && QFileInfo(chosen).suffix().isEmpty()) chosen += "." + toQt(o.defaultExt);
+    return drive_.logicalPath(chosen.toStdString());
+}
+
+std::optional<std::string> QtPlatform::openFileDialog(const FileDialogOptions& o) { return fileDialog(o, false); }
+
+std::optional<std::string> QtPlatform::saveFileDialog(const FileDialogOptions& o) { return fileDialog(o, true); }
+
+bool QtPlatform::printerSetupDialog() {
+    QWidget* active = QApplication::activeWindow();
+    QPageSetupDialog dialog(printer_.get(), owner());
+    const bool ok = dialog.exec() == QDialog::Accepted;
+    returningTo(active);
+    return ok;
+}
+
+bool QtPlatform::printDialog() {
+    QWidget* active = QApplication::activeWindow();
+    QPrintDialog dialog(printer_.get(), owner());
+    const bool ok = dialog.exec() == QDialog::Accepted;
+    returningTo(active);
+    return ok;
+}
+
+void QtPlatform::printImage(const QImage& image) {
+    QPainter painter;
+    if (!painter.begin(printer_.get())) throw std::runtime_error(hu("A nyomtatás nem indítható el."));
+    const QRect page = painter.viewport();
+    QSize size = image.size();
+    size.scale(page.size(), Qt::KeepAspectRatio);
+    painter.setViewport(page.x(), page.y(), size.width(), size.height());
+    painter.setWindow(image.rect());
+    painter.drawImage(0, 0, image);
+    painter.end();
+}
+
+void QtPlatform::printLines(const std::vector<std::string>& lines) {
+    QPainter painter;
+    if (!painter.begin(printer_.get())) throw std::runtime_error(hu("A nyomtatás nem indítható el."));
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSize(10);
+    painter.setFont(font);
+    const int lineHeight = painter.fontMetrics().lineSpacing();
+    const int pageHeight = painter.viewport().height();
+    int y = lineHeight;
+    for (const std::string& line : lines) {
+        if (y > pageHeight) {
+            if (!printer_->newPage()) {
+                painter.end();
+                throw std::runtime_error(hu("A nyomtatás megszakadt."));
+            }
+            y = lineHeight;
+        }
+        painter.drawText(0, y, toQt(line));
+        y += lineHeight;
+    }
+    painter.end();
+}
+
+void QtPlatform::setClipboardText(const std::string& text) { QApplication::clipboard()->setText(toQt(text)); }
+
+std::string QtPlatform::clipboardText() { return fromQt(QApplication::clipboard()->text()); }
+
+void QtPlatform::beep() { QApplication::beep(); }
+
+void QtPlatform::shellStart(const std::string& file, const std::string& parameters, const std::string& folder,
+                            ShowMode) {
+    if (file.empty()) return;
+    const QString host = hostString(drive_, file);
+    const QFileInfo info(host);
+    if (info.isFile() && info.isExecutable()) {
+        // A program: started directly, never through a shell.
+        QProcess::startDetached(host, QProcess::splitCommand(toQt(parameters)),
+                                folder.empty() ? QString() : hostString(drive_, folder));
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(host));
+}
+
+void QtPlatform::runModal(Form& form) {
+    if (form.isVisible()) form.hide();
+    form.setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    QObject::connect(&form, &Form::hidden, &loop, &QEventLoop::quit);
+    form.show();
+    form.raise();
+    form.activateWindow();
+    loop.exec();
+    form.setWindowModality(Qt::NonModal);
+}
+
+}  // namespace fkt::ui

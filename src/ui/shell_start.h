@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string_view>
+
+#include "ui/platform.h"
+
+namespace fkt::ui {
+
+// The desktop's buffers for the file, the parameters and the folder hold 79 characters each.
+inline constexpr std::size_t kShellStartLimit = 79;
+
+// Hands a file to the desktop's default program. Each of the three texts is kept within 79 characters: a
+// longer one is cut there, never passed beyond its buffer.
+void ShellStart(Platform& platform, std::string_view file, std::string_view parameters, std::string_view folder,
+                ShowMode mode);
+
+}  // namespace fkt::ui

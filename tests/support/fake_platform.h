@@ -1,0 +1,58 @@
+#pragma once
+// The platform of the window tests: records every call and answers from a script.
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/form.h"
+#include "ui/platform.h"
+
+namespace fkt::test {
+
+class FakePlatform : public ui::Platform {
+public:
+    // What happened, in order: "message: text", "question: text", "open: title", "save: title",
+    // "printerSetup", "print", "printImage", "printLines", "beep", "shell: file", "modal: objectName".
+    std::vector<std::string> calls;
+    std::vector<std::string> messages;
+    std::vector<ui::FileDialogOptions> dialogs;  // the options of every file dialog, in order
+    std::vector<std::vector<std::string>> printedLines;
+    std::string clipboard;
+    int beeps = 0;
+
+    // Scripted answers, taken from the front; a question or a dialog without one fails the test.
+    std::deque<bool> answers;
+    std::deque<std::optional<std::string>> fileChoices;
+    bool printerSetupAnswer = true;
+    bool printDialogAnswer = true;
+
+    // Runs while a form is shown modally (after its activation); presses its buttons. When it leaves the
+    // form visible, the form is hidden as if closed.
+    std::function<void(ui::Form&)> onModal;
+
+    void message(const std::string& text) override;
+    bool question(const std::string& text) override;
+    std::optional<std::string> openFileDialog(const ui::FileDialogOptions& options) override;
+    std::optional<std::string> saveFileDialog(const ui::FileDialogOptions& options) override;
+    bool printerSetupDialog() override;
+    bool printDialog() override;
+    void printImage(const QImage& image) override;
+    void printLines(const std::vector<std::string>& lines) override;
+    void setClipboardText(const std::string& text) override;
+    std::string clipboardText() override;
+    void beep() override;
+    void shellStart(const std::string& file, const std::string& parameters, const std::string& folder,
+                    ui::ShowMode mode) override;
+    void runModal(ui::Form& form) override;
+
+    // The recorded calls that start with prefix.
+    std::vector<std::string> callsStartingWith(const std::string& prefix) const;
+};
+
+// Makes a window the active one, as a click on it would, so that its activation handler runs.
+void activate(QWidget& window);
+
+}  // namespace fkt::test
