@@ -8,4 +8,6 @@ namespace fkt {
 TNotesz::TNotesz(WindowSet& ws)
     : ui::Form(ws.platform, ws.owner(), "Notesz", hu("Notesz"), ui::FormStyle{ui::FormKind::StaysOnTop, {460, 332}, false, ui::TitleButtons::CloseOnly}), ws_(ws) {}
 
+void TNotesz::AppendToNotepad(QPlainTextEdit&) {}
+
 }  // namespace fkt
