@@ -133,7 +133,6 @@ Tfomenu::Tfomenu(WindowSet& ws)
     Edit1->setAccessibleName(ui::toQt(hu("jelszó")));
     Edit1->setGeometry(56, 10, 97, 22);
     Edit1->setEchoMode(QLineEdit::Password);
-    Edit1->setStyleSheet("lineedit-password-character: 42;");
     on(Edit1, &QLineEdit::textChanged, [this] { Edit1Change(); });
     Edit1->setFocus();
 }
@@ -278,7 +277,7 @@ void Tfomenu::closeEvent(QCloseEvent* e) {
         return;
     }
     e->accept();
-    QApplication::quit();
+    QApplication::exit(0);  // not quit(): that would ask every window to close again
 }
 
 }  // namespace fkt

@@ -1,6 +1,7 @@
 #include "shell/keves.h"
 
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 
 #include "platform/cp1250.h"
@@ -12,7 +13,9 @@ namespace fkt {
 TKevesValasz::TKevesValasz(WindowSet& ws)
     : ui::Form(ws.platform, ws.owner(), "KevesValasz", hu("Kevés a lejelölt válasz!!!"),
                ui::FormStyle{ui::FormKind::Dialog, {320, 112}, true, ui::TitleButtons::CloseOnly, true}) {
-    setStyleSheet("QLabel { color: red; font-weight: bold; }");
+    QPalette red = palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    setPalette(red);
     Label1 = new QLabel(this);
     Label1->setObjectName("Label1");
     Label1->setGeometry(16, 12, 290, 20);

@@ -33,7 +33,6 @@ QLineEdit* secretField(QWidget* parent, const char* name, const char* label, int
     e->setAccessibleName(ui::toQt(hu(label)));
     e->setGeometry(250, y, 130, 22);
     e->setEchoMode(QLineEdit::Password);
-    e->setStyleSheet("lineedit-password-character: 42;");
     return e;
 }
 

@@ -4,8 +4,6 @@
 #include <QFont>
 #include <QLineEdit>
 #include <filesystem>
-#include <string>
-#include <vector>
 
 #include "model/paths.h"
 #include "platform/cp1250.h"
@@ -13,21 +11,9 @@
 #include "shell/fo_menu.h"
 #include "shell/window_set.h"
 #include "ui/qt_platform.h"
+#include "ui/style.h"
 
 namespace fkt {
-namespace {
-
-// The arguments in the program's code page; a host path given to "_tan" becomes its logical path.
-std::vector<std::string> commandLine(int argc, char** argv, const platform::Drive& drive) {
-    std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        args.push_back(!a.empty() && a.front() == '/' ? drive.logicalPath(a) : platform::utf8ToCp1250(a));
-    }
-    return args;
-}
-
-}  // namespace
 
 void ReadPasswordInForce(WindowSet& ws) {
     try {
@@ -38,37 +24,56 @@ void ReadPasswordInForce(WindowSet& ws) {
     }
 }
 
-int RunFkt(int argc, char** argv) {
-    QApplication app(argc, argv);
+void SetUpApplication() {
     QApplication::setApplicationName("FKT");
-    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setQuitOnLastWindowClosed(false);  // the main window's close decides
+    QApplication::setStyle(new ui::FktStyle);
     QFont font = QApplication::font();
     font.setPixelSize(11);
     QApplication::setFont(font);
+}
 
-    const platform::Drive drive(platform::Drive::defaultRoot());
-    ui::QtPlatform platform(drive);
+std::vector<std::string> CommandLine(int argc, char** argv, const platform::Drive& drive) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        args.push_back(!a.empty() && a.front() == '/' ? drive.logicalPath(a) : platform::utf8ToCp1250(a));
+    }
+    return args;
+}
 
+std::unique_ptr<WindowSet> StartFkt(ui::QtPlatform& platform, const platform::Drive& drive,
+                                    std::vector<std::string> commandLine) {
     std::error_code ec;
-    if (!std::filesystem::is_directory(drive.hostPath(paths::InstallRoot), ec)) {
+    const auto installRoot = drive.hostPath(paths::InstallRoot);
+    if (!std::filesystem::is_directory(installRoot, ec)) {
         platform.message(hu("Az FKT telepítési mappája nem található: ") + paths::InstallRoot + " (" +
-                         platform::utf8ToCp1250(drive.hostPath(paths::InstallRoot).string()) +
+                         platform::utf8ToCp1250(installRoot.string()) +
                          hu(").\nA ./run parancs (vagy a scripts/install-data) lerakja a telepítési fát; más helyen "
                             "lévő adatokhoz állítsa be az FKT_DRIVE_C környezeti változót a c: meghajtó mappájára."));
-        return 1;
+        return nullptr;
     }
-
     std::unique_ptr<WindowSet> ws;
     try {
-        ws = std::make_unique<WindowSet>(platform, drive, commandLine(argc, argv, drive));
+        ws = std::make_unique<WindowSet>(platform, drive, std::move(commandLine));
     } catch (const std::exception& e) {
         platform.message(e.what());  // a file the windows cannot do without, such as the GCR key
-        return 1;
+        return nullptr;
     }
     platform.setMainWindow(ws->fomenu.get());
     ReadPasswordInForce(*ws);
     ws->fomenu->showMaximized();
     ws->fomenu->Edit1->setFocus();
+    return ws;
+}
+
+int RunFkt(int argc, char** argv) {
+    QApplication app(argc, argv);
+    SetUpApplication();
+    const platform::Drive drive(platform::Drive::defaultRoot());
+    ui::QtPlatform platform(drive);
+    auto ws = StartFkt(platform, drive, CommandLine(argc, argv, drive));
+    if (!ws) return 1;
     return QApplication::exec();
 }
 

@@ -1,14 +1,35 @@
 #pragma once
 
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace fkt {
 
 class WindowSet;
+namespace platform {
+class Drive;
+}
+namespace ui {
+class QtPlatform;
+}
 
 // Reads the password in force from the store; when it cannot, says why and leaves the program locked.
 void ReadPasswordInForce(WindowSet& ws);
 
-// The whole program: creates the windows, reads the password, shows the locked main window and runs the
-// event loop until the main window closes. Returns the exit status.
+// The application's look that the window layouts were designed for: title "FKT", an 11-pixel font.
+void SetUpApplication();
+
+// Start-up after the application object exists: checks the installation folder, creates the windows, reads
+// the password and shows the main window maximized and locked. Returns nothing after telling the user why
+// the program cannot start.
+std::unique_ptr<WindowSet> StartFkt(ui::QtPlatform& platform, const platform::Drive& drive,
+                                    std::vector<std::string> commandLine);
+
+// The arguments of main in the program's code page; a host path given to "_tan" becomes its logical path.
+std::vector<std::string> CommandLine(int argc, char** argv, const platform::Drive& drive);
+
+// The whole program: start-up, then the event loop until the main window closes. Returns the exit status.
 int RunFkt(int argc, char** argv);
 
 }  // namespace fkt

@@ -39,7 +39,12 @@ QString hostString(const platform::Drive& drive, const std::string& logical) {
 
 }  // namespace
 
-QtPlatform::QtPlatform(const platform::Drive& drive) : drive_(drive), printer_(std::make_unique<QPrinter>()) {}
+QtPlatform::QtPlatform(const platform::Drive& drive) : drive_(drive) {}
+
+QPrinter& QtPlatform::printer() {
+    if (!printer_) printer_ = std::make_unique<QPrinter>();
+    return *printer_;
+}
 
 QtPlatform::~QtPlatform() = default;
 
@@ -100,7 +105,7 @@ std::optional<std::string> QtPlatform::saveFileDialog(const FileDialogOptions& o
 
 bool QtPlatform::printerSetupDialog() {
     QWidget* active = QApplication::activeWindow();
-    QPageSetupDialog dialog(printer_.get(), owner());
+    QPageSetupDialog dialog(&printer(), owner());
     const bool ok = dialog.exec() == QDialog::Accepted;
     returningTo(active);
     return ok;
@@ -108,7 +113,7 @@ bool QtPlatform::printerSetupDialog() {
 
 bool QtPlatform::printDialog() {
     QWidget* active = QApplication::activeWindow();
-    QPrintDialog dialog(printer_.get(), owner());
+    QPrintDialog dialog(&printer(), owner());
     const bool ok = dialog.exec() == QDialog::Accepted;
     returningTo(active);
     return ok;
@@ -116,7 +121,7 @@ bool QtPlatform::printDialog() {
 
 void QtPlatform::printImage(const QImage& image) {
     QPainter painter;
-    if (!painter.begin(printer_.get())) throw std::runtime_error(hu("A nyomtatás nem indítható el."));
+    if (!painter.begin(&printer())) throw std::runtime_error(hu("A nyomtatás nem indítható el."));
     const QRect page = painter.viewport();
     QSize size = image.size();
     size.scale(page.size(), Qt::KeepAspectRatio);
@@ -128,7 +133,7 @@ void QtPlatform::printImage(const QImage& image) {
 
 void QtPlatform::printLines(const std::vector<std::string>& lines) {
     QPainter painter;
-    if (!painter.begin(printer_.get())) throw std::runtime_error(hu("A nyomtatás nem indítható el."));
+    if (!painter.begin(&printer())) throw std::runtime_error(hu("A nyomtatás nem indítható el."));
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSize(10);
     painter.setFont(font);
@@ -137,7 +142,7 @@ void QtPlatform::printLines(const std::vector<std::string>& lines) {
     int y = lineHeight;
     for (const std::string& line : lines) {
         if (y > pageHeight) {
-            if (!printer_->newPage()) {
+            if (!printer().newPage()) {
                 painter.end();
                 throw std::runtime_error(hu("A nyomtatás megszakadt."));
             }

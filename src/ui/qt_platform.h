@@ -39,6 +39,8 @@ private:
     std::optional<std::string> fileDialog(const FileDialogOptions& options, bool save);
     // Marks the active form so that regaining activation from a box or dialog is not a new activation.
     void returningTo(QWidget* active) const;
+    // Made when first needed: setting up printing loads the print system, which start-up need not wait for.
+    QPrinter& printer();
 
     const platform::Drive& drive_;
     QPointer<QWidget> main_;

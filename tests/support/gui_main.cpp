@@ -3,11 +3,12 @@
 
 #include <QApplication>
 
+#include "shell/startup.h"
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QApplication::setApplicationName("FKT");
-    QApplication::setQuitOnLastWindowClosed(false);
+    fkt::SetUpApplication();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
