@@ -46,8 +46,8 @@ Options:
 Default output, one line a file, exactly the line of the program's spreadsheet
 export: the name, then T_EV T_NE T_KE T_IV T_NI T_KI T_MV T_NM T_KM T_EE T_II
 T_EE_II T_EXP T_INP T_IMP T_OD T_ED T_NP and the GCR T-score, each followed by
-";". Code page 1250 (the name's bytes as the file holds them), CR LF line ends.
-The GCR field is empty when the GCR total has no T-score (totals above 18).
+";", and CR LF. The GCR field is empty when the GCR total has no T-score
+(totals above 18).
 
 JSON output (--json): one object a line, UTF-8, LF line ends, these fields in
 this order:
@@ -72,6 +72,11 @@ this order:
                each "0.0", "0.5" or "1"
   GcrTotal     their sum, a number with one decimal
   GcrTScore    the GCR T-score, an integer, or null when the total has none
+
+Encodings: examination files and key files are code page 1250. The default
+output is code page 1250 (the name's bytes as the file holds them). The JSON
+output is UTF-8: the name and the code are converted from code page 1250, the
+file argument is taken as UTF-8, a malformed byte in it becoming U+FFFD.
 
 A FILE that cannot be read, or that ends before its 24th mark line (the
 program refuses such a file as incomplete), is named on standard error and
