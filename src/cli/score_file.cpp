@@ -1,0 +1,295 @@
+#include "cli/score_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+#include "marking/exam_file.h"
+#include "marking/export.h"
+#include "platform/cp1250.h"
+#include "results/norms.h"
+#include "results/profile.h"
+
+namespace fkt::cli {
+namespace {
+
+constexpr int kHeadLines = 6 + kPictureCount;  // the personal lines and the MarkLines
+
+struct RawField {
+    std::string_view name;
+    double ScoreProfile::*field;
+};
+struct ByteField {
+    std::string_view name;
+    std::uint8_t ScoreProfile::*field;
+};
+
+constexpr std::array<RawField, 17> kRawFields{{
+    {"Raw_EV", &ScoreProfile::Raw_EV},
+    {"Raw_IV", &ScoreProfile::Raw_IV},
+    {"Raw_MV", &ScoreProfile::Raw_MV},
+    {"Raw_NE", &ScoreProfile::Raw_NE},
+    {"Raw_NI", &ScoreProfile::Raw_NI},
+    {"Raw_NM", &ScoreProfile::Raw_NM},
+    {"Raw_EE", &ScoreProfile::Raw_EE},
+    {"Raw_II", &ScoreProfile::Raw_II},
+    {"Raw_KE", &ScoreProfile::Raw_KE},
+    {"Raw_KI", &ScoreProfile::Raw_KI},
+    {"Raw_KM", &ScoreProfile::Raw_KM},
+    {"Sum_OD", &ScoreProfile::Sum_OD},
+    {"Sum_ED", &ScoreProfile::Sum_ED},
+    {"Sum_NP", &ScoreProfile::Sum_NP},
+    {"Sum_E", &ScoreProfile::Sum_E},
+    {"Sum_I", &ScoreProfile::Sum_I},
+    {"Sum_M", &ScoreProfile::Sum_M},
+}};
+
+constexpr std::array<ByteField, 27> kByteFields{{
+    {"Pct_OD", &ScoreProfile::Pct_OD},       {"Pct_ED", &ScoreProfile::Pct_ED},
+    {"Pct_NP", &ScoreProfile::Pct_NP},       {"Pct_E", &ScoreProfile::Pct_E},
+    {"Pct_I", &ScoreProfile::Pct_I},         {"Pct_M", &ScoreProfile::Pct_M},
+    {"Pct_EE", &ScoreProfile::Pct_EE},       {"Pct_II", &ScoreProfile::Pct_II},
+    {"Pct_EE_II", &ScoreProfile::Pct_EE_II}, {"T_OD", &ScoreProfile::T_OD},
+    {"T_ED", &ScoreProfile::T_ED},           {"T_NP", &ScoreProfile::T_NP},
+    {"T_EXP", &ScoreProfile::T_EXP},         {"T_INP", &ScoreProfile::T_INP},
+    {"T_IMP", &ScoreProfile::T_IMP},         {"T_EE", &ScoreProfile::T_EE},
+    {"T_II", &ScoreProfile::T_II},           {"T_EE_II", &ScoreProfile::T_EE_II},
+    {"T_EV", &ScoreProfile::T_EV},           {"T_NE", &ScoreProfile::T_NE},
+    {"T_KE", &ScoreProfile::T_KE},           {"T_IV", &ScoreProfile::T_IV},
+    {"T_NI", &ScoreProfile::T_NI},           {"T_KI", &ScoreProfile::T_KI},
+    {"T_MV", &ScoreProfile::T_MV},           {"T_NM", &ScoreProfile::T_NM},
+    {"T_KM", &ScoreProfile::T_KM},
+}};
+
+// Scores and sums are multiples of 0.5, so one decimal is exact: 3.5, 12.0.
+void AppendScore(std::string& out, double value) {
+    char text[32];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 1);
+    out.append(text, ec == std::errc() ? end : text);
+}
+
+void AppendInteger(std::string& out, unsigned value) {
+    char text[16];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    out.append(text, ec == std::errc() ? end : text);
+}
+
+void AppendKey(std::string& out, std::string_view name) {
+    out += ",\"";
+    out += name;
+    out += "\":";
+}
+
+// The length of the well-formed UTF-8 sequence that starts at s[i], or 0 (overlong forms, surrogates and
+// code points above U+10FFFF are not well formed).
+std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char lead = byte(i);
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (s.size() - i < length || byte(i + 1) < low || byte(i + 1) > high) return 0;
+    for (std::size_t k = 2; k < length; ++k)
+        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    return length;
+}
+
+}  // namespace
+
+bool Scorer::Score(std::string_view bytes) {
+    // The answers enter no figure: parsing only the head keeps a file's cost to its first 30 lines, and the
+    // head is short exactly when the whole file is.
+    std::optional<ExaminationFile> file = ParseExaminationFile(ExaminationHead(bytes));
+    if (!file) return false;
+    for (int p = 1; p <= kPictureCount; ++p)
+        for (int c = 0; c < 4; ++c) grid_.setCell(MarkColumn::OD + c, p, std::move(file->marks[p - 1][c]));
+
+    FileScore& s = score_;
+    s.name = std::move(file->personal.name);
+    s.sex = file->personal.sex;
+    s.gcr = RecomputeGcr(grid_, keys_, s.sex);
+    for (int p = 1; p <= kPictureCount; ++p) s.gcrPoints[p - 1] = grid_.cell(MarkColumn::GcrPoints, p);
+    s.profile = ScoreProfile{};
+    CountProfile(grid_, s.profile);
+    AssignTScores(s.profile, s.sex);
+    return true;
+}
+
+std::string_view ExaminationHead(std::string_view bytes) {
+    int lines = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r' && bytes[i] != '\n') continue;
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        if (++lines == kHeadLines) return bytes.substr(0, i + 1);
+    }
+    return bytes;
+}
+
+std::string CodeFromHostPath(std::string_view hostPath) {
+    std::string path = platform::utf8ToCp1250(hostPath);
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return CodeFromFileName(path);
+}
+
+void AppendExportLine(std::string& out, const FileScore& score) {
+    out += ExportLine(score.name, score.profile, score.gcr);
+    out += "\r\n";
+}
+
+void AppendJsonLine(std::string& out, std::string_view file, const FileScore& score) {
+    const ScoreProfile& p = score.profile;
+    out += "{\"file\":";
+    AppendJsonString(out, file);
+    AppendKey(out, "code");
+    AppendJsonString(out, platform::cp1250ToUtf8(CodeFromHostPath(file)));
+    AppendKey(out, "name");
+    AppendJsonString(out, platform::cp1250ToUtf8(score.name));
+    AppendKey(out, "sex");
+    out += score.sex == Sex::Male ? "\"male\"" : "\"female\"";
+    AppendKey(out, "AnswerCount");
+    AppendInteger(out, p.AnswerCount);
+    for (const RawField& f : kRawFields) {
+        AppendKey(out, f.name);
+        AppendScore(out, p.*f.field);
+    }
+    for (const ByteField& f : kByteFields) {
+        AppendKey(out, f.name);
+        AppendInteger(out, p.*f.field);
+    }
+    AppendKey(out, "GcrPoints");
+    char separator = '[';
+    for (const std::string& points : score.gcrPoints) {
+        out += separator;
+        AppendJsonString(out, points);
+        separator = ',';
+    }
+    out += ']';
+    AppendKey(out, "GcrTotal");
+    AppendScore(out, score.gcr.GcrTotal);
+    AppendKey(out, "GcrTScore");
+    if (score.gcr.GcrTScore)
+        AppendInteger(out, *score.gcr.GcrTScore);
+    else
+        out += "null";
+    out += "}\n";
+}
+
+void AppendJsonString(std::string& out, std::string_view utf8) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0x80) {
+            const std::size_t length = Utf8SequenceLength(utf8, i);
+            if (length == 0) {
+                out += "\xEF\xBF\xBD";
+                ++i;
+            } else {
+                out.append(utf8.substr(i, length));
+                i += length;
+            }
+            continue;
+        }
+        ++i;
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (c < 0x20) {
+                    out += "\\u00";
+                    out += kHex[c >> 4];
+                    out += kHex[c & 0xF];
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    out += '"';
+}
+
+void FileReader::Grow(std::size_t capacity, std::size_t keep) {
+    auto bigger = std::make_unique_for_overwrite<char[]>(capacity);
+    if (keep != 0) std::memcpy(bigger.get(), buffer_.get(), keep);
+    buffer_ = std::move(bigger);
+    capacity_ = capacity;
+}
+
+int FileReader::Read(const char* path, std::string_view& bytes) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    const auto failed = [fd](int error) {
+        ::close(fd);
+        return error;
+    };
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return failed(errno);
+    if (S_ISDIR(st.st_mode)) return failed(EISDIR);
+
+    // Room for one byte more than a regular file's size: a read that returns exactly the size has reached
+    // the end, so one call takes the whole file. Anything else (a pipe, a file that changed) reads on to 0.
+    const bool regular = S_ISREG(st.st_mode);
+    const std::size_t expected = regular ? static_cast<std::size_t>(st.st_size) : 0;
+    if (expected >= kMaxSize) return failed(EFBIG);
+    if (capacity_ <= expected)
+        Grow(std::min(std::max<std::size_t>({expected + 1, 2 * capacity_, 64 * 1024}), kMaxSize), 0);
+
+    std::size_t size = 0;
+    for (;;) {
+        if (size == capacity_) {
+            if (capacity_ >= kMaxSize) return failed(EFBIG);
+            Grow(std::min(2 * capacity_, kMaxSize), size);
+        }
+        const ssize_t n = ::read(fd, buffer_.get() + size, capacity_ - size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return failed(errno);
+        }
+        if (n == 0) break;
+        size += static_cast<std::size_t>(n);
+        if (regular && size == expected) break;
+    }
+    ::close(fd);
+    bytes = std::string_view(buffer_.get(), size);
+    return 0;
+}
+
+}  // namespace fkt::cli

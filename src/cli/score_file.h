@@ -1,0 +1,79 @@
+#pragma once
+// Batch scoring for fktscore: one examination file's bytes in, the figures the program shows after opening it
+// out, and the two line forms of the output (the spreadsheet line and a JSON object).
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "marking/gcr.h"
+#include "model/marking_grid.h"
+#include "model/personal_data.h"
+#include "model/score_profile.h"
+
+namespace fkt::cli {
+
+// The figures of one examination file. Texts are code page 1250.
+struct FileScore {
+    std::string name;
+    Sex sex = Sex::Male;
+    ScoreProfile profile;
+    GcrFigures gcr;
+    std::array<std::string, kPictureCount> gcrPoints;  // "0.0", "0.5" or "1"
+};
+
+// Scores file after file against one GCR key, reusing its grid so that a file costs no grid allocation.
+class Scorer {
+public:
+    explicit Scorer(const GcrKeys& keys) : keys_(keys) {}
+
+    // Scores the bytes as the program does after opening the file: the marks and the sex line from the file,
+    // the GCR against the key, the profile and the T-scores for the sex. False for a file that the program
+    // refuses as incomplete (it ends before its 24th MarkLine). score() holds the figures until the next
+    // call.
+    bool Score(std::string_view bytes);
+    const FileScore& score() const { return score_; }
+
+private:
+    GcrKeys keys_;
+    MarkingGrid grid_;
+    FileScore score_;
+};
+
+// The six personal lines and the 24 MarkLines with their line ends (CR, LF or CR LF, as the reader splits
+// them); all of bytes when it has fewer lines.
+std::string_view ExaminationHead(std::string_view bytes);
+
+// CodeFromFileName of a host path (UTF-8): "/" separates folders as "\" does, so /x/kov12.fkt gives KOV12.
+// The code is code page 1250; a character that it lacks becomes "?".
+std::string CodeFromHostPath(std::string_view hostPath);
+
+// Appends ExportLine and CR LF.
+void AppendExportLine(std::string& out, const FileScore& score);
+
+// Appends one JSON object and LF. file is the argument as given, a host path taken as UTF-8.
+void AppendJsonLine(std::string& out, std::string_view file, const FileScore& score);
+
+// Appends text as a JSON string with its quotes: '"', '\' and control characters escaped, any malformed
+// UTF-8 sequence replaced by U+FFFD, so the result is always valid JSON.
+void AppendJsonString(std::string& out, std::string_view utf8);
+
+// Reads whole host files into one buffer that is reused from file to file.
+class FileReader {
+public:
+    // Larger files are refused (EFBIG): an examination file is a few kilobytes.
+    static constexpr std::size_t kMaxSize = std::size_t(64) << 20;
+
+    // 0 with the file's bytes, valid until the next call; otherwise the errno value of the failure.
+    int Read(const char* path, std::string_view& bytes);
+
+private:
+    void Grow(std::size_t capacity, std::size_t keep);
+
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0;
+};
+
+}  // namespace fkt::cli
