@@ -140,7 +140,7 @@ TEST_F(HelpWindowTest, OpeningAGuideLoadsItAndTheMenuFollowsEditsSelectionsAndSa
     EXPECT_FALSE(help().Noteszbe1->isEnabled());
     QTest::mouseRelease(&help(), Qt::LeftButton, {}, {help().width() / 2, help().height() - 3});
     EXPECT_TRUE(help().Noteszbe1->isEnabled());
-    help().Noteszbe1->trigger();
+    QTest::keyClick(help().Memo1, Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(drive.get(kNotes), "jel\xF6l\xE9\r\n\r\n");  // the selection as the keys extended it
     EXPECT_FALSE(help().Noteszbe1->isEnabled());
 
@@ -149,7 +149,7 @@ TEST_F(HelpWindowTest, OpeningAGuideLoadsItAndTheMenuFollowsEditsSelectionsAndSa
     help().Memo1->moveCursor(QTextCursor::End);
     QTest::keyClicks(help().Memo1, "\tX");
     EXPECT_TRUE(help().ments1->isEnabled());
-    help().ments1->trigger();
+    QTest::keyClick(help().Memo1, Qt::Key_M, Qt::ControlModifier);
     EXPECT_FALSE(help().ments1->isEnabled());
     EXPECT_EQ(drive.get(kGuide2), "A jel\xF6l\xE9s\r\nm\xE1sodik sor\tX\r\n");
     EXPECT_FALSE(drive.has("c:\\kelmar\\fkt\\help\\egy_KI.txt"));
