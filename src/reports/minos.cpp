@@ -84,7 +84,8 @@ TMinos_elemz::TMinos_elemz(WindowSet& ws)
         field->setGeometry(52, 72, 278, 20);
         field->setEnabled(false);
         QPalette readable = field->palette();  // disabled, yet the marks must stay legible
-        readable.setColor(QPalette::Disabled, QPalette::Text, readable.color(QPalette::Active, QPalette::Text));
+        readable.setColor(QPalette::Disabled, QPalette::Text,
+                          readable.color(QPalette::Active, QPalette::Text));
         field->setPalette(readable);
         *fields[g] = field;
 
