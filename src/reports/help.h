@@ -1,8 +1,14 @@
 #pragma once
+// The help text window: one of the guide texts of the main menu, editable, with passages copied into the
+// notepad. It keeps its own file, which later changes of HelpFile by the results sheet do not move.
 
 #include <string>
 
 #include "ui/form.h"
+
+class QAction;
+class QMenuBar;
+class QPlainTextEdit;
 
 namespace fkt {
 
@@ -16,8 +22,26 @@ public:
     // Loads a guide text (or reports it missing) and shows the window.
     void OpenGuide(const std::string& path);
 
+    // The guide text the window holds and "&Mentés" writes; empty until one was loaded.
+    const std::string& guideFile() const { return file_; }
+
+    void Memo1Change();
+    void Ment_gombClick();
+    void Notesz_GombClick();
+
+    QMenuBar* MainMenu1;
+    QAction* ments1;
+    QAction* Noteszbe1;
+    QPlainTextEdit* Memo1;
+
+protected:
+    void FormActivate() override;
+    void FormMouseUp();
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
 private:
     WindowSet& ws_;
+    std::string file_;
 };
 
 }  // namespace fkt

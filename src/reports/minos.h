@@ -1,6 +1,21 @@
 #pragma once
+// The qualitative situation analysis: the marks of three fixed groups of situations beside their socially
+// desirable marks, with the pictures of the groups and four prepared texts.
+
+#include <array>
+#include <string>
 
 #include "ui/form.h"
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabBar;
+class QToolButton;
+class QWidget;
 
 namespace fkt {
 
@@ -11,8 +26,63 @@ class TMinos_elemz : public ui::Form {
 public:
     explicit TMinos_elemz(WindowSet& ws);
 
+    // Top, middle and bottom group (the order of kSituationGroups).
+    void TabSet1Click() { ShowTabPicture(0); }
+    void TabSet2Click() { ShowTabPicture(1); }
+    void TabSet3Click() { ShowTabPicture(2); }
+    // A press on the tab already selected, which changes nothing and so runs no Click, shows its picture too.
+    void TabSet1MouseDown(int index) { TabSetMouseDown(0, index); }
+    void TabSet2MouseDown(int index) { TabSetMouseDown(1, index); }
+    void TabSet3MouseDown(int index) { TabSetMouseDown(2, index); }
+    void SpeedButton1Click() { ShowGroup(0); }
+    void SpeedButton2Click() { ShowGroup(1); }
+    void SpeedButton3Click() { ShowGroup(2); }
+    void SpeedButton4Click();
+    void Notesz_GombClick();
+
+    // The text in the memo, or the one that failed to load.
+    const std::string& AnalysisTextFile() const { return analysisTextFile_; }
+
+    QGroupBox* GroupBox2;
+    QGroupBox* GroupBox1;
+    QGroupBox* GroupBox3;
+    QTabBar* TabSet1;
+    QTabBar* TabSet2;
+    QTabBar* TabSet3;
+    QLineEdit* Felettes;
+    QLineEdit* Agressziv;
+    QLineEdit* Enyhitett;
+    QToolButton* SpeedButton1;
+    QToolButton* SpeedButton2;
+    QToolButton* SpeedButton3;
+    QFrame* Panel2;
+    QPushButton* SpeedButton4;
+    QLabel* Image1;
+    QPushButton* Ssz;
+    QFrame* Panel1;
+    QPlainTextEdit* Memo1;
+    QPushButton* Notesz_Gomb;
+    QPushButton* BitBtn2;
+
+    // In the order of kSituationGroups.
+    std::array<QGroupBox*, 3> groupBoxes() const { return {GroupBox2, GroupBox1, GroupBox3}; }
+    std::array<QTabBar*, 3> tabSets() const { return {TabSet1, TabSet2, TabSet3}; }
+    std::array<QLineEdit*, 3> marksFields() const { return {Felettes, Agressziv, Enyhitett}; }
+
+protected:
+    // Reloads the general text and the marks; the highlight, the tabs and the picture stay.
+    void FormActivate() override;
+
 private:
+    void ShowTabPicture(int group);
+    void TabSetMouseDown(int group, int index);
+    void ShowGroup(int group);
+    void LoadText(const std::string& file);
+    // The group box of the shown text, or Panel2 for the general text, yellow; the others plain.
+    void Highlight(QWidget* shown);
+
     WindowSet& ws_;
+    std::string analysisTextFile_;
 };
 
 }  // namespace fkt

@@ -1,13 +1,54 @@
 #include "reports/notes.h"
 
+#include <QPlainTextEdit>
+#include <QTextDocumentFragment>
+#include <QVBoxLayout>
+
+#include "model/paths.h"
 #include "platform/cp1250.h"
+#include "platform/text_file.h"
 #include "shell/window_set.h"
+#include "ui/text.h"
 
 namespace fkt {
 
 TNotesz::TNotesz(WindowSet& ws)
-    : ui::Form(ws.platform, ws.owner(), "Notesz", hu("Notesz"), ui::FormStyle{ui::FormKind::StaysOnTop, {460, 332}, false, ui::TitleButtons::CloseOnly}), ws_(ws) {}
+    : ui::Form(ws.platform, ws.owner(), "Notesz", hu("Notesz"),
+               ui::FormStyle{ui::FormKind::StaysOnTop, {460, 332}, false, ui::TitleButtons::CloseOnly}),
+      ws_(ws) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName("Memo1");
+    Memo1->setAccessibleName(ui::toQt(hu("jegyzetek")));
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    layout->addWidget(Memo1);
+    // An unreadable notepad is reported and the notepad starts empty; the program does without it.
+    ui::runGuarded(platform(), [this] { LoadNotes(); });
+}
 
-void TNotesz::AppendToNotepad(QPlainTextEdit&) {}
+void TNotesz::LoadNotes() {
+    platform::Lines lines;
+    if (platform::fileExists(ws_.drive, paths::NotepadFile))
+        lines = platform::readLines(ws_.drive, paths::NotepadFile);
+    Memo1->setPlainText(ui::linesToQt(lines));
+}
+
+void TNotesz::FormActivate() {
+    LoadNotes();
+}
+
+void TNotesz::AppendToNotepad(QPlainTextEdit& source) {
+    const QString selected = source.textCursor().selection().toPlainText();
+    if (selected.isEmpty()) return;
+    ws_.platform.setClipboardText(ui::fromQt(selected));
+
+    platform::Lines lines = ui::linesFromQt(Memo1->toPlainText());
+    const platform::Lines passage = ui::linesFromQt(selected);
+    lines.insert(lines.end(), passage.begin(), passage.end());
+    lines.push_back({});
+    Memo1->setPlainText(ui::linesToQt(lines));
+    platform::writeLines(ws_.drive, paths::NotepadFile, lines);
+}
 
 }  // namespace fkt
