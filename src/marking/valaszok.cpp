@@ -72,6 +72,7 @@ void Tvalasz::ReloadAnswer() {
 void Tvalasz::ShowAnswer(const platform::Lines& lines) {
     loading_ = true;
     Memo1->setPlainText(ui::linesToQt(lines));
+    Memo1->moveCursor(QTextCursor::End);  // typing goes on where the answer ends
     loading_ = false;
     edited_ = false;
 }
