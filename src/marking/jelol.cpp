@@ -145,7 +145,9 @@ TJeloles::TJeloles(WindowSet& ws)
     StringGrid1->setObjectName("StringGrid1");
     StringGrid1->setAccessibleName(ui::toQt(hu("jelölések")));
     StringGrid1->setGeometry(4, 32, 257, 179);
-    StringGrid1->setPalette(QGuiApplication::palette());  // a grid of its own colours on the yellow window
+    QPalette gridColours = StringGrid1->palette();  // a grid in the usual colours on the yellow window
+    gridColours.setColor(QPalette::Window, QGuiApplication::palette().color(QPalette::Window));
+    StringGrid1->setPalette(gridColours);
 
     for (int k = 1; k <= 11; ++k) {
         auto* b = new PointerButton(this);
