@@ -424,6 +424,20 @@ TEST_F(PointerFeedbackTest, ThePointerShowsTheRowTheHelpAndTheExampleLoadingEach
     EXPECT_TRUE(platform.messages.empty());
 }
 
+TEST_F(PointerFeedbackTest, TheHiddenSaveButtonsWriteTheFieldsToTheirRememberedFiles) {
+    EXPECT_TRUE(ws->Peldatar->Button1->isHidden());
+    EXPECT_TRUE(ws->InfoKeret->Button1->isHidden());
+    ws->Peldatar->Button1Click();  // nothing shown yet: nothing to save
+    pointAt("KM");
+    ws->Peldatar->Memo1->setPlainText("uj pelda");
+    ws->InfoKeret->InfoAblak->setPlainText("uj\nsugo");
+    ws->Peldatar->Button1Click();
+    ws->InfoKeret->Button1Click();
+    EXPECT_EQ(drive.get(paths::ExamplesFolder + "11_14.txt"), "uj pelda\r\n");
+    EXPECT_EQ(drive.get(paths::HelpFolder + "help11.txt"), "uj\r\nsugo\r\n");
+    EXPECT_TRUE(platform.messages.empty());
+}
+
 TEST_F(PointerFeedbackTest, MissingTextsAreReportedOncePerChangeOfCodeOrPicture) {
     // A missing help text: one message until another code is pointed at; the field keeps its text.
     pointAt("EV");
