@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <filesystem>
 
 #include "marking/exam_file.h"
@@ -39,10 +40,12 @@ protected:
     }
     std::string answerShown() const { return ui::fromQt(ws->valasz->Memo1->toPlainText()); }
     int pictureWidth() const { return ws->KepForm->Image1->pixmap().width(); }
+    // The one pressed number button, or 0 when none or several are pressed.
     int pressedButton() const {
+        int pressed = 0;
         for (int n = 1; n <= 24; ++n)
-            if (ws->KepForm->SpeedButtons[n - 1]->isChecked()) return n;
-        return 0;
+            if (ws->KepForm->SpeedButtons[n - 1]->isChecked()) pressed = pressed ? -1 : n;
+        return std::max(pressed, 0);
     }
     // The picture, its captions, the current answer file and the field all name the same picture.
     void expectShowing(int n) const {
