@@ -1,6 +1,12 @@
 #pragma once
+// The marking-help window: the help text on the code under the pointer.
+
+#include <string>
 
 #include "ui/form.h"
+
+class QPlainTextEdit;
+class QPushButton;
 
 namespace fkt {
 
@@ -11,8 +17,19 @@ class TInfoKeret : public ui::Form {
 public:
     explicit TInfoKeret(WindowSet& ws);
 
+    // Shows help\help<k>.txt unless it was the last one shown or tried; a missing file is reported once.
+    void ShowMarkingHelp(int codeNumber);
+    // The hidden save button: writes the field to MarkingHelpFile.
+    void Button1Click();
+
+    const std::string& MarkingHelpFile() const { return markingHelpFile_; }
+
+    QPlainTextEdit* InfoAblak;
+    QPushButton* Button1;
+
 private:
     WindowSet& ws_;
+    std::string markingHelpFile_;
 };
 
 }  // namespace fkt

@@ -1,9 +1,21 @@
 #pragma once
-// The marking window: the marking grid and the eleven mark buttons.
+// The marking window: the marking grid, the eleven mark buttons, the parenthesis and delete buttons, the
+// previous and next buttons and the GCR figures.
 
+#include <array>
+#include <string>
+
+#include "model/mark_code.h"
 #include "ui/form.h"
 
+class QLineEdit;
+class QPushButton;
+
 namespace fkt {
+
+namespace ui {
+class GridView;
+}
 
 class WindowSet;
 
@@ -17,9 +29,43 @@ public:
     void RecomputeGcr();
     // Shows the marks as the grid now holds them.
     void RefreshGrid();
+    // Edit1 shows CurrentPicture and a point.
+    void ShowCurrentPicture();
+
+    // Enters the code on CurrentPicture under the marking rules; a duplicate only beeps, a third main mark
+    // opens the deletion dialog first.
+    void EnterMark(const MarkCode& code);
+    bool ParenthesisMode() const { return parenthesisMode_; }
+
+    // Mark button k (its MarkCodeNumber): a press of any mouse button enters its code; the pointer over it
+    // shows its row, its help and its example.
+    void MarkButtonMouseDown(int number);
+    void MarkButtonMouseMove(int number);
+    void BitBtn12MouseMove();
+    void BitBtn12Click();
+    void BitBtn13Click();
+    void BitBtn14Click();
+    void BitBtn15Click();
+
+    QPushButton* BitBtn14;
+    QLineEdit* Edit1;
+    QPushButton* BitBtn15;
+    ui::GridView* StringGrid1;
+    std::array<QPushButton*, 11> MarkButtons;  // BitBtn1..BitBtn11, in the order of MarkCodeNumber
+    QPushButton* BitBtn12;
+    QPushButton* BitBtn13;
+    QLineEdit* GCRosszesito;
+    QLineEdit* gcrT;
+
+protected:
+    void FormActivate() override;
 
 private:
+    // Puts a LED picture on BitBtn12; a missing file is reported and the button keeps its face.
+    void ShowLed(const std::string& path);
+
     WindowSet& ws_;
+    bool parenthesisMode_ = false;
 };
 
 }  // namespace fkt

@@ -1,6 +1,12 @@
 #pragma once
+// The example window: a worked example of the code under the pointer for the current picture.
+
+#include <string>
 
 #include "ui/form.h"
+
+class QPlainTextEdit;
+class QPushButton;
 
 namespace fkt {
 
@@ -11,8 +17,20 @@ class TPeldatar : public ui::Form {
 public:
     explicit TPeldatar(WindowSet& ws);
 
+    // Shows peldatar\k_N.txt unless it is the one shown. Most pairs of code and picture have no example:
+    // the field then says so in place, once per change of code or picture, without a message box.
+    void ShowExample(int codeNumber, int picture);
+    // The hidden save button: writes the field to ExampleFile.
+    void Button1Click();
+
+    const std::string& ExampleFile() const { return exampleFile_; }
+
+    QPlainTextEdit* Memo1;
+    QPushButton* Button1;
+
 private:
     WindowSet& ws_;
+    std::string exampleFile_;
 };
 
 }  // namespace fkt

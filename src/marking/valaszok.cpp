@@ -2,14 +2,43 @@
 
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+#include <exception>
 
+#include "marking/jelol.h"
+#include "marking/kep.h"
 #include "model/paths.h"
 #include "platform/cp1250.h"
-#include "platform/text_file.h"
+#include "platform/file_error.h"
 #include "shell/window_set.h"
 #include "ui/text.h"
 
 namespace fkt {
+
+void GoToPicture(WindowSet& ws, int picture) {
+    GoToPicture(ws, *ws.KepForm, picture);
+}
+
+void GoToPicture(WindowSet& ws, TKepForm& viewer, int picture) {
+    ws.valasz->SavePendingEdit();
+    ws.state.CurrentPicture = picture;
+    ws.Jeloles->ShowCurrentPicture();
+    ws.valasz->setCaption(hu("A(z) ") + std::to_string(picture) + hu(". képre adott válasz"));
+    ws.state.CurrentAnswerFile = paths::AnswerFile(picture);
+    // The examiner can go on recording without the picture; only the answer of this picture may ever be
+    // saved to its file, so the answer is loaded before the error is reported.
+    std::exception_ptr pictureError;
+    try {
+        viewer.ShowPicture(picture);
+    } catch (const platform::FileError&) {
+        pictureError = std::current_exception();
+    }
+    ws.valasz->ReloadAnswer();
+    if (ws.valasz->isVisible()) {
+        ws.valasz->activateWindow();
+        ws.valasz->Memo1->setFocus();
+    }
+    if (pictureError) std::rethrow_exception(pictureError);
+}
 
 Tvalasz::Tvalasz(WindowSet& ws)
     : ui::Form(ws.platform, ws.owner(), "valasz", hu("A VSZ. válasza az aktuális képre"),
@@ -35,10 +64,15 @@ void Tvalasz::SavePendingEdit() {
 
 void Tvalasz::ReloadAnswer() {
     const std::string& file = ws_.state.CurrentAnswerFile;
-    platform::Lines lines;
-    if (platform::fileExists(ws_.drive, file)) lines = platform::readLines(ws_.drive, file);
+    // Emptied first, so that a file that cannot be read never leaves another picture's answer in the field.
+    ShowAnswer({});
+    if (platform::fileExists(ws_.drive, file)) ShowAnswer(platform::readLines(ws_.drive, file));
+}
+
+void Tvalasz::ShowAnswer(const platform::Lines& lines) {
     loading_ = true;
     Memo1->setPlainText(ui::linesToQt(lines));
+    Memo1->moveCursor(QTextCursor::End);  // typing goes on where the answer ends
     loading_ = false;
     edited_ = false;
 }

@@ -3,12 +3,43 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <algorithm>
 
 #include "ui/text.h"
 
 namespace fkt::ui {
+namespace {
+
+// Cell text as a string grid draws it: 2 pixels from the left edge and cut at the right, never shortened to
+// an ellipsis, so that narrow columns still show "EVMV" or "(NE)".
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QString text = opt.text;
+        opt.text.clear();
+        const QWidget* widget = opt.widget;
+        widget->style()->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (opt.state & QStyle::State_Active) ? QPalette::Active
+                                                                                : QPalette::Inactive;
+        painter->save();
+        painter->setClipRect(opt.rect);
+        painter->setFont(opt.font);
+        painter->setPen(opt.palette.color(
+            group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(opt.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+        painter->restore();
+    }
+};
+
+}  // namespace
 
 TextGridModel::TextGridModel(const TextGrid& grid, QObject* parent)
     : QAbstractTableModel(parent), grid_(grid), shown_(grid.columnCount() * grid.rowCount()) {
@@ -58,6 +89,7 @@ void TextGridModel::refresh() {
 GridView::GridView(const TextGrid& grid, const std::vector<int>& columnWidths, int rowHeight, QWidget* parent)
     : QTableView(parent), model_(new TextGridModel(grid, this)), corner_(new QLabel(this)) {
     setModel(model_);
+    setItemDelegate(new CellDelegate(this));
     QHeaderView* top = horizontalHeader();
     QHeaderView* left = verticalHeader();
     for (QHeaderView* h : {top, left}) {

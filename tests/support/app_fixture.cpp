@@ -2,12 +2,27 @@
 
 #include <QLineEdit>
 #include <QTest>
+#include <cstdint>
 
 #include "platform/text_file.h"
 #include "shell/fo_menu.h"
 #include "shell/startup.h"
 
 namespace fkt::test {
+
+std::string tinyBitmap(int width) {
+    const std::uint32_t rowBytes = (3 * width + 3) / 4 * 4, fileSize = 54 + rowBytes;
+    std::string b;
+    auto put = [&b](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) b += char((value >> (8 * i)) & 0xFF);
+    };
+    b += "BM";
+    put(fileSize, 4), put(0, 4), put(54, 4);                      // file header
+    put(40, 4), put(width, 4), put(1, 4), put(1, 2), put(24, 2);  // info header: 24 bits a pixel
+    put(0, 4), put(rowBytes, 4), put(2835, 4), put(2835, 4), put(0, 4), put(0, 4);
+    b.append(rowBytes, '\x40');
+    return b;
+}
 
 void writeSmallInstallation(const TempDrive& drive) {
     platform::Lines key{"FKT kulcs"};
@@ -31,8 +46,11 @@ void writeSmallInstallation(const TempDrive& drive) {
                           "Valasz=460,350,180,376;", "Instrukcio=420,310,300,560;", "vege"});
     platform::writeLines(drive, "c:\\kelmar\\fkt\\vv.txt", {"dr. Kiss Anna", "Nagy P\xE9ter"});
     platform::writeLines(drive, "c:\\kelmar\\fkt\\isk.txt", {"8 \xE1ltal\xE1nos", "gimn\xE1zium", "egyetem"});
-    for (int n = 1; n <= 24; ++n)
+    platform::writeLines(drive, "c:\\kelmar\\fkt\\help\\instruk.txt", {"Instrukci\xF3"});
+    for (int n = 1; n <= 24; ++n) {
         platform::writeFile(drive, "c:\\kelmar\\fkt\\aktualis\\" + std::to_string(n) + ".val", {});
+        platform::writeFile(drive, "c:\\kelmar\\fkt\\pictures\\" + std::to_string(n) + ".bmp", tinyBitmap(n));
+    }
 }
 
 AppTest::AppTest() { writeSmallInstallation(drive); }

@@ -16,9 +16,13 @@ namespace fkt::test {
 
 inline constexpr const char* kTestPassword = "123456";
 
-// What the program needs to start: the GCR key, the password store (plain form), both layout files, the two
-// lists and 24 empty answer files.
+// What the program needs to start quietly: the GCR key, the password store (plain form), both layout files,
+// the two lists, the instruction text, the 24 pictures (picture N is N pixels wide and 1 high) and 24 empty
+// answer files.
 void writeSmallInstallation(const TempDrive& drive);
+
+// A Windows bitmap of width by 1 pixels, so that tests can tell pictures apart by their size.
+std::string tinyBitmap(int width);
 
 class AppTest : public ::testing::Test {
 protected:

@@ -34,7 +34,8 @@ TEST_F(MainWindowTest, CreatesTheTwentyWindowsWithTheirNamesCaptionsAndKinds) {
         ui::FormKind kind;
     } rows[] = {
         {"fomenu", "fkt::Tfomenu", "Kelmar FKT", ui::FormKind::Main},
-        {"valasz", "fkt::Tvalasz", "A VSZ. válasza az aktuális képre", ui::FormKind::StaysOnTop},
+        // the picture viewer's creation has gone to picture 1
+        {"valasz", "fkt::Tvalasz", "A(z) 1. képre adott válasz", ui::FormKind::StaysOnTop},
         {"Jeloles", "fkt::TJeloles", "A felvett vizsgálat jelölése", ui::FormKind::StaysOnTop},
         {"InfoKeret", "fkt::TInfoKeret", "Segítség a jelölések használatához", ui::FormKind::StaysOnTop},
         {"Peldatar", "fkt::TPeldatar", "Példa az aktuális képhez és jelhez", ui::FormKind::StaysOnTop},
