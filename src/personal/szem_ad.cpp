@@ -277,12 +277,18 @@ void TSzemAd::ReadArchiveOnce() {
 }
 
 void TSzemAd::ImportSubject() {
-    const SubjectImport s = ParseSubjectImport(platform::readLines(ws_.drive, paths::SubjectImportFile));
+    const platform::Lines lines = platform::readLines(ws_.drive, paths::SubjectImportFile);
+    // A file whose deletion failed (and was reported) is not imported again at every activation, over what
+    // the examiner has typed since.
+    if (lines == undeletedImport_) return;
+    const SubjectImport s = ParseSubjectImport(lines);
     SetCode(s.code);
     Edit1->setText(ui::toQt(s.name));
     Edit2->setText(ui::toQt(s.birthDate));
     (s.sex == Sex::Male ? RadioButton1 : RadioButton2)->setChecked(true);
+    undeletedImport_ = lines;
     platform::removeFile(ws_.drive, paths::SubjectImportFile);
+    undeletedImport_.reset();
 }
 
 std::string TSzemAd::WarningCaption() const {

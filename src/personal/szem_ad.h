@@ -5,9 +5,11 @@
 // that is already in the archive.
 
 #include <QComboBox>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/text_file.h"
 #include "ui/form.h"
 
 class QFrame;
@@ -114,6 +116,8 @@ private:
     bool archiveRead_ = false;
     std::vector<std::string> archiveFiles_;  // the .fkt names in the archive, read at the first activation
     std::vector<std::string> archiveCodes_;  // the codes they stand for, rebuilt at every activation
+    // The lines of an imported subject file that could not be deleted.
+    std::optional<platform::Lines> undeletedImport_;
 };
 
 }  // namespace fkt
