@@ -22,7 +22,7 @@ TEST(SubjectImport, ValueRunsFromTheFirstEqualsToTheLastSemicolon) {
         {{"a;b=c"}, "a;b", ""},  // the only ";" stands before the "="
         {{"n\xE9v=els\xF5;", "n\xE9v=m\xE1sodik;"}, "n\xE9v", "els\xF5"},  // the first line of a key wins
         {{"N\xC9V=Kiss;", "n\xE9v =Kiss;", "n\xE9v"}, "n\xE9v", ""},       // keys compare exactly
-        {{"k\xF3" "d=AB12;", "sz\xFCl=1990.01.02.;"}, "sz\xFCl", "1990.01.02."},
+        {{hu("kód=AB12;"), hu("szül=1990.01.02.;")}, "sz\xFCl", "1990.01.02."},
         {{}, "n\xE9v", ""},
     };
     for (const auto& c : cases) {
