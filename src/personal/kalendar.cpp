@@ -1,11 +1,231 @@
 #include "personal/kalendar.h"
 
+#include <QCalendarWidget>
+#include <QCloseEvent>
+#include <QDate>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "personal/szem_ad.h"
 #include "platform/cp1250.h"
 #include "shell/window_set.h"
+#include "ui/text.h"
 
 namespace fkt {
+namespace {
+
+constexpr int kPicture = 22;
+const QColor kPictureColour(0, 0, 128);
+
+QPixmap blankPicture() {
+    QPixmap p(kPicture, kPicture);
+    p.fill(Qt::transparent);
+    return p;
+}
+
+// A broad arrow pointing left or right.
+QIcon arrowPicture(bool left) {
+    QPixmap p = blankPicture();
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    QPainterPath arrow;
+    arrow.moveTo(2, 11);
+    arrow.lineTo(11, 2);
+    arrow.lineTo(11, 7);
+    arrow.lineTo(20, 7);
+    arrow.lineTo(20, 15);
+    arrow.lineTo(11, 15);
+    arrow.lineTo(11, 20);
+    arrow.closeSubpath();
+    if (!left) g.setTransform(QTransform(-1, 0, 0, 1, kPicture, 0));
+    g.fillPath(arrow, kPictureColour);
+    return QIcon(p);
+}
+
+// A dot in a ring: the day the program was started.
+QIcon dotPicture() {
+    QPixmap p = blankPicture();
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(QPen(kPictureColour, 2));
+    g.drawEllipse(QRectF(2, 2, 18, 18));
+    g.setPen(Qt::NoPen);
+    g.setBrush(kPictureColour);
+    g.drawEllipse(QRectF(7, 7, 8, 8));
+    return QIcon(p);
+}
+
+QDate toQDate(const CalendarDate& d) {
+    return QDate(d.year, d.month, d.day);
+}
+CalendarDate fromQDate(const QDate& d) {
+    return {d.year(), d.month(), d.day()};
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption, const QRect& place) {
+    auto* b = new QPushButton(ui::toQt(hu(caption)), parent);
+    b->setObjectName(name);
+    b->setGeometry(place);
+    return b;
+}
+
+}  // namespace
 
 TKalend::TKalend(WindowSet& ws)
-    : ui::Form(ws.platform, ws.owner(), "Kalend", hu("Naptár"), ui::FormStyle{ui::FormKind::StaysOnTop, {418, 223}, true, ui::TitleButtons::None, true}), ws_(ws) {}
+    : ui::Form(ws.platform, ws.owner(), "Kalend", hu("Naptár"),
+               ui::FormStyle{ui::FormKind::StaysOnTop, {418, 223}, true, ui::TitleButtons::None, true}),
+      ws_(ws) {
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0, 255, 255));
+    setPalette(pal);
+
+    QFont heavy = font();
+    heavy.setPixelSize(16);
+    heavy.setWeight(QFont::Black);
+    EvSzam = new QLabel(this);
+    EvSzam->setObjectName("EvSzam");
+    EvSzam->setFont(heavy);
+    EvSzam->setGeometry(12, 4, 60, 24);
+    Honap = new QLabel(this);
+    Honap->setObjectName("Honap");
+    Honap->setFont(heavy);
+    Honap->setGeometry(76, 4, 200, 24);
+
+    auto* frame = new QFrame(this);
+    frame->setObjectName("CalendarFrame");
+    frame->setGeometry(8, 32, 341, 145);
+    frame->setFrameShape(QFrame::Panel);
+    frame->setFrameShadow(QFrame::Sunken);
+
+    // The grid's own heading row is replaced by the day names, and its own navigation by the buttons.
+    Calendar1 = new QCalendarWidget(frame);
+    Calendar1->setObjectName("Calendar1");
+    Calendar1->setGeometry(8, 25, 325, 112);
+    Calendar1->setFirstDayOfWeek(Qt::Sunday);
+    Calendar1->setNavigationBarVisible(false);
+    Calendar1->setHorizontalHeaderFormat(QCalendarWidget::NoHorizontalHeader);
+    Calendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    Calendar1->setGridVisible(true);
+    if (auto* view = Calendar1->findChild<QTableView*>()) {
+        view->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
+    }
+
+    NapokNeve = new QTableWidget(1, 7, frame);
+    NapokNeve->setObjectName("NapokNeve");
+    NapokNeve->setGeometry(8, 8, 325, 17);
+    NapokNeve->horizontalHeader()->hide();
+    NapokNeve->verticalHeader()->hide();
+    NapokNeve->horizontalHeader()->setMinimumSectionSize(1);
+    NapokNeve->verticalHeader()->setMinimumSectionSize(1);
+    NapokNeve->setRowHeight(0, 17);
+    NapokNeve->setShowGrid(false);
+    NapokNeve->setFrameShape(QFrame::NoFrame);
+    NapokNeve->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    NapokNeve->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    NapokNeve->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // No cell is ever selected or focused, so the seven cells always look alike.
+    NapokNeve->setSelectionMode(QAbstractItemView::NoSelection);
+    NapokNeve->setFocusPolicy(Qt::NoFocus);
+    NapokNeve->setStyleSheet("QTableWidget { background: navy; color: yellow; }");
+    const int cell = 325 / 7;
+    for (int c = 0; c < 7; ++c) {
+        NapokNeve->setColumnWidth(c, c < 6 ? cell : 325 - 6 * cell);
+        auto* item = new QTableWidgetItem(ui::toQt(DayName(c)));
+        item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        NapokNeve->setItem(0, c, item);
+    }
+
+    OKbutton = button(this, "OKbutton", "O.K.", {356, 32, 57, 25});
+    PrevMonth = button(this, "PrevMonth", "előző hónap", {8, 184, 153, 33});
+    PrevMonth->setIcon(arrowPicture(true));
+    Now = button(this, "Now", "mai nap", {168, 184, 89, 33});
+    Now->setIcon(dotPicture());
+    nextMonth = button(this, "nextMonth", "következő hónap", {264, 184, 149, 33});
+    nextMonth->setIcon(arrowPicture(false));
+    nextMonth->setLayoutDirection(Qt::RightToLeft);  // the arrow after the text, where it points
+    for (QPushButton* b : {PrevMonth, Now, nextMonth}) b->setIconSize({kPicture, kPicture});
+
+    on(Calendar1, &QCalendarWidget::selectionChanged, [this] { Calendar1Click(); });
+    on(Calendar1, &QCalendarWidget::activated, [this] { OKbuttonClick(); });
+    on(NapokNeve, &QTableWidget::cellClicked, [this] { NapokNeveClick(); });
+    on(OKbutton, &QPushButton::clicked, [this] { OKbuttonClick(); });
+    on(PrevMonth, &QPushButton::clicked, [this] { PrevMonthClick(); });
+    on(Now, &QPushButton::clicked, [this] { NowClick(); });
+    on(nextMonth, &QPushButton::clicked, [this] { nextMonthClick(); });
+
+    startDate_ = fromQDate(QDate::currentDate());
+    SetShownDate(startDate_);
+    ShowMonthCaption();
+}
+
+CalendarDate TKalend::ShownDate() const {
+    return fromQDate(Calendar1->selectedDate());
+}
+
+void TKalend::SetShownDate(const CalendarDate& date) {
+    Calendar1->setSelectedDate(toQDate(date));
+}
+
+void TKalend::ShowMonthCaption() {
+    const CalendarDate shown = ShownDate();
+    EvSzam->setText(ui::toQt(YearCaption(shown.year)));
+    Honap->setText(ui::toQt(MonthCaption(shown.month)));
+}
+
+void TKalend::Calendar1Click() {
+    ShowMonthCaption();
+}
+
+void TKalend::NapokNeveClick() {
+    ShowMonthCaption();
+}
+
+void TKalend::nextMonthClick() {
+    SetShownDate(NextMonth(ShownDate()));
+    ShowMonthCaption();
+}
+
+void TKalend::PrevMonthClick() {
+    SetShownDate(PreviousMonth(ShownDate()));
+    ShowMonthCaption();
+}
+
+void TKalend::NowClick() {
+    SetShownDate(BackToStart(ShownDate(), startDate_));
+    ShowMonthCaption();
+}
+
+void TKalend::OKbuttonClick() {
+    ws_.SzemAd->Edit3->setText(ui::toQt(DateText(ShownDate())));
+    hide();
+}
+
+void TKalend::FormActivate() {
+    Calendar1->setFocus();
+}
+
+void TKalend::closeEvent(QCloseEvent* e) {
+    e->ignore();  // the calendar closes only by choosing a date
+}
+
+bool TKalend::eventFilter(QObject* watched, QEvent* e) {
+    // The month changes only through the three buttons, which keep the day or refuse the move; the grid's
+    // own wheel and page keys would shorten the day instead.
+    if (e->type() == QEvent::Wheel) return true;
+    if (e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) return true;
+    }
+    return ui::Form::eventFilter(watched, e);
+}
 
 }  // namespace fkt

@@ -1,13 +1,435 @@
 #include "personal/szem_ad.h"
 
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QToolTip>
+#include <QValidator>
+#include <filesystem>
+#include <functional>
+
+#include "model/paths.h"
+#include "personal/code_name.h"
+#include "personal/kalendar.h"
+#include "personal/subject_import.h"
+#include "personal/vv.h"
 #include "platform/cp1250.h"
+#include "platform/file_error.h"
+#include "platform/text_file.h"
 #include "shell/window_set.h"
+#include "ui/text.h"
 
 namespace fkt {
+namespace {
+
+const char* const kCaption = "FKT személyi adatok";
+const char* const kChooseFromList = "válasszon a listából";
+
+// Keeps the code field to what CleanCode allows, as the letters are typed or pasted.
+class CodeValidator : public QValidator {
+public:
+    CodeValidator(QObject* parent, std::function<void()> refused)
+        : QValidator(parent), refused_(std::move(refused)) {}
+
+    State validate(QString& input, int& pos) const override {
+        const std::string typed = ui::fromQt(input);
+        const std::string code = CleanCode(typed);
+        if (code == typed) return Acceptable;
+        pos = static_cast<int>(CleanCode(ui::fromQt(input.left(pos))).size());
+        input = ui::toQt(code);
+        if (code.size() < typed.size()) refused_();
+        return Acceptable;
+    }
+
+private:
+    std::function<void()> refused_;
+};
+
+QLabel* label(QWidget* parent, const char* name, const char* text, int x, int y) {
+    auto* l = new QLabel(ui::toQt(hu(text)), parent);
+    l->setObjectName(name);
+    l->setGeometry(x, y, 150, 16);
+    return l;
+}
+
+QLineEdit* field(QWidget* parent, const char* name, const char* accessibleName, const QRect& place) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setAccessibleName(ui::toQt(hu(accessibleName)));
+    e->setGeometry(place);
+    return e;
+}
+
+DropDownList* dropDown(QWidget* parent, const char* name, const char* accessibleName, const QRect& place) {
+    auto* c = new DropDownList(parent);
+    c->setObjectName(name);
+    c->setAccessibleName(ui::toQt(hu(accessibleName)));
+    c->setGeometry(place);
+    return c;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption, const QRect& place,
+                    const QIcon& icon) {
+    auto* b = new QPushButton(icon, ui::toQt(hu(caption)), parent);
+    b->setObjectName(name);
+    b->setGeometry(place);
+    return b;
+}
+
+QPixmap blankPicture() {
+    QPixmap p(18, 18);
+    p.fill(Qt::transparent);
+    return p;
+}
+
+QIcon okPicture() {
+    QPixmap p = blankPicture();
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(QPen(QColor(0, 128, 0), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    g.drawPolyline(QPolygonF({QPointF(3, 9), QPointF(7, 14), QPointF(15, 4)}));
+    return QIcon(p);
+}
+
+QIcon helpPicture() {
+    QPixmap p = blankPicture();
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(Qt::NoPen);
+    g.setBrush(QColor(0, 0, 160));
+    g.drawEllipse(QRectF(1, 1, 16, 16));
+    QFont f = g.font();
+    f.setPixelSize(13);
+    f.setBold(true);
+    g.setFont(f);
+    g.setPen(Qt::white);
+    g.drawText(QRectF(1, 1, 16, 16), Qt::AlignCenter, QStringLiteral("?"));
+    return QIcon(p);
+}
+
+std::string codeRule() {
+    return hu("A kód lesz a vizsgálati fájl neve, ezért nem lehet benne ") + std::string(kForbiddenInCode) +
+           hu(" és vezérlőkarakter, és nem kezdődhet ponttal vagy szóközzel.");
+}
+
+}  // namespace
+
+Lamp::Lamp(QWidget* parent) : QWidget(parent) {}
+
+void Lamp::setLook(Look look) {
+    if (look_ == look) return;
+    look_ = look;
+    update();
+}
+
+void Lamp::paintEvent(QPaintEvent*) {
+    QPainter g(this);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(Qt::black);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (look_ == Look::Square) {
+        g.setBrush(Qt::yellow);
+        g.drawRect(r);
+    } else {
+        g.setBrush(QColor(0, 255, 0));
+        g.drawEllipse(r);
+    }
+}
+
+DropDownList::DropDownList(QWidget* parent) : QComboBox(parent) {
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);  // the items come from the list file only
+    lineEdit()->installEventFilter(this);
+}
+
+void DropDownList::showPopup() {
+    emit droppingDown();
+    QComboBox::showPopup();
+}
+
+bool DropDownList::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == lineEdit() && e->type() == QEvent::MouseButtonDblClick) emit doubleClicked();
+    return QComboBox::eventFilter(watched, e);
+}
 
 TSzemAd::TSzemAd(WindowSet& ws)
-    : ui::Form(ws.platform, ws.owner(), "SzemAd", hu("FKT személyi adatok"), ui::FormStyle{ui::FormKind::StaysOnTop, {390, 322}, true, ui::TitleButtons::None, true}), ws_(ws) {}
+    : ui::Form(ws.platform, ws.owner(), "SzemAd", hu(kCaption),
+               ui::FormStyle{ui::FormKind::StaysOnTop, {390, 322}, true, ui::TitleButtons::None, true}),
+      ws_(ws) {
+    Label2 = label(this, "Label2", "A Vsz. neve:", 11, 9);
+    Edit1 = field(this, "Edit1", "A Vsz. neve", {10, 28, 249, 24});
+    Label1 = label(this, "Label1", "A Vsz. kódja:", 10, 66);
+    Label1->setFixedWidth(84);
+    Shape1 = new Lamp(this);
+    Shape1->setObjectName("Shape1");
+    Shape1->setGeometry(96, 67, 15, 15);
+    Shape1->hide();
+    Edit4 = field(this, "Edit4", "A Vsz. kódja", {114, 64, 145, 24});
+    Edit4->setValidator(new CodeValidator(Edit4, [this] { CodeRefused(); }));
+    Edit4->setToolTip(ui::toQt(codeRule()));
 
-void TSzemAd::ShowPersonalData() {}
+    GroupBox2 = new QGroupBox(ui::toQt(hu("Neme")), this);
+    GroupBox2->setObjectName("GroupBox2");
+    GroupBox2->setGeometry(6, 100, 185, 45);
+    RadioButton1 = new QRadioButton(ui::toQt(hu("férfi")), GroupBox2);
+    RadioButton1->setObjectName("RadioButton1");
+    RadioButton1->setGeometry(32, 20, 70, 17);
+    RadioButton1->setChecked(true);
+    RadioButton2 = new QRadioButton(ui::toQt(hu("nő")), GroupBox2);
+    RadioButton2->setObjectName("RadioButton2");
+    RadioButton2->setGeometry(112, 20, 60, 17);
+
+    Label4 = label(this, "Label4", "Szül. ideje.", 13, 159);
+    Edit2 = field(this, "Edit2", "Szül. ideje", {8, 180, 161, 24});
+    Label6 = label(this, "Label6", "A vizsg. időpontja:", 255, 171);
+    Label6->setFixedWidth(130);
+    Edit3 = field(this, "Edit3", "A vizsg. időpontja", {256, 190, 121, 24});
+    Edit3->installEventFilter(this);
+    Label3 = label(this, "Label3", "Isk. végzettsége:", 17, 227);
+    ComboBox2 = dropDown(this, "ComboBox2", "Isk. végzettsége", {11, 247, 163, 24});
+    Label5 = label(this, "Label5", "Vizsgálatvezető:", 213, 229);
+    ComboBox1 = dropDown(this, "ComboBox1", "Vizsgálatvezető", {209, 249, 169, 24});
+    // The hint stands in the empty field, so the value is empty exactly while it shows.
+    for (DropDownList* list : {ComboBox2, ComboBox1})
+        list->lineEdit()->setPlaceholderText(ui::toQt(hu(kChooseFromList)));
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName("Panel1");
+    Panel1->setGeometry(0, 322 - 39, 390, 39);
+    Panel1->setFrameShape(QFrame::Panel);
+    Panel1->setFrameShadow(QFrame::Raised);
+    Panel1->setAutoFillBackground(true);
+    QPalette pal = Panel1->palette();
+    pal.setColor(QPalette::Window, QColor(238, 225, 200));
+    Panel1->setPalette(pal);
+    BitBtn1 = button(Panel1, "BitBtn1", "rendben", {248, 8, 124, 25}, okPicture());
+    BitBtn2 = button(Panel1, "BitBtn2", "&súgó", {21, 8, 75, 25}, helpPicture());
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(100);
+
+    on(Edit1, &QLineEdit::textChanged, [this] { Edit1Change(); });
+    on(Edit2, &QLineEdit::textChanged, [this] { Edit2Change(); });
+    on(Edit3, &QLineEdit::textChanged, [this] { Edit3Change(); });
+    on(Edit4, &QLineEdit::textChanged, [this] { Edit4Change(); });
+    on(ComboBox1, &QComboBox::editTextChanged, [this] { ComboBox1Change(); });
+    on(ComboBox2, &QComboBox::editTextChanged, [this] { ComboBox2Change(); });
+    on(ComboBox1, &DropDownList::droppingDown, [this] { ComboBox1DropDown(); });
+    on(ComboBox2, &DropDownList::droppingDown, [this] { ComboBox2DropDown(); });
+    on(ComboBox1, &DropDownList::doubleClicked, [this] { ComboBox1DblClick(); });
+    on(ComboBox2, &DropDownList::doubleClicked, [this] { ComboBox2DblClick(); });
+    on(BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
+    on(BitBtn2, &QPushButton::clicked, [this] { BitBtn2Click(); });
+    on(Timer1, &QTimer::timeout, [this] { Timer1Timer(); });
+
+    // The sex starts male (the run state's default). The archive is read at the first activation; a
+    // missing folder is said now, and start-up goes on.
+    ui::runGuarded(platform(), [&ws] {
+        std::error_code ec;
+        const auto folder = ws.drive.hostPath(paths::ArchiveFolder);
+        if (!std::filesystem::is_directory(folder, ec))
+            throw platform::FileError(paths::ArchiveFolder, std::filesystem::exists(folder, ec)
+                                                                ? platform::FileError::Reason::NotAFolder
+                                                                : platform::FileError::Reason::NotFound);
+    });
+}
+
+void TSzemAd::ShowPersonalData() {
+    const PersonalData p = ws_.state.personal;  // setting a field writes its value back
+    Edit1->setText(ui::toQt(p.name));
+    SetCode(p.code);
+    Edit2->setText(ui::toQt(p.birthDate));
+    Edit3->setText(ui::toQt(p.examDate));
+    ComboBox2->setEditText(ui::toQt(p.schooling));
+    ComboBox1->setEditText(ui::toQt(p.examiner));
+    (p.sex == Sex::Male ? RadioButton1 : RadioButton2)->setChecked(true);
+}
+
+void TSzemAd::SetCode(const std::string& code) {
+    Edit4->setText(ui::toQt(CleanCode(code)));
+    ws_.state.personal.code = ui::fromQt(Edit4->text());  // also when the field already showed it
+}
+
+void TSzemAd::FormActivate() {
+    ReadArchiveOnce();
+    archiveCodes_.clear();
+    for (const std::string& name : archiveFiles_) archiveCodes_.push_back(ArchiveCode(name));
+    Shape1->hide();
+    const auto& args = ws_.state.commandLine;
+    if (args.size() == 1 && args[0] == "_tannew" && platform::fileExists(ws_.drive, paths::SubjectImportFile))
+        ImportSubject();
+}
+
+void TSzemAd::ReadArchiveOnce() {
+    if (archiveRead_) return;
+    archiveRead_ = true;
+    // A folder that cannot be read leaves the warning without names; the rest of the activation goes on.
+    ui::runGuarded(platform(),
+                   [this] { archiveFiles_ = platform::listFiles(ws_.drive, paths::ArchiveFolder, "fkt"); });
+}
+
+void TSzemAd::ImportSubject() {
+    const platform::Lines lines = platform::readLines(ws_.drive, paths::SubjectImportFile);
+    // A file whose deletion failed (and was reported) is not imported again at every activation, over what
+    // the examiner has typed since.
+    if (lines == undeletedImport_) return;
+    const SubjectImport s = ParseSubjectImport(lines);
+    SetCode(s.code);
+    Edit1->setText(ui::toQt(s.name));
+    Edit2->setText(ui::toQt(s.birthDate));
+    (s.sex == Sex::Male ? RadioButton1 : RadioButton2)->setChecked(true);
+    undeletedImport_ = lines;
+    platform::removeFile(ws_.drive, paths::SubjectImportFile);
+    undeletedImport_.reset();
+}
+
+std::string TSzemAd::WarningCaption() const {
+    return hu("felülírásra kerül: ") + ui::fromQt(Edit4->text()) + ".fkt";
+}
+
+void TSzemAd::Edit1Change() {
+    ws_.state.personal.name = ui::fromQt(Edit1->text());
+}
+
+void TSzemAd::Edit2Change() {
+    ws_.state.personal.birthDate = ui::fromQt(Edit2->text());
+}
+
+void TSzemAd::Edit3Change() {
+    ws_.state.personal.examDate = ui::fromQt(Edit3->text());
+}
+
+void TSzemAd::Edit4Change() {
+    const std::string code = ui::fromQt(Edit4->text());
+    ws_.state.personal.code = code;
+    Shape1->hide();
+    if (FindArchivedCode(archiveCodes_, code)) {
+        Shape1->show();
+        setCaption(WarningCaption());
+    }
+}
+
+void TSzemAd::CodeRefused() {
+    platform().beep();
+    QToolTip::showText(Edit4->mapToGlobal(QPoint(0, Edit4->height())), ui::toQt(codeRule()), Edit4);
+}
+
+void TSzemAd::ComboBox1Change() {
+    ws_.state.personal.examiner = ui::fromQt(ComboBox1->currentText());
+}
+
+void TSzemAd::ComboBox2Change() {
+    ws_.state.personal.schooling = ui::fromQt(ComboBox2->currentText());
+}
+
+void TSzemAd::LoadList(DropDownList* list, const std::string& file) {
+    // Read first: a missing file keeps the items the list had.
+    const platform::Lines lines = platform::readLines(ws_.drive, file);
+    const QSignalBlocker block(list);  // the text stays as it is, and so does its value
+    const QString text = list->currentText();
+    list->clear();
+    for (const std::string& line : lines) list->addItem(ui::toQt(line));
+    list->setCurrentIndex(list->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    list->setEditText(text);
+}
+
+void TSzemAd::ComboBox1DropDown() {
+    LoadList(ComboBox1, paths::ExaminerList);
+}
+
+void TSzemAd::ComboBox2DropDown() {
+    LoadList(ComboBox2, paths::SchoolingList);
+}
+
+void TSzemAd::OpenListEditor(const char* kind) {
+    ListKind = kind;
+    ShowAbove(*ws_.VV_lista);
+}
+
+void TSzemAd::ComboBox1DblClick() {
+    OpenListEditor("vv");
+}
+
+void TSzemAd::ComboBox2DblClick() {
+    OpenListEditor("isk");
+}
+
+void TSzemAd::Edit3Enter() {
+    if (Edit3->text().isEmpty()) ShowAbove(*ws_.Kalend);
+}
+
+void TSzemAd::ShowAbove(ui::Form& window) {
+    const Qt::WindowModality modality = isModal() ? Qt::ApplicationModal : Qt::NonModal;
+    if (window.windowModality() != modality) {
+        window.hide();  // a shown window takes a new modality only when shown anew
+        window.setWindowModality(modality);
+    }
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+void TSzemAd::BitBtn1Click() {
+    ws_.state.personal.sex = RadioButton1->isChecked() ? Sex::Male : Sex::Female;
+    ws_.state.CurrentExamFile = paths::ArchiveFolder + "\\" + ui::fromQt(Edit4->text());
+    hide();
+}
+
+void TSzemAd::BitBtn2Click() {
+    platform().message(
+        hu("A személyi adatok kitöltése\n\n"
+           "A Vsz. kódja: ezen a néven kerül a vizsgálat az archívumba (") +
+        paths::ArchiveFolder + hu("\\KÓD.fkt). ") + codeRule() +
+        hu(" Ha már van ilyen nevű vizsgálat, a kód mellett villog a jelzőlámpa, a címsorban a "
+           "\"felülírásra kerül\" figyelmeztetés: mentéskor a régi fájl helyébe az új kerül.\n\n"
+           "A vizsg. időpontja: az üres mezőbe lépve megnyílik a naptár; a napra duplán kattintva vagy az "
+           "\"O.K.\" gombbal kerül a dátum a mezőbe.\n\n"
+           "Isk. végzettsége, Vizsgálatvezető: a lista minden lenyitáskor a fájlból töltődik be; a mezőre "
+           "duplán "
+           "kattintva a lista szerkeszthető.\n\n"
+           "\"rendben\": rögzíti a Vsz. nemét és a mentéskor felajánlott fájlnevet, és bezárja az ablakot."));
+}
+
+void TSzemAd::Timer1Timer() {
+    const bool toSquare = Shape1->look() == Lamp::Look::Circle;
+    Shape1->setLook(toSquare ? Lamp::Look::Square : Lamp::Look::Circle);
+    if (!toSquare) return;
+    if (!Shape1->isHidden())
+        setCaption(caption() != WarningCaption() ? WarningCaption() : std::string());
+    else
+        setCaption(hu(kCaption));
+}
+
+void TSzemAd::showEvent(QShowEvent* e) {
+    ui::Form::showEvent(e);
+    Timer1->start();
+}
+
+void TSzemAd::hideEvent(QHideEvent* e) {
+    Timer1->stop();  // nobody sees the lamp or the caption of a hidden form
+    ui::Form::hideEvent(e);
+}
+
+void TSzemAd::closeEvent(QCloseEvent* e) {
+    e->ignore();  // "rendben" is the only way to close the form
+}
+
+bool TSzemAd::eventFilter(QObject* watched, QEvent* e) {
+    // Entering the field by the Tab key or a click, not the return of the focus with the window's activation.
+    if (watched == Edit3 && e->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            ui::runGuarded(platform(), [this] { Edit3Enter(); });
+    }
+    return ui::Form::eventFilter(watched, e);
+}
 
 }  // namespace fkt

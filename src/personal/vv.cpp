@@ -1,11 +1,52 @@
 #include "personal/vv.h"
 
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "model/paths.h"
+#include "personal/szem_ad.h"
 #include "platform/cp1250.h"
+#include "platform/text_file.h"
 #include "shell/window_set.h"
+#include "ui/text.h"
 
 namespace fkt {
 
 TVV_lista::TVV_lista(WindowSet& ws)
-    : ui::Form(ws.platform, ws.owner(), "VV_lista", hu("Vizsgálatvezetők listájának módosítása"), ui::FormStyle{ui::FormKind::StaysOnTop, {351, 244}}), ws_(ws) {}
+    : ui::Form(ws.platform, ws.owner(), "VV_lista", hu("Vizsgálatvezetők listájának módosítása"),
+               ui::FormStyle{ui::FormKind::StaysOnTop, {351, 244}}),
+      ws_(ws) {
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName("Memo1");
+    Memo1->setAccessibleName(ui::toQt(hu("a lista sorai")));
+    Memo1->setGeometry(8, 8, 253, 185);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    kesz = new QPushButton(ui::toQt(hu("Kész")), this);
+    kesz->setObjectName("kesz");
+    kesz->setGeometry(268, 164, 61, 29);
+    on(kesz, &QPushButton::clicked, [this] { keszClick(); });
+}
+
+std::string TVV_lista::ListFile() const {
+    const std::string& kind = ws_.SzemAd->ListKind;
+    if (kind == "vv") return paths::ExaminerList;
+    if (kind == "isk") return paths::SchoolingList;
+    return {};
+}
+
+void TVV_lista::FormActivate() {
+    const std::string file = ListFile();
+    if (file.empty()) return;
+    // Read before touching the text area, so that a missing file leaves it as it was.
+    const platform::Lines lines = platform::readLines(ws_.drive, file);
+    Memo1->setPlainText(ui::linesToQt(lines));
+}
+
+void TVV_lista::keszClick() {
+    const std::string file = ListFile();
+    if (!file.empty()) platform::writeLines(ws_.drive, file, ui::linesFromQt(Memo1->toPlainText()));
+    hide();
+}
 
 }  // namespace fkt

@@ -1,0 +1,402 @@
+#include "personal/szem_ad.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+
+#include "personal/code_name.h"
+#include "personal/kalendar.h"
+#include "personal/vv.h"
+#include "platform/cp1250.h"
+#include "platform/text_file.h"
+#include "shell/fo_menu.h"
+#include "support/app_fixture.h"
+#include "ui/text.h"
+
+namespace fkt {
+namespace {
+
+using test::AppTest;
+
+const std::string kArchive = "c:\\kelmar\\fkt\\archivum\\";
+const std::string kImportFile = "c:\\kelmar\\tanacsos\\aktualis\\aktualis.dat";
+
+// Types any text, accented letters included, one key event a character as the keyboard sends them.
+void typeText(QWidget* w, const QString& text) {
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+class PersonalFormTest : public AppTest {
+protected:
+    TSzemAd& form() { return *ws->SzemAd; }
+
+    // Shows the form as "Szem. adatok" does and makes it the active window.
+    void open() {
+        form().show();
+        test::activate(form());
+    }
+
+    void typeCode(const std::string& cp1250) {
+        form().Edit4->clear();
+        typeText(form().Edit4, ui::toQt(cp1250));
+    }
+
+    std::string caption() { return form().caption(); }
+    bool lampShown() { return !form().Shape1->isHidden(); }
+};
+
+TEST_F(PersonalFormTest, TheControlsStandAtTheirPlaces) {
+    startProgram();
+    TSzemAd& f = form();
+    struct Row {
+        QWidget* control;
+        QRect place;
+        const char* text;
+    } rows[] = {
+        {f.Edit1, {10, 28, 249, 24}, ""},      {f.Edit4, {114, 64, 145, 24}, ""},
+        {f.Shape1, {96, 67, 15, 15}, ""},      {f.GroupBox2, {6, 100, 185, 45}, "Neme"},
+        {f.Edit2, {8, 180, 161, 24}, ""},      {f.Edit3, {256, 190, 121, 24}, ""},
+        {f.ComboBox2, {11, 247, 163, 24}, ""}, {f.ComboBox1, {209, 249, 169, 24}, ""},
+        {f.Panel1, {0, 283, 390, 39}, ""},     {f.BitBtn1, {248, 8, 124, 25}, "rendben"},
+        {f.BitBtn2, {21, 8, 75, 25}, "&súgó"}, {f.RadioButton1, {32, 20, 70, 17}, "férfi"},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(r.control->geometry(), r.place) << r.control->objectName().toStdString();
+    EXPECT_EQ(f.BitBtn1->text(), QString::fromUtf8("rendben"));
+    EXPECT_EQ(f.BitBtn2->text(), QString::fromUtf8("&súgó"));
+    EXPECT_EQ(f.GroupBox2->title(), "Neme");
+    EXPECT_EQ(f.RadioButton2->text(), QString::fromUtf8("nő"));
+    EXPECT_TRUE(f.RadioButton1->isChecked());
+    EXPECT_EQ(f.Label1->text(), QString::fromUtf8("A Vsz. kódja:"));
+    EXPECT_EQ(f.Label6->text(), QString::fromUtf8("A vizsg. időpontja:"));
+    EXPECT_EQ(f.Panel1->palette().color(QPalette::Window), QColor(238, 225, 200));
+    EXPECT_EQ(f.Timer1->interval(), 100);
+    for (DropDownList* list : {f.ComboBox1, f.ComboBox2}) {
+        EXPECT_EQ(list->currentText(), "");
+        EXPECT_EQ(list->lineEdit()->placeholderText(), QString::fromUtf8("válasszon a listából"));
+    }
+    EXPECT_EQ(f.size(), QSize(390, 322));
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(PersonalFormTest, AnArchivedCodeBlinksTheLampAndTheCaption) {
+    drive.put(kArchive + "ABC.fkt", "");
+    startProgram();
+    open();
+    EXPECT_TRUE(form().Timer1->isActive());
+    form().Timer1->stop();  // the ticks are driven by hand below
+    typeCode("abc");
+    EXPECT_EQ(form().Edit4->text(), "ABC");
+    EXPECT_EQ(ws->state.personal.code, "ABC");
+    EXPECT_TRUE(lampShown());
+    const std::string warning = hu("felülírásra kerül: ABC.fkt");
+    EXPECT_EQ(caption(), warning);
+
+    using L = Lamp::Look;
+    struct Tick {
+        L look;
+        std::string caption;
+    } ticks[] = {{L::Circle, warning}, {L::Square, ""},      {L::Circle, ""},
+                 {L::Square, warning}, {L::Circle, warning}, {L::Square, ""}};
+    ASSERT_EQ(form().Shape1->look(), L::Square);
+    for (const auto& t : ticks) {
+        form().Timer1Timer();
+        EXPECT_EQ(form().Shape1->look(), t.look);
+        EXPECT_EQ(caption(), t.caption);
+    }
+
+    QTest::keyClicks(form().Edit4, "D");  // one more character ends the warning
+    EXPECT_FALSE(lampShown());
+    form().Timer1Timer();  // to a circle
+    EXPECT_EQ(caption(), "");
+    form().Timer1Timer();  // to a square
+    EXPECT_EQ(caption(), hu("FKT személyi adatok"));
+
+    QTest::keyClick(form().Edit4, Qt::Key_Backspace);
+    EXPECT_TRUE(lampShown());
+    test::activate(*ws->fomenu);
+    test::activate(form());  // a new activation hides the lamp until the code changes again
+    EXPECT_FALSE(lampShown());
+}
+
+TEST_F(PersonalFormTest, TheWarningKnowsTheArchiveAsItWasAtTheFirstActivation) {
+    for (const std::string& name :
+         {std::string("abc.fkt"), hu("ábel.fkt"), std::string("x.y.fkt"), std::string("notes.txt")})
+        drive.put(kArchive + name, "");
+    startProgram();
+    open();
+    drive.put(kArchive + "NEW.fkt", "");  // saved after the first activation
+    test::activate(*ws->fomenu);
+    test::activate(form());
+    struct Case {
+        std::string typed, field;
+        bool warns;
+    } cases[] = {
+        {"abc", "ABC", true},
+        {hu("ábel"), hu("ÁBEL"), false},  // accented letters are upper-cased in the code, never in the name
+        {"x.y", "X.Y", true},
+        {"x", "X", false},
+        {"notes", "NOTES", false},
+        {"new", "NEW", false},
+    };
+    for (const auto& c : cases) {
+        typeCode(c.typed);
+        EXPECT_EQ(ui::fromQt(form().Edit4->text()), c.field);
+        EXPECT_EQ(lampShown(), c.warns) << c.field;
+    }
+}
+
+TEST_F(PersonalFormTest, TheCodeFieldLeavesOutWhatAFileNameCannotHold) {
+    startProgram();
+    open();
+    typeCode("..\\a/b:c*?\"<>|d.e");
+    EXPECT_EQ(form().Edit4->text(), "ABCD.E");
+    EXPECT_EQ(ws->state.personal.code, "ABCD.E");
+    EXPECT_EQ(platform.beeps, 11);  // one for every character left out, the two leading points included
+    EXPECT_NE(ui::fromQt(form().Edit4->toolTip()).find(std::string(kForbiddenInCode)), std::string::npos);
+
+    platform.beeps = 0;
+    typeCode(hu("kovács ödön"));
+    EXPECT_EQ(ui::fromQt(form().Edit4->text()), hu("KOVÁCS ÖDÖN"));
+    EXPECT_EQ(platform.beeps, 0);
+
+    ws->state.personal.code = "..\\..\\x";  // as a file name or the sibling program may give it
+    form().ShowPersonalData();
+    EXPECT_EQ(form().Edit4->text(), "X");
+    EXPECT_EQ(ws->state.personal.code, "X");
+    ws->state.personal.code = "x";
+    form().ShowPersonalData();  // the field already shows it: the value is cleaned all the same
+    EXPECT_EQ(ws->state.personal.code, "X");
+}
+
+TEST_F(PersonalFormTest, ValuesFollowTheirFieldsAndTheSexIsTakenAtRendben) {
+    startProgram();
+    open();
+    TSzemAd& f = form();
+    typeText(f.Edit1, QString::fromUtf8("Kovács Éva"));
+    QTest::keyClicks(f.Edit2, "1990.01.02.");
+    f.Edit3->setText("2024.03.05.");
+    f.ComboBox2->showPopup();
+    f.ComboBox2->hidePopup();
+    f.ComboBox2->setCurrentIndex(1);
+    QTest::keyClicks(f.ComboBox1->lineEdit(), "dr. X");
+    f.RadioButton2->click();
+    PersonalData& p = ws->state.personal;
+    EXPECT_EQ(p.name, hu("Kovács Éva"));
+    EXPECT_EQ(p.birthDate, "1990.01.02.");
+    EXPECT_EQ(p.examDate, "2024.03.05.");
+    EXPECT_EQ(p.schooling, hu("gimnázium"));
+    EXPECT_EQ(p.examiner, "dr. X");
+    EXPECT_EQ(p.sex, Sex::Male);  // not before "rendben"
+    QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(p.sex, Sex::Female);
+    EXPECT_FALSE(f.isVisible());
+
+    p = PersonalData{"N", "kod", "B", "S", "D", "E", Sex::Male};
+    f.ShowPersonalData();
+    EXPECT_EQ(f.Edit1->text(), "N");
+    EXPECT_EQ(f.Edit4->text(), "KOD");
+    EXPECT_EQ(f.Edit2->text(), "B");
+    EXPECT_EQ(f.Edit3->text(), "D");
+    EXPECT_EQ(f.ComboBox2->currentText(), "S");
+    EXPECT_EQ(f.ComboBox1->currentText(), "E");
+    EXPECT_TRUE(f.RadioButton1->isChecked());
+}
+
+TEST_F(PersonalFormTest, NewExaminationOpensTheFormModallyAndRendbenProposesTheArchiveName) {
+    startProgram();
+    unlock();
+    bool shownModally = false;
+    platform.onModal = [&](ui::Form& modal) {
+        shownModally = &modal == &form();
+        QTest::mouseClick(form().BitBtn1, Qt::LeftButton);
+        EXPECT_FALSE(form().isVisible());
+    };
+    ws->fomenu->jvizsglat1->trigger();
+    EXPECT_TRUE(shownModally);
+    EXPECT_EQ(ws->state.CurrentExamFile, "c:\\kelmar\\fkt\\archivum\\");  // the empty code
+
+    platform.onModal = [&](ui::Form&) {
+        typeCode("kv12");
+        form().BitBtn1Click();
+    };
+    ws->fomenu->jvizsglat1->trigger();
+    EXPECT_EQ(ws->state.CurrentExamFile, "c:\\kelmar\\fkt\\archivum\\KV12");
+}
+
+TEST_F(PersonalFormTest, TannewStartImportsTheSubjectAndDeletesTheFile) {
+    drive.put(kArchive + "KV12.fkt", "");
+    struct Case {
+        std::vector<std::string> args;
+        std::string file;
+        std::string name;  // empty: nothing imported
+        bool male;
+    } cases[] = {
+        {{"_tannew"},
+         hu("kód=kv12;\r\nnév=Kovács; Éva;\r\nszül=1990.01.02.;\r\nnem=2;\r\n"),
+         hu("Kovács; Éva"),
+         false},
+        {{"_tannew"}, hu("név=Kiss Péter;\r\nnem=1;\r\nnem=2;\r\n"), hu("Kiss Péter"), true},
+        {{"_tannew"}, hu("név=Kiss Péter;\r\n"), hu("Kiss Péter"), false},  // no "nem" line: "nő"
+        {{"_tannew", "x"}, hu("név=Kiss Péter;\r\nnem=2;\r\n"), "", true},
+        {{}, hu("név=Kiss Péter;\r\nnem=2;\r\n"), "", true},
+    };
+    for (const auto& c : cases) {
+        drive.put(kImportFile, c.file);
+        startProgram(c.args);
+        open();
+        EXPECT_EQ(drive.has(kImportFile), c.name.empty());
+        EXPECT_EQ(ui::fromQt(form().Edit1->text()), c.name);
+        EXPECT_EQ(ws->state.personal.name, c.name);
+        EXPECT_EQ(form().RadioButton1->isChecked(), c.male);
+        EXPECT_EQ(form().RadioButton2->isChecked(), !c.male);
+    }
+
+    // The first case in full, through the password and "Új vizsgálat".
+    drive.put(kImportFile, cases[0].file);
+    startProgram({"_tannew"});
+    platform.onModal = [&](ui::Form&) {
+        EXPECT_EQ(form().Edit4->text(), "KV12");
+        EXPECT_TRUE(lampShown());  // the imported code names an archived examination
+        EXPECT_EQ(caption(), hu("felülírásra kerül: KV12.fkt"));
+        QTest::mouseClick(form().BitBtn1, Qt::LeftButton);
+    };
+    unlock();
+    EXPECT_FALSE(drive.has(kImportFile));
+    const PersonalData& p = ws->state.personal;
+    EXPECT_EQ(p.code, "KV12");
+    EXPECT_EQ(p.name, hu("Kovács; Éva"));
+    EXPECT_EQ(p.birthDate, "1990.01.02.");
+    EXPECT_EQ(p.sex, Sex::Female);
+    EXPECT_EQ(ws->state.CurrentExamFile, "c:\\kelmar\\fkt\\archivum\\KV12");
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(PersonalFormTest, AMissingArchiveFolderIsReportedAndStartUpGoesOn) {
+    std::filesystem::remove_all(drive.drive().hostPath("c:\\kelmar\\fkt\\archivum"));
+    startProgram();
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_NE(platform.messages[0].find("c:\\kelmar\\fkt\\archivum"), std::string::npos);
+    EXPECT_TRUE(ws->fomenu != nullptr && ws->PwForm != nullptr);
+    platform.onModal = [&](ui::Form&) {
+        typeCode("abc");
+        EXPECT_FALSE(lampShown());
+        form().BitBtn1Click();
+    };
+    unlock();
+    ws->fomenu->jvizsglat1->trigger();
+    EXPECT_EQ(ws->state.CurrentExamFile, "c:\\kelmar\\fkt\\archivum\\ABC");
+}
+
+TEST_F(PersonalFormTest, DropDownListsReloadTheirFileAtEveryOpening) {
+    startProgram();
+    open();
+    DropDownList* list = form().ComboBox1;
+    auto items = [list] {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i) out << list->itemText(i);
+        return out;
+    };
+    QTest::keyClicks(list->lineEdit(), "dr. Y");
+    list->showPopup();
+    list->hidePopup();
+    EXPECT_EQ(items(), (QStringList{"dr. Kiss Anna", QString::fromUtf8("Nagy Péter")}));
+    EXPECT_EQ(list->currentText(), "dr. Y");  // loading keeps the text and its value
+    EXPECT_EQ(ws->state.personal.examiner, "dr. Y");
+
+    platform::writeLines(drive, "c:\\kelmar\\fkt\\vv.txt", {"", "dr. Y"});
+    list->showPopup();
+    list->hidePopup();
+    EXPECT_EQ(items(), (QStringList{"", "dr. Y"}));
+    EXPECT_EQ(list->currentIndex(), 1);
+
+    std::filesystem::remove(drive.drive().hostPath("c:\\kelmar\\fkt\\vv.txt"));
+    list->showPopup();
+    list->hidePopup();
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_NE(platform.messages[0].find("vv.txt"), std::string::npos);
+    EXPECT_EQ(items(), (QStringList{"", "dr. Y"}));
+
+    form().ComboBox2->showPopup();
+    form().ComboBox2->hidePopup();
+    EXPECT_EQ(form().ComboBox2->count(), 3);  // isk.txt
+}
+
+TEST_F(PersonalFormTest, DoubleClicksOpenTheListEditorOnTheirList) {
+    startProgram();
+    open();
+    QTest::mouseDClick(form().ComboBox2->lineEdit(), Qt::LeftButton);
+    EXPECT_EQ(form().ListKind, "isk");
+    EXPECT_TRUE(ws->VV_lista->isVisible());
+    QTest::mouseDClick(form().ComboBox1->lineEdit(), Qt::LeftButton);
+    EXPECT_EQ(form().ListKind, "vv");
+}
+
+TEST_F(PersonalFormTest, EnteringTheEmptyExamDateOpensTheCalendar) {
+    startProgram();
+    open();
+    TSzemAd& f = form();
+    TKalend& calendar = *ws->Kalend;
+    f.Edit2->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(f.Edit2, Qt::Key_Tab);  // into the examination date
+    ASSERT_TRUE(f.Edit3->hasFocus() || calendar.isVisible());
+    EXPECT_TRUE(calendar.isVisible());
+    EXPECT_EQ(calendar.windowModality(), Qt::NonModal);
+    calendar.hide();
+    test::activate(*ws->fomenu);
+    test::activate(f);  // the focus returns to the empty field with the window: no new entry
+    EXPECT_TRUE(f.Edit3->hasFocus());
+    EXPECT_FALSE(calendar.isVisible());
+    f.Edit1->setFocus(Qt::MouseFocusReason);
+    f.Edit3->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(calendar.isVisible());
+    calendar.SetShownDate({2024, 3, 5});
+    QTest::mouseClick(calendar.OKbutton, Qt::LeftButton);
+    EXPECT_EQ(f.Edit3->text(), "2024.03.05.");
+    EXPECT_EQ(ws->state.personal.examDate, "2024.03.05.");
+    EXPECT_FALSE(calendar.isVisible());
+
+    test::activate(f);
+    f.Edit1->setFocus(Qt::MouseFocusReason);
+    f.Edit3->setFocus(Qt::MouseFocusReason);  // the field holds a date now
+    EXPECT_FALSE(calendar.isVisible());
+
+    // Over the modal form the calendar must be modal too, or it would take no input.
+    f.hide();
+    f.Edit3->clear();
+    f.setWindowModality(Qt::ApplicationModal);
+    open();
+    f.Edit1->setFocus(Qt::MouseFocusReason);
+    f.Edit3->setFocus(Qt::MouseFocusReason);
+    EXPECT_TRUE(calendar.isVisible());
+    EXPECT_EQ(calendar.windowModality(), Qt::ApplicationModal);
+    calendar.OKbuttonClick();
+    f.hide();
+    f.setWindowModality(Qt::NonModal);
+}
+
+TEST_F(PersonalFormTest, TheHelpButtonExplainsTheForm) {
+    startProgram();
+    open();
+    QTest::mouseClick(form().BitBtn2, Qt::LeftButton);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_NE(platform.messages[0].find(hu("naptár")), std::string::npos);
+}
+
+}  // namespace
+}  // namespace fkt
