@@ -24,6 +24,7 @@
 #include "platform/file_error.h"
 #include "platform/text_file.h"
 #include "shell/window_set.h"
+#include "ui/shell_start.h"
 #include "ui/text.h"
 
 namespace fkt {
@@ -174,6 +175,8 @@ TSzemAd::TSzemAd(WindowSet& ws)
     Edit4 = field(this, "Edit4", "A Vsz. kódja", {114, 64, 145, 24});
     Edit4->setValidator(new CodeValidator(Edit4, [this] { CodeRefused(); }));
     Edit4->setToolTip(ui::toQt(codeRule()));
+    // The HTML protocol c:\kelmar\fkt\html\CODE.html must fit the 79 characters the desktop is handed.
+    Edit4->setMaxLength(int(ui::kShellStartLimit - paths::HtmlFolder.size() - std::string_view(".html").size()));
 
     GroupBox2 = new QGroupBox(ui::toQt(hu("Neme")), this);
     GroupBox2->setObjectName("GroupBox2");

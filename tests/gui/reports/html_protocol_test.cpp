@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <filesystem>
 #include <regex>
 
 #include "marking/valaszok.h"
+#include "personal/szem_ad.h"
 #include "model/paths.h"
 #include "platform/cp1250.h"
 #include "platform/text_file.h"
@@ -71,6 +73,16 @@ TEST_F(HtmlProtocolWindowTest, AnEmptyCodeGivesDotHtml) {
               std::vector<std::string>{"shell: c:\\kelmar\\fkt\\html\\.html"});
     EXPECT_EQ(platform::readLines(drive, "c:\\kelmar\\fkt\\html\\.html")[3],
               hu("<P>Kiss Éva (nő) FKT vizsgálata</P>"));
+}
+
+TEST_F(HtmlProtocolWindowTest, TheLongestCodeStillHandsTheDesktopTheWholePath) {
+    QTest::keyClicks(ws->SzemAd->Edit4, QString(70, QChar('A')));  // the field takes what fits
+    ASSERT_EQ(ws->state.personal.code, std::string(55, 'A'));
+    finishedProtocol();
+    const std::string file = "c:\\kelmar\\fkt\\html\\" + std::string(55, 'A') + ".html";
+    EXPECT_EQ(file.size(), 79u);
+    EXPECT_EQ(platform.callsStartingWith("shell:"), std::vector<std::string>{"shell: " + file});
+    EXPECT_TRUE(drive.has(file));
 }
 
 TEST_F(HtmlProtocolWindowTest, FailuresAreReportedAndNothingIsOpened) {

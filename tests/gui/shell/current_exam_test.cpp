@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
 #include "marking/exam_file.h"
 #include "marking/jelol.h"
 #include "platform/cp1250.h"
 #include "platform/text_file.h"
+#include "personal/szem_ad.h"
 #include "shell/fo_menu.h"
 #include "support/app_fixture.h"
 
@@ -106,6 +111,40 @@ TEST_F(CurrentExaminationTest, ABrokenFileLeavesTheExaminationAsItWas) {
     EXPECT_EQ(ws->state.marks.cell(6, 7), "");  // a failed reading skips the recomputation
     EXPECT_EQ(ws->state.CurrentExamFile, kArchive + "\\nincs.fkt");
     EXPECT_TRUE(platform.callsStartingWith("modal:").empty());
+}
+
+// The personal-data form, as the examiner fills it: a code, then "rendben".
+void typeCodeAndConfirm(TSzemAd& form, const char* code) {
+    form.Edit4->clear();
+    QTest::keyClicks(form.Edit4, code);
+    QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+}
+
+TEST_F(CurrentExaminationTest, TheProposedNameFollowsItsFourEvents) {
+    platform.onModal = [&](ui::Form&) { typeCodeAndConfirm(*ws->SzemAd, "ABC"); };
+    ws->fomenu->jvizsglat1->trigger();
+    EXPECT_EQ(ws->state.CurrentExamFile, kArchive + "\\ABC");
+    platform.fileChoices = {kArchive + "\\ABC.fkt"};
+    ws->fomenu->Ment1->trigger();
+    EXPECT_EQ(platform.dialogs.back().fileName, kArchive + "\\ABC");
+    EXPECT_TRUE(drive.has(kArchive + "\\ABC.fkt"));
+
+    // A file opened from another folder: after "rendben" the archive and the code are proposed again.
+    std::filesystem::create_directory(drive.root() / "masik");
+    WriteExaminationFile(drive, "c:\\masik\\kov12.fkt", ws->state.personal, ws->state.marks);
+    platform.onModal = [&](ui::Form&) { QTest::mouseClick(ws->SzemAd->BitBtn1, Qt::LeftButton); };
+    platform.fileChoices = {"c:\\masik\\kov12.fkt", std::nullopt};
+    ws->fomenu->Betlt1->trigger();
+    EXPECT_EQ(ws->state.CurrentExamFile, kArchive + "\\KOV12");
+    ws->fomenu->Ment1->trigger();
+    EXPECT_EQ(platform.dialogs.back().fileName, kArchive + "\\KOV12");
+
+    // Two new examinations in a row keep the code of the one before them.
+    platform.onModal = [&](ui::Form&) { QTest::mouseClick(ws->SzemAd->BitBtn1, Qt::LeftButton); };
+    ws->fomenu->jvizsglat1->trigger();
+    ws->fomenu->jvizsglat1->trigger();
+    EXPECT_EQ(ws->state.personal.code, "KOV12");
+    EXPECT_EQ(ws->SzemAd->Edit4->text(), "KOV12");
 }
 
 }  // namespace
