@@ -318,64 +318,6 @@ void TEredm::ExplainFigure(std::string_view button) {
     ws_.Rovid_inf->ShowShortInfo(LookUpFigure(f, ws_.state.profile, ws_.state.gcr));
 }
 
-void TEredm::ev_gombClick() {
-    ExplainFigure("ev_gomb");
-}
-void TEredm::ne_gombClick() {
-    ExplainFigure("ne_gomb");
-}
-void TEredm::ke_gombClick() {
-    ExplainFigure("ke_gomb");
-}
-void TEredm::iv_gombClick() {
-    ExplainFigure("iv_gomb");
-}
-void TEredm::ni_gombClick() {
-    ExplainFigure("ni_gomb");
-}
-void TEredm::ki_gombClick() {
-    ExplainFigure("ki_gomb");
-}
-void TEredm::mv_gombClick() {
-    ExplainFigure("mv_gomb");
-}
-void TEredm::nm_gombClick() {
-    ExplainFigure("nm_gomb");
-}
-void TEredm::km_gombClick() {
-    ExplainFigure("km_gomb");
-}
-void TEredm::e_gombClick() {
-    ExplainFigure("e_gomb");
-}
-void TEredm::i_gombClick() {
-    ExplainFigure("i_gomb");
-}
-void TEredm::m_gombClick() {
-    ExplainFigure("m_gomb");
-}
-void TEredm::od_gombClick() {
-    ExplainFigure("od_gomb");
-}
-void TEredm::ed_gombClick() {
-    ExplainFigure("ed_gomb");
-}
-void TEredm::np_gombClick() {
-    ExplainFigure("np_gomb");
-}
-void TEredm::ee_gombClick() {
-    ExplainFigure("ee_gomb");
-}
-void TEredm::ii_gombClick() {
-    ExplainFigure("ii_gomb");
-}
-void TEredm::ee_ii_gombClick() {
-    ExplainFigure("ee_ii_gomb");
-}
-void TEredm::GCR_gombClick() {
-    ExplainFigure("GCR_gomb");
-}
-
 void TEredm::Jkvsszelltsa1Click() {
     ws_.FKTjkv->show();
     ws_.FKTjkv->raise();

@@ -45,25 +45,25 @@ public:
     void nyomtClick();
 
     // The figure buttons; each highlights its figure and explains it in the short information window.
-    void ev_gombClick();
-    void ne_gombClick();
-    void ke_gombClick();
-    void iv_gombClick();
-    void ni_gombClick();
-    void ki_gombClick();
-    void mv_gombClick();
-    void nm_gombClick();
-    void km_gombClick();
-    void e_gombClick();
-    void i_gombClick();
-    void m_gombClick();
-    void od_gombClick();
-    void ed_gombClick();
-    void np_gombClick();
-    void ee_gombClick();
-    void ii_gombClick();
-    void ee_ii_gombClick();
-    void GCR_gombClick();
+    void ev_gombClick() { ExplainFigure("ev_gomb"); }
+    void ne_gombClick() { ExplainFigure("ne_gomb"); }
+    void ke_gombClick() { ExplainFigure("ke_gomb"); }
+    void iv_gombClick() { ExplainFigure("iv_gomb"); }
+    void ni_gombClick() { ExplainFigure("ni_gomb"); }
+    void ki_gombClick() { ExplainFigure("ki_gomb"); }
+    void mv_gombClick() { ExplainFigure("mv_gomb"); }
+    void nm_gombClick() { ExplainFigure("nm_gomb"); }
+    void km_gombClick() { ExplainFigure("km_gomb"); }
+    void e_gombClick() { ExplainFigure("e_gomb"); }
+    void i_gombClick() { ExplainFigure("i_gomb"); }
+    void m_gombClick() { ExplainFigure("m_gomb"); }
+    void od_gombClick() { ExplainFigure("od_gomb"); }
+    void ed_gombClick() { ExplainFigure("ed_gomb"); }
+    void np_gombClick() { ExplainFigure("np_gomb"); }
+    void ee_gombClick() { ExplainFigure("ee_gomb"); }
+    void ii_gombClick() { ExplainFigure("ii_gomb"); }
+    void ee_ii_gombClick() { ExplainFigure("ee_ii_gomb"); }
+    void GCR_gombClick() { ExplainFigure("GCR_gomb"); }
 
     // The chart markers run what their buttons run.
     void E1Click() { ev_gombClick(); }

@@ -184,7 +184,6 @@ TEST_F(ResultsSheetTest, StaysIdleWhileNothingChanges) {
         w->installEventFilter(&counter);
     QTest::qWait(1000);
     EXPECT_LE(counter.paints, 2);
-
 }
 
 class FigureTest : public ResultsSheetTest {
