@@ -125,6 +125,14 @@ TEST_F(ResultsSheetTest, ShowsTheWorkedExampleForEitherSex) {
         ws->state.personal.sex = c.sex;
         test::activate(*ws->fomenu);
         test::activate(s);
+        // Every cell, headers included, shows what the sheet holds.
+        const std::pair<ui::GridView*, const TextGrid*> grids[] = {{s.StringGrid2, &s.sheet().StringGrid2},
+                                                                   {s.StringGrid3, &s.sheet().StringGrid3},
+                                                                   {s.StringGrid4, &s.sheet().StringGrid4}};
+        for (auto [view, grid] : grids)
+            for (int r = 0; r < grid->rowCount(); ++r)
+                for (int col = 0; col < grid->columnCount(); ++col)
+                    EXPECT_EQ(ui::fromQt(view->shownText(col, r)), grid->cell(col, r)) << col << "," << r;
         for (auto [column, row, text] : c.profile)
             EXPECT_EQ(ui::fromQt(s.StringGrid2->shownText(column, row)), text) << column << "," << row;
         for (int r = 4; r <= 6; ++r)
