@@ -56,7 +56,10 @@ bool FakePlatform::printDialog() {
     return printDialogAnswer;
 }
 
-void FakePlatform::printImage(const QImage&) { calls.push_back("printImage"); }
+void FakePlatform::printImage(const QImage& image) {
+    calls.push_back("printImage");
+    if (onPrintImage) onPrintImage(image);
+}
 
 void FakePlatform::printLines(const std::vector<std::string>& lines) {
     calls.push_back("printLines");

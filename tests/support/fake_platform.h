@@ -29,6 +29,9 @@ public:
     bool printerSetupAnswer = true;
     bool printDialogAnswer = true;
 
+    // Runs when an image is printed; it may look at the image or throw as a failed print job would.
+    std::function<void(const QImage&)> onPrintImage;
+
     // Runs while a form is shown modally (after its activation); presses its buttons. When it leaves the
     // form visible, the form is hidden as if closed.
     std::function<void(ui::Form&)> onModal;
