@@ -80,7 +80,9 @@ TEST(ProgramPassword, StoreKeepsEveryOtherLine) {
     platform::Lines changed = WithPasswordRecord(store, record);
     ASSERT_EQ(changed.size(), store.size());
     for (std::size_t i = 0; i < store.size(); ++i)
-        if (i != 19) EXPECT_EQ(changed[i], store[i]);
+        if (i != 19) {
+            EXPECT_EQ(changed[i], store[i]);
+        }
     EXPECT_EQ(changed[19], kPrefix + record);
 
     EXPECT_EQ(WithPasswordRecord({"a"}, record).size(), 20u);

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextCursor>
 
 #include "platform/cp1250.h"
 #include "results/eredmeny.h"
@@ -68,6 +69,16 @@ TEST_F(ShortInfoTest, CloseButtonHidesAndTheFieldsKeepTheirTexts) {
     EXPECT_FALSE(info().isVisible());
     EXPECT_EQ(ui::fromQt(info().kieg->text()), hu("átlagos"));
     EXPECT_EQ(ws->state.HelpFile, "c:\\kelmar\\fkt\\help\\egy_KI.txt");
+}
+
+TEST_F(ShortInfoTest, NoteszbeCopiesOnlyTheSelectedPartIntoTheNotepad) {
+    info().ShowShortInfo({"c:\\kelmar\\fkt\\help\\egy_KI.txt", "KI", "47", "norm.", hu("átlagos")});
+    QTextCursor c = info().Memo1->textCursor();
+    c.setPosition(0);
+    c.setPosition(4, QTextCursor::KeepAnchor);  // "Önhi"
+    info().Memo1->setTextCursor(c);
+    QTest::mouseClick(info().Notesz_Gomb, Qt::LeftButton);
+    EXPECT_EQ(drive.get("c:\\kelmar\\fkt\\notesz.txt"), hu("Önhi") + "\r\n\r\n");
 }
 
 }  // namespace

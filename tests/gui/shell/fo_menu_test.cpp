@@ -71,7 +71,9 @@ TEST_F(MainWindowTest, CreatesTheTwentyWindowsWithTheirNamesCaptionsAndKinds) {
                                      ? static_cast<QWidget*>(ws->fomenu.get())
                                      : nullptr;
         EXPECT_EQ(w->parentWidget(), expectedOwner) << r.object;
-        if (r.kind == ui::FormKind::StaysOnTop) EXPECT_EQ(w->windowType(), Qt::Tool) << r.object;
+        if (r.kind == ui::FormKind::StaysOnTop) {
+            EXPECT_EQ(w->windowType(), Qt::Tool) << r.object;
+        }
     }
 }
 

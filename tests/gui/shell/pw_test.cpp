@@ -68,7 +68,9 @@ TEST_F(PasswordDialogTest, ANewPasswordHoldsAtTheNextStartAndOnlyItsHashIsStored
     platform::Lines changed = platform::readLines(drive, "c:\\kelmar\\fkt\\standard.dat");
     ASSERT_EQ(changed.size(), store.size());
     for (std::size_t i = 0; i < store.size(); ++i)
-        if (i != 19) EXPECT_EQ(changed[i], store[i]);
+        if (i != 19) {
+            EXPECT_EQ(changed[i], store[i]);
+        }
     EXPECT_EQ(changed[19].substr(0, 20), store[19].substr(0, 20));
     EXPECT_EQ(changed[19][20], '$');
     EXPECT_EQ(changed[19].find("123456789"), std::string::npos);
