@@ -1,5 +1,6 @@
 #include "results/eredmeny.h"
 
+
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include <QVBoxLayout>
 #include <vector>
 
+#include "marking/jelol.h"
 #include "platform/cp1250.h"
 #include "reports/edit.h"
 #include "reports/r_inf.h"
@@ -278,6 +280,10 @@ void TEredm::paintEvent(QPaintEvent*) {
 }
 
 void TEredm::ComputeResults() {
+    // The GCR figures follow the current marks and sex here too, so the sheet, the HTML protocol and the
+    // export never carry the GCR of an earlier state (after reading a file, a new examination or a change
+    // of sex, the marking window has not recomputed it yet).
+    ws_.Jeloles->RecomputeGcr();
     RunState& s = ws_.state;
     fkt::ComputeResults(sheet_, s.marks, s.personal.name, s.personal.sex, s.gcr, s.profile);
     ShowText(GCRnyerspont, sheet_.GCRnyerspont);

@@ -174,8 +174,12 @@ void Tfomenu::Ment1Click() { SaveExamination(ws_); }
 void Tfomenu::MentsEXCELhez1Click() {
     ui::FileDialogOptions options{hu("FKT eredmények EXCEL-hez"), hu("DOS szövegfile EXCEL-hez|*.txt"), "txt",
                                   "Noname", paths::ExcelFolder};
-    if (auto path = platform().saveFileDialog(options))
+    if (auto path = platform().saveFileDialog(options)) {
+        // The line carries the figures of the current marks, never those the sheet showed for an earlier
+        // subject.
+        ws_.Eredm->ComputeResults();
         ExportForSpreadsheet(ws_.drive, *path, ws_.state.personal.name, ws_.state.profile, ws_.state.gcr);
+    }
 }
 
 void Tfomenu::Betlt1Click() { OpenExamination(ws_); }

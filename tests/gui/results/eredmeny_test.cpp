@@ -57,7 +57,7 @@ protected:
         startProgram();
         PutMarks(ws->state.marks, test::WorkedExample());
         ws->state.personal.name = hu("Kovács Éva");
-        ws->state.gcr = {9.5, 50};
+        ws->state.gcr = {23.0, std::nullopt};  // stale figures of an earlier state: recomputed by the sheet
         sheet().show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet()));
         test::activate(sheet());
@@ -91,8 +91,9 @@ TEST_F(ResultsSheetTest, ShowsTheWorkedExampleForEitherSex) {
     TEredm& s = sheet();
     EXPECT_EQ(Shown(s.VszNeve), hu("Kovács Éva"));
     EXPECT_EQ(Shown(s.Fsz), "20");
-    EXPECT_EQ(Shown(s.GCRnyerspont), " 9.5");
-    EXPECT_EQ(Shown(s.GCRTpont), "50");
+    // The worked example against the small installation's key earns 2 points: T 20 for a man.
+    EXPECT_EQ(Shown(s.GCRnyerspont), " 2.0");
+    EXPECT_EQ(Shown(s.GCRTpont), "20");
 
     struct Case {
         Sex sex;
@@ -238,7 +239,7 @@ TEST_F(FigureTest, EveryButtonAndMarkerExplainsItsFigure) {
         {"ee_gomb", "Pont5", "ee.txt", "EE", "50", "norm.", "átlagos", row(3, 1)},
         {"ii_gomb", "Pont6", "ii.txt", "II", "56", "norm.", "átlagos", row(3, 2)},
         {"ee_ii_gomb", "Pont7", "ee_ii.txt", "EE+II", "50", "norm.", "átlagos", row(3, 3)},
-        {"GCR_gomb", nullptr, "GCRnorm.txt", "GCR", "50", "norm.", "**", {}},
+        {"GCR_gomb", nullptr, "GCRminus.txt", "GCR", "20", "alacsony", "**", {}},
     };
     for (const Case& c : cases) {
         for (const char* name : {c.button, c.marker}) {
@@ -275,7 +276,7 @@ TEST_F(FigureTest, GcrKeepsTheHighlightOfTheFigureBefore) {
     control("GCR_gomb")->click();
     EXPECT_TRUE(sheet().StringGrid2->isCellSelected(1, 1));
     EXPECT_TRUE(sheet().StringGrid4->isCellSelected(4, 1));
-    EXPECT_EQ(ws->state.HelpFile, "c:\\kelmar\\fkt\\help\\GCRnorm.txt");
+    EXPECT_EQ(ws->state.HelpFile, "c:\\kelmar\\fkt\\help\\GCRminus.txt");  // T 20
 }
 
 TEST_F(FigureTest, GcrAboveEveryBandOrWithoutTScoreShowsThePlusText) {

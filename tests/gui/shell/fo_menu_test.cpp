@@ -258,5 +258,24 @@ TEST_F(MainWindowTest, ExitAsksTwiceAndSavesOnlyWhenUnlocked) {
     EXPECT_TRUE(platform.callsStartingWith("save:").empty());
 }
 
+TEST_F(MainWindowTest, ExportWritesTheFiguresOfTheCurrentMarks) {
+    startProgram();
+    unlock();
+    // The sheet was never shown for these marks: the export computes them itself.
+    for (int p = 1; p <= 18; ++p) ws->state.marks.setCell(MarkColumn::OD, p, "EV");
+    ws->state.personal.name = "Nagy";
+    platform.fileChoices = {"c:\\kelmar\\fkt\\excel\\Noname.txt"};
+    ws->fomenu->MentsEXCELhez1->trigger();
+    const ui::FileDialogOptions& o = platform.dialogs.at(0);
+    EXPECT_EQ(o.title, hu("FKT eredmények EXCEL-hez"));
+    EXPECT_EQ(o.filter, hu("DOS szövegfile EXCEL-hez|*.txt"));
+    EXPECT_EQ(o.defaultExt, "txt");
+    EXPECT_EQ(o.fileName, "Noname");
+    EXPECT_EQ(o.initialDir, "c:\\kelmar\\fkt\\excel");
+    const std::string line = drive.get("c:\\kelmar\\fkt\\excel\\Noname.txt");
+    EXPECT_EQ(line.substr(0, 8), "Nagy;82;");  // T_EV of 18 for a man
+    EXPECT_EQ(line.substr(line.size() - 2), "\r\n");
+}
+
 }  // namespace
 }  // namespace fkt
