@@ -2,13 +2,13 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "model/paths.h"
 #include "platform/cp1250.h"
 #include "platform/text_file.h"
 #include "shell/window_set.h"
 #include "ui/text.h"
+#include "ui/widgets.h"
 
 namespace fkt {
 
@@ -16,11 +16,7 @@ TInfoKeret::TInfoKeret(WindowSet& ws)
     : ui::Form(ws.platform, ws.owner(), "InfoKeret", hu("Segítség a jelölések használatához"),
                ui::FormStyle{ui::FormKind::StaysOnTop, {330, 200}, false, ui::TitleButtons::None}),
       ws_(ws) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    InfoAblak = new QPlainTextEdit(this);
-    InfoAblak->setObjectName("InfoAblak");
-    InfoAblak->setAccessibleName(ui::toQt(hu("segítség")));
+    InfoAblak = ui::FillingMemo(*this, "InfoAblak", hu("segítség"));
     QFont font("Arial");
     font.setPixelSize(15);
     InfoAblak->setFont(font);
@@ -28,7 +24,6 @@ TInfoKeret::TInfoKeret(WindowSet& ws)
     pal.setColor(QPalette::Base, pal.color(QPalette::ToolTipBase));
     pal.setColor(QPalette::Text, pal.color(QPalette::ToolTipText));
     InfoAblak->setPalette(pal);
-    layout->addWidget(InfoAblak);
     Button1 = new QPushButton(ui::toQt(hu("mentés")), this);
     Button1->setObjectName("Button1");
     Button1->setToolTip(ui::toQt(hu("Elmenti a helpfile változásait.")));

@@ -2,13 +2,13 @@
 
 #include <QCloseEvent>
 #include <QPlainTextEdit>
-#include <QVBoxLayout>
 
 #include "model/paths.h"
 #include "platform/cp1250.h"
 #include "platform/text_file.h"
 #include "shell/window_set.h"
 #include "ui/text.h"
+#include "ui/widgets.h"
 
 namespace fkt {
 
@@ -16,12 +16,7 @@ Tvv_instr::Tvv_instr(WindowSet& ws)
     : ui::Form(ws.platform, ws.owner(), "vv_instr", hu("Instrukció a vizsgált személynek"),
                ui::FormStyle{ui::FormKind::StaysOnTop, {400, 200}, false, ui::TitleButtons::None}),
       ws_(ws) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName("Memo1");
-    Memo1->setAccessibleName(ui::toQt(hu("instrukció")));
-    layout->addWidget(Memo1);
+    Memo1 = ui::FillingMemo(*this, "Memo1", hu("instrukció"));
     ui::runGuarded(ws.platform, [this] {
         if (!platform::fileExists(ws_.drive, paths::InstructionFile)) {
             platform().message(hu("Egy fájl hiányzik, telepítse újra a programot!"));

@@ -2,13 +2,13 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "model/paths.h"
 #include "platform/cp1250.h"
 #include "platform/text_file.h"
 #include "shell/window_set.h"
 #include "ui/text.h"
+#include "ui/widgets.h"
 
 namespace fkt {
 
@@ -18,11 +18,7 @@ TPeldatar::TPeldatar(WindowSet& ws)
       ws_(ws) {
     const QString hint = ui::toQt(hu("Ha van példa, itt láthatja."));
     setToolTip(hint);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName("Memo1");
-    Memo1->setAccessibleName(ui::toQt(hu("példa")));
+    Memo1 = ui::FillingMemo(*this, "Memo1", hu("példa"));
     Memo1->setToolTip(hint);
     QFont font("Arial");
     font.setPixelSize(15);
@@ -30,7 +26,6 @@ TPeldatar::TPeldatar(WindowSet& ws)
     QPalette pal = Memo1->palette();
     pal.setColor(QPalette::Base, QColor(201, 227, 250));
     Memo1->setPalette(pal);
-    layout->addWidget(Memo1);
     Button1 = new QPushButton(ui::toQt(hu("mentés")), this);
     Button1->setObjectName("Button1");
     Button1->setToolTip(ui::toQt(hu("Elmenti a példa változásait.")));

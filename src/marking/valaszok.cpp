@@ -1,7 +1,6 @@
 #include "marking/valaszok.h"
 
 #include <QPlainTextEdit>
-#include <QVBoxLayout>
 #include <exception>
 
 #include "marking/jelol.h"
@@ -11,6 +10,7 @@
 #include "platform/file_error.h"
 #include "shell/window_set.h"
 #include "ui/text.h"
+#include "ui/widgets.h"
 
 namespace fkt {
 
@@ -44,12 +44,7 @@ Tvalasz::Tvalasz(WindowSet& ws)
     : ui::Form(ws.platform, ws.owner(), "valasz", hu("A VSZ. válasza az aktuális képre"),
                ui::FormStyle{ui::FormKind::StaysOnTop, {400, 150}, false, ui::TitleButtons::None}),
       ws_(ws) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName("Memo1");
-    Memo1->setAccessibleName(ui::toQt(hu("válasz")));
-    layout->addWidget(Memo1);
+    Memo1 = ui::FillingMemo(*this, "Memo1", hu("válasz"));
     connect(Memo1, &QPlainTextEdit::textChanged, this, [this] {
         if (!loading_) edited_ = true;
     });

@@ -13,6 +13,7 @@
 #include "reports/notes.h"
 #include "shell/window_set.h"
 #include "ui/text.h"
+#include "ui/widgets.h"
 
 namespace fkt {
 namespace {
@@ -36,14 +37,7 @@ THelpAblak::THelpAblak(WindowSet& ws)
     : ui::Form(ws.platform, ws.owner(), "HelpAblak", "",
                ui::FormStyle{ui::FormKind::StaysOnTop, {475, 346}, false, ui::TitleButtons::CloseOnly}),
       ws_(ws) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    MainMenu1 = new QMenuBar(this);
-    MainMenu1->setObjectName("MainMenu1");
-    MainMenu1->setNativeMenuBar(false);
-    layout->setMenuBar(MainMenu1);
+    MainMenu1 = ui::TopMenuBar(*this);
     auto item = [this](const char* objectName, const char* caption, const char* hint, const QKeySequence& key,
                        void (THelpAblak::*handler)()) {
         QAction* a = MainMenu1->addAction(ui::toQt(hu(caption)));
@@ -74,7 +68,7 @@ THelpAblak::THelpAblak(WindowSet& ws)
     QPalette pal = Memo1->palette();
     pal.setColor(QPalette::Text, QColor(0, 0, 128));
     Memo1->setPalette(pal);
-    layout->addWidget(Memo1);
+    ui::EdgeToEdgeLayout(*this)->addWidget(Memo1);
     on(Memo1, &QPlainTextEdit::textChanged, [this] { Memo1Change(); });
 
     ments1->setEnabled(false);

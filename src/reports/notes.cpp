@@ -2,13 +2,13 @@
 
 #include <QPlainTextEdit>
 #include <QTextDocumentFragment>
-#include <QVBoxLayout>
 
 #include "model/paths.h"
 #include "platform/cp1250.h"
 #include "platform/text_file.h"
 #include "shell/window_set.h"
 #include "ui/text.h"
+#include "ui/widgets.h"
 
 namespace fkt {
 
@@ -16,13 +16,8 @@ TNotesz::TNotesz(WindowSet& ws)
     : ui::Form(ws.platform, ws.owner(), "Notesz", hu("Notesz"),
                ui::FormStyle{ui::FormKind::StaysOnTop, {460, 332}, false, ui::TitleButtons::CloseOnly}),
       ws_(ws) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName("Memo1");
-    Memo1->setAccessibleName(ui::toQt(hu("jegyzetek")));
+    Memo1 = ui::FillingMemo(*this, "Memo1", hu("jegyzetek"));
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    layout->addWidget(Memo1);
     // An unreadable notepad is reported and the notepad starts empty; the program does without it.
     ui::runGuarded(platform(), [this] { LoadNotes(); });
 }

@@ -32,6 +32,7 @@
 #include "shell/window_layout.h"
 #include "shell/window_set.h"
 #include "ui/text.h"
+#include "ui/widgets.h"
 
 namespace fkt {
 namespace {
@@ -48,14 +49,7 @@ void present(QWidget* w) {
 Tfomenu::Tfomenu(WindowSet& ws)
     : ui::Form(ws.platform, nullptr, "fomenu", hu("Kelmar FKT"), ui::FormStyle{ui::FormKind::Main, {678, 466}}),
       ws_(ws) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    MainMenu1 = new QMenuBar(this);
-    MainMenu1->setObjectName("MainMenu1");
-    MainMenu1->setNativeMenuBar(false);
-    layout->setMenuBar(MainMenu1);
+    MainMenu1 = ui::TopMenuBar(*this);
 
     auto menu = [this](const char* objectName, const char* caption) {
         QMenu* m = MainMenu1->addMenu(ui::toQt(hu(caption)));
@@ -115,7 +109,7 @@ Tfomenu::Tfomenu(WindowSet& ws)
     Image1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     if (platform::fileExists(ws.drive, paths::Background))
         Image1->setPixmap(QPixmap(QString::fromStdString(ws.drive.hostPath(paths::Background).string())));
-    layout->addWidget(Image1);
+    ui::EdgeToEdgeLayout(*this)->addWidget(Image1);
 
     Panel1 = new QFrame(Image1);
     Panel1->setObjectName("Panel1");

@@ -1,0 +1,36 @@
+#include "ui/widgets.h"
+
+#include <QLayout>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include "ui/text.h"
+
+namespace fkt::ui {
+
+QVBoxLayout* EdgeToEdgeLayout(QWidget& window) {
+    if (auto* existing = qobject_cast<QVBoxLayout*>(window.layout())) return existing;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+QPlainTextEdit* FillingMemo(QWidget& window, const char* objectName, const std::string& accessibleName) {
+    auto* memo = new QPlainTextEdit(&window);
+    memo->setObjectName(objectName);
+    memo->setAccessibleName(toQt(accessibleName));
+    EdgeToEdgeLayout(window)->addWidget(memo);
+    return memo;
+}
+
+QMenuBar* TopMenuBar(QWidget& window) {
+    auto* bar = new QMenuBar(&window);
+    bar->setObjectName("MainMenu1");
+    bar->setNativeMenuBar(false);
+    EdgeToEdgeLayout(window)->setMenuBar(bar);
+    return bar;
+}
+
+}  // namespace fkt::ui

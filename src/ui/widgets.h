@@ -1,0 +1,23 @@
+#pragma once
+// Building blocks that several windows share.
+
+#include <string>
+
+class QMenuBar;
+class QPlainTextEdit;
+class QVBoxLayout;
+class QWidget;
+
+namespace fkt::ui {
+
+// The layout of a window whose contents fill it edge to edge.
+QVBoxLayout* EdgeToEdgeLayout(QWidget& window);
+
+// A multi-line text field that fills the window; accessibleName (code page 1250) names it for readers of
+// the screen, as it has no visible label.
+QPlainTextEdit* FillingMemo(QWidget& window, const char* objectName, const std::string& accessibleName);
+
+// A menu bar at the top of the window, inside the window itself on every desktop.
+QMenuBar* TopMenuBar(QWidget& window);
+
+}  // namespace fkt::ui
