@@ -1,4 +1,4 @@
-// The yardstick of start-up: a bare Qt Widgets window, shown maximized, ending at its first paint.
+// The yardstick of start-up: a bare Qt Widgets window, shown maximized; prints when it first painted.
 #include <QApplication>
 #include <QWidget>
 
@@ -8,7 +8,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QWidget window;
     window.setWindowTitle("bare");
-    QuitAtFirstPaint quit(&window);
+    FirstPaintClock clock(&window, true);
     window.showMaximized();
     return QApplication::exec();
 }

@@ -1,5 +1,6 @@
-// Start-up of FKT to its locked main window, ending at the window's first paint. With --all-windows it
-// then shows every window of the program and prints the resident memory in KiB.
+// Start-up of FKT: prints when the locked main window first painted, and ends once start-up is complete
+// (every window made, the password read). With --all-windows it then shows every window and prints the
+// resident memory in KiB.
 #include <QApplication>
 #include <cstring>
 #include <fstream>
@@ -24,6 +25,20 @@ long residentKiB() {
     return -1;
 }
 
+// Watches for the main window, which start-up creates first.
+class MainWindowWatch : public QObject {
+public:
+    MainWindowWatch() { qApp->installEventFilter(this); }
+    std::unique_ptr<FirstPaintClock> clock;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!clock && event->type() == QEvent::Show && watched->objectName() == "fomenu")
+            clock = std::make_unique<FirstPaintClock>(static_cast<QWidget*>(watched), false);
+        return false;
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -32,16 +47,13 @@ int main(int argc, char** argv) {
     fkt::SetUpApplication();
     const fkt::platform::Drive drive(fkt::platform::Drive::defaultRoot());
     fkt::ui::QtPlatform platform(drive);
-    QWidget* probe = nullptr;
+    MainWindowWatch watch;
     auto ws = fkt::StartFkt(platform, drive, {});
     if (!ws) return 1;
-    probe = ws->fomenu.get();
-    QuitAtFirstPaint quit(probe);
-    const int status = QApplication::exec();
     if (allWindows) {
         for (fkt::ui::Form* w : ws->windows()) w->show();
         for (int i = 0; i < 20; ++i) QApplication::processEvents();
-        std::cout << residentKiB() << "\n";
+        std::cout << residentKiB() << std::endl;
     }
-    return status;
+    return 0;
 }

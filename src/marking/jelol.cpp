@@ -21,6 +21,7 @@
 #include "platform/text_file.h"
 #include "shell/window_set.h"
 #include "ui/grid_view.h"
+#include "ui/icons.h"
 #include "ui/text.h"
 
 namespace fkt {
@@ -137,7 +138,7 @@ TJeloles::TJeloles(WindowSet& ws)
     BitBtn15 = new QPushButton(ui::toQt(hu("következő kérdés")), this);
     BitBtn15->setObjectName("BitBtn15");
     BitBtn15->setGeometry(164, 4, 112, 24);
-    BitBtn15->setIcon(QWidget::style()->standardIcon(QStyle::SP_ArrowRight));
+    BitBtn15->setIcon(ui::ArrowIcon(false));
     BitBtn15->setLayoutDirection(Qt::RightToLeft);  // the arrow on the right of the text
     on(BitBtn15, &QPushButton::clicked, [this] { BitBtn15Click(); });
 

@@ -16,51 +16,13 @@
 #include "personal/szem_ad.h"
 #include "platform/cp1250.h"
 #include "shell/window_set.h"
+#include "ui/icons.h"
 #include "ui/text.h"
 
 namespace fkt {
 namespace {
 
 constexpr int kPicture = 22;
-const QColor kPictureColour(0, 0, 128);
-
-QPixmap blankPicture() {
-    QPixmap p(kPicture, kPicture);
-    p.fill(Qt::transparent);
-    return p;
-}
-
-// A broad arrow pointing left or right.
-QIcon arrowPicture(bool left) {
-    QPixmap p = blankPicture();
-    QPainter g(&p);
-    g.setRenderHint(QPainter::Antialiasing);
-    QPainterPath arrow;
-    arrow.moveTo(2, 11);
-    arrow.lineTo(11, 2);
-    arrow.lineTo(11, 7);
-    arrow.lineTo(20, 7);
-    arrow.lineTo(20, 15);
-    arrow.lineTo(11, 15);
-    arrow.lineTo(11, 20);
-    arrow.closeSubpath();
-    if (!left) g.setTransform(QTransform(-1, 0, 0, 1, kPicture, 0));
-    g.fillPath(arrow, kPictureColour);
-    return QIcon(p);
-}
-
-// A dot in a ring: the day the program was started.
-QIcon dotPicture() {
-    QPixmap p = blankPicture();
-    QPainter g(&p);
-    g.setRenderHint(QPainter::Antialiasing);
-    g.setPen(QPen(kPictureColour, 2));
-    g.drawEllipse(QRectF(2, 2, 18, 18));
-    g.setPen(Qt::NoPen);
-    g.setBrush(kPictureColour);
-    g.drawEllipse(QRectF(7, 7, 8, 8));
-    return QIcon(p);
-}
 
 QDate toQDate(const CalendarDate& d) {
     return QDate(d.year, d.month, d.day);
@@ -146,11 +108,11 @@ TKalend::TKalend(WindowSet& ws)
 
     OKbutton = button(this, "OKbutton", "O.K.", {356, 32, 57, 25});
     PrevMonth = button(this, "PrevMonth", "előző hónap", {8, 184, 153, 33});
-    PrevMonth->setIcon(arrowPicture(true));
+    PrevMonth->setIcon(ui::ArrowIcon(true));
     Now = button(this, "Now", "mai nap", {168, 184, 89, 33});
-    Now->setIcon(dotPicture());
+    Now->setIcon(ui::DotIcon());
     nextMonth = button(this, "nextMonth", "következő hónap", {264, 184, 149, 33});
-    nextMonth->setIcon(arrowPicture(false));
+    nextMonth->setIcon(ui::ArrowIcon(false));
     nextMonth->setLayoutDirection(Qt::RightToLeft);  // the arrow after the text, where it points
     for (QPushButton* b : {PrevMonth, Now, nextMonth}) b->setIconSize({kPicture, kPicture});
 

@@ -24,6 +24,7 @@
 #include "platform/file_error.h"
 #include "platform/text_file.h"
 #include "shell/window_set.h"
+#include "ui/icons.h"
 #include "ui/shell_start.h"
 #include "ui/text.h"
 
@@ -82,37 +83,6 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, cons
     b->setObjectName(name);
     b->setGeometry(place);
     return b;
-}
-
-QPixmap blankPicture() {
-    QPixmap p(18, 18);
-    p.fill(Qt::transparent);
-    return p;
-}
-
-QIcon okPicture() {
-    QPixmap p = blankPicture();
-    QPainter g(&p);
-    g.setRenderHint(QPainter::Antialiasing);
-    g.setPen(QPen(QColor(0, 128, 0), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    g.drawPolyline(QPolygonF({QPointF(3, 9), QPointF(7, 14), QPointF(15, 4)}));
-    return QIcon(p);
-}
-
-QIcon helpPicture() {
-    QPixmap p = blankPicture();
-    QPainter g(&p);
-    g.setRenderHint(QPainter::Antialiasing);
-    g.setPen(Qt::NoPen);
-    g.setBrush(QColor(0, 0, 160));
-    g.drawEllipse(QRectF(1, 1, 16, 16));
-    QFont f = g.font();
-    f.setPixelSize(13);
-    f.setBold(true);
-    g.setFont(f);
-    g.setPen(Qt::white);
-    g.drawText(QRectF(1, 1, 16, 16), Qt::AlignCenter, QStringLiteral("?"));
-    return QIcon(p);
 }
 
 std::string codeRule() {
@@ -212,8 +182,8 @@ TSzemAd::TSzemAd(WindowSet& ws)
     QPalette pal = Panel1->palette();
     pal.setColor(QPalette::Window, QColor(238, 225, 200));
     Panel1->setPalette(pal);
-    BitBtn1 = button(Panel1, "BitBtn1", "rendben", {248, 8, 124, 25}, okPicture());
-    BitBtn2 = button(Panel1, "BitBtn2", "&súgó", {21, 8, 75, 25}, helpPicture());
+    BitBtn1 = button(Panel1, "BitBtn1", "rendben", {248, 8, 124, 25}, ui::OkIcon());
+    BitBtn2 = button(Panel1, "BitBtn2", "&súgó", {21, 8, 75, 25}, ui::HelpIcon());
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");

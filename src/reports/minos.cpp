@@ -18,6 +18,7 @@
 #include "reports/notes.h"
 #include "reports/situation_groups.h"
 #include "shell/window_set.h"
+#include "ui/icons.h"
 #include "ui/text.h"
 
 namespace fkt {
@@ -91,7 +92,7 @@ TMinos_elemz::TMinos_elemz(WindowSet& ws)
 
         auto* button = new QToolButton(box);
         button->setObjectName(buttonNames[g]);
-        button->setIcon(QWidget::style()->standardIcon(QStyle::SP_FileDialogContentsView));
+        button->setIcon(ui::PictureIcon());
         button->setIconSize({24, 24});
         button->setAccessibleName(ui::toQt(hu(group.caption)));
         button->setGeometry(345, 30, 40, 40);

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <functional>
 #include <QToolButton>
 #include <utility>
 #include <vector>
@@ -131,12 +132,27 @@ QPixmap LegendPicture(QSize size, int top, const std::vector<Caption>& labels) {
     return pm;
 }
 
-QLabel* Picture(QWidget* sheet, const char* objectName, QPoint at, const QPixmap& pm) {
-    auto* l = new QLabel(sheet);
-    if (objectName) l->setObjectName(objectName);
-    l->setPixmap(pm);
-    l->setGeometry(QRect(at, pm.size()));
-    return l;
+// A picture drawn the first time it is painted.
+class LazyPicture : public QWidget {
+public:
+    LazyPicture(QWidget* parent, std::function<QPixmap()> draw) : QWidget(parent), draw_(std::move(draw)) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (picture_.isNull()) picture_ = draw_();
+        QPainter(this).drawPixmap(0, 0, picture_);
+    }
+
+private:
+    std::function<QPixmap()> draw_;
+    QPixmap picture_;
+};
+
+QWidget* Picture(QWidget* sheet, const char* objectName, QRect at, std::function<QPixmap()> draw) {
+    auto* w = new LazyPicture(sheet, std::move(draw));
+    if (objectName) w->setObjectName(objectName);
+    w->setGeometry(at);
+    return w;
 }
 
 // A marker picture that can be clicked.
@@ -157,25 +173,27 @@ private:
 }  // namespace
 
 ProfileChart::ProfileChart(QWidget* sheet) {
-    Image6 = Picture(sheet, "Image6", {12, 161},
-                     AxisPicture({381, 274}, 234,
-                                 {{126, q("Profil I. Az agresszió iránya")}, {290, q("Kieg. profil")}}, 222));
-    Image4 = Picture(sheet, "Image4", {395, 164},
-                     AxisPicture({210, 271}, 233, {{115, q("Prof.II. A reakció típusa")}}));
+    Image6 = Picture(sheet, "Image6", {12, 161, 381, 274}, [] {
+        return AxisPicture({381, 274}, 234, {{126, q("Profil I. Az agresszió iránya")}, {290, q("Kieg. profil")}},
+                           222);
+    });
+    Image4 = Picture(sheet, "Image4", {395, 164, 210, 271},
+                     [] { return AxisPicture({210, 271}, 233, {{115, q("Prof.II. A reakció típusa")}}); });
     // The sign of a sum lies outside code page 1250; it is only drawn, never kept as a text.
-    Image2 = Picture(sheet, "Image2", {49, 382},
-                     LegendPicture({190, 28}, 14,
-                                   {{22, "O-D"}, {67, "E-D"}, {110, "N-P"}, {158, QString(QChar(0x03A3))}}));
-    Image3 = Picture(sheet, "Image3", {238, 387},
-                     LegendPicture({130, 24}, 9, {{21, "EE"}, {64, "II"}, {105, "E+I"}}));
-    Image5 = Picture(sheet, "Image5", {444, 389},
-                     LegendPicture({150, 24}, 10, {{19, "O-D"}, {79, "E-D"}, {132, "N-P"}}));
+    Image2 = Picture(sheet, "Image2", {49, 382, 190, 28}, [] {
+        return LegendPicture({190, 28}, 14, {{22, "O-D"}, {67, "E-D"}, {110, "N-P"}, {158, QString(QChar(0x03A3))}});
+    });
+    Image3 = Picture(sheet, "Image3", {238, 387, 130, 24},
+                     [] { return LegendPicture({130, 24}, 9, {{21, "EE"}, {64, "II"}, {105, "E+I"}}); });
+    Image5 = Picture(sheet, "Image5", {444, 389, 150, 24},
+                     [] { return LegendPicture({150, 24}, 10, {{19, "O-D"}, {79, "E-D"}, {132, "N-P"}}); });
 
     // The key, above the line of T = 100.
     const std::pair<Shape, const char*> key[] = {{Shape::E, "E"}, {Shape::I, "I"}, {Shape::M, "M"}};
     for (int i = 0; i < 3; ++i) {
         const int x = 16 + 36 * i;
-        Picture(sheet, nullptr, {x, 172}, ShapePixmap(key[i].first, 17));
+        const Shape shape = key[i].first;
+        Picture(sheet, nullptr, {x, 172, 17, 17}, [shape] { return ShapePixmap(shape, 17); });
         auto* label = new QLabel(key[i].second, sheet);
         label->setFont(PixelFont(12, false, i == 0));
         label->setGeometry(x + 19, 172, 14, 17);

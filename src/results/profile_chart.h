@@ -8,7 +8,6 @@
 
 #include "results/results_sheet.h"
 
-class QLabel;
 
 namespace fkt {
 
@@ -23,7 +22,8 @@ public:
     // Moves each marker to its top; one already there is not touched, so an unchanged sheet stays idle.
     void placeMarkers(const std::array<int, kChartMarkers.size()>& tops);
 
-    QLabel *Image6, *Image4, *Image2, *Image3, *Image5;
+    // The pictures are drawn when first painted, so that making the sheet at start-up costs little.
+    QWidget *Image6, *Image4, *Image2, *Image3, *Image5;
 
 private:
     std::array<QAbstractButton*, kChartMarkers.size()> markers_{};

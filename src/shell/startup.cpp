@@ -12,6 +12,7 @@
 #include "shell/window_set.h"
 #include "ui/qt_platform.h"
 #include "ui/style.h"
+#include "ui/wait.h"
 
 namespace fkt {
 
@@ -53,16 +54,23 @@ std::unique_ptr<WindowSet> StartFkt(ui::QtPlatform& platform, const platform::Dr
                             "lévő adatokhoz állítsa be az FKT_DRIVE_C környezeti változót a c: meghajtó mappájára."));
         return nullptr;
     }
+    // The locked main window is shown as soon as it exists, and the other windows are made while the user
+    // reads it; keystrokes wait in the queue until every window is there and the password has been read.
+    auto showLockedMainWindow = [&platform](WindowSet& set) {
+        platform.setMainWindow(set.fomenu.get());
+        set.fomenu->showMaximized();
+        set.fomenu->Edit1->setFocus();
+        ui::WaitUntilPainted(*set.fomenu);
+    };
     std::unique_ptr<WindowSet> ws;
     try {
-        ws = std::make_unique<WindowSet>(platform, drive, std::move(commandLine));
+        ws = std::make_unique<WindowSet>(platform, drive, std::move(commandLine), showLockedMainWindow);
     } catch (const std::exception& e) {
         platform.message(e.what());  // a file the windows cannot do without, such as the GCR key
         return nullptr;
     }
-    platform.setMainWindow(ws->fomenu.get());
     ReadPasswordInForce(*ws);
-    ws->fomenu->showMaximized();
+    ws->fomenu->activateWindow();
     ws->fomenu->Edit1->setFocus();
     return ws;
 }

@@ -23,10 +23,12 @@
 
 namespace fkt {
 
-WindowSet::WindowSet(ui::Platform& platform_, const platform::Drive& drive_, std::vector<std::string> commandLine)
+WindowSet::WindowSet(ui::Platform& platform_, const platform::Drive& drive_, std::vector<std::string> commandLine,
+                     const std::function<void(WindowSet&)>& afterMainWindow)
     : platform(platform_), drive(drive_) {
     state.commandLine = std::move(commandLine);
     fomenu = std::make_unique<Tfomenu>(*this);
+    if (afterMainWindow) afterMainWindow(*this);
     valasz = std::make_unique<Tvalasz>(*this);
     Jeloles = std::make_unique<TJeloles>(*this);
     InfoKeret = std::make_unique<TInfoKeret>(*this);

@@ -2,6 +2,7 @@
 // The windows of the program, created once at start-up in their fixed order and kept until it ends, with the
 // run-wide state they share. Windows reach each other only through this set.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,8 +45,10 @@ class TPwForm;
 class WindowSet {
 public:
     // Creates the twenty windows, running each one's creation step. Throws when a creation step meets a
-    // file it cannot do without (the GCR key).
-    WindowSet(ui::Platform& platform, const platform::Drive& drive, std::vector<std::string> commandLine);
+    // file it cannot do without (the GCR key). afterMainWindow, when given, runs once the main window exists
+    // and before the others are made (start-up shows the locked main window there).
+    WindowSet(ui::Platform& platform, const platform::Drive& drive, std::vector<std::string> commandLine,
+              const std::function<void(WindowSet&)>& afterMainWindow = {});
     ~WindowSet();
     WindowSet(const WindowSet&) = delete;
     WindowSet& operator=(const WindowSet&) = delete;
