@@ -101,12 +101,15 @@ std::optional<ExaminationFile> ParseExaminationFile(std::string_view bytes) {
     return file;
 }
 
+Answers ReadAnswers(const platform::Drive& drive) {
+    Answers answers;
+    for (int p = 1; p <= kPictureCount; ++p) answers[p - 1] = platform::readLines(drive, paths::AnswerFile(p));
+    return answers;
+}
+
 void WriteExaminationFile(const platform::Drive& drive, std::string_view path, const PersonalData& personal,
                           const MarkingGrid& grid) {
-    Answers answers;
-    for (int p = 1; p <= kPictureCount; ++p)
-        answers[p - 1] = platform::readLines(drive, paths::AnswerFile(p));
-    platform::writeFile(drive, path, FormatExaminationFile(personal, grid, answers));
+    platform::writeFile(drive, path, FormatExaminationFile(personal, grid, ReadAnswers(drive)));
 }
 
 ExaminationFile LoadExaminationFile(const platform::Drive& drive, std::string_view path) {

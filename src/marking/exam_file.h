@@ -55,6 +55,10 @@ std::string FormatExaminationFile(const PersonalData& personal, const MarkingGri
 // Empty when the bytes end before the 24th MarkLine.
 std::optional<ExaminationFile> ParseExaminationFile(std::string_view bytes);
 
+// The lines of AnswerFiles 1..24 of the WorkFolder. Throws FileError at the first one that is missing or
+// unreadable.
+Answers ReadAnswers(const platform::Drive& drive);
+
 // Reads AnswerFiles 1..24 and writes the file atomically: on any FileError the previous file stays as it was.
 void WriteExaminationFile(const platform::Drive& drive, std::string_view path, const PersonalData& personal,
                           const MarkingGrid& grid);

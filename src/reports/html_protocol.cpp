@@ -2,7 +2,7 @@
 
 #include "marking/valaszok.h"
 #include "platform/text_file.h"
-#include "reports/answers.h"
+#include "marking/exam_file.h"
 #include "reports/html_protocol_text.h"
 #include "results/eredmeny.h"
 #include "shell/window_set.h"

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 #include "marking/export.h"
@@ -204,6 +205,9 @@ void Tfomenu::Felvtel1Click() {
     ws_.Peldatar->hide();
     for (QWidget* w : std::initializer_list<QWidget*>{ws_.KepForm.get(), ws_.valasz.get(), ws_.vv_instr.get()})
         present(w);
+    // The examiner reads the instruction and then types the first answer: the keyboard goes to the answer.
+    ws_.valasz->activateWindow();
+    ws_.valasz->Memo1->setFocus();
 }
 
 void Tfomenu::Jells1Click() {
