@@ -169,12 +169,16 @@ void Tfomenu::Ment1Click() { SaveExamination(ws_); }
 void Tfomenu::MentsEXCELhez1Click() {
     ui::FileDialogOptions options{hu("FKT eredmények EXCEL-hez"), hu("DOS szövegfile EXCEL-hez|*.txt"), "txt",
                                   "Noname", paths::ExcelFolder};
-    if (auto path = platform().saveFileDialog(options)) {
-        // The line carries the figures of the current marks, never those the sheet showed for an earlier
-        // subject.
-        ws_.Eredm->ComputeResults();
-        ExportForSpreadsheet(ws_.drive, *path, ws_.state.personal.name, ws_.state.profile, ws_.state.gcr);
+    auto path = platform().saveFileDialog(options);
+    if (!path) return;
+    // The line carries the figures of the current marks, never those the sheet showed for an earlier
+    // subject; an examination without a single mark has nothing scored, and its figures are all 0.
+    if (MarkedCount(ws_.state.marks) == 0) {
+        ExportForSpreadsheet(ws_.drive, *path, ws_.state.personal.name, ScoreProfile{}, GcrFigures{});
+        return;
     }
+    ws_.Eredm->ComputeResults();
+    ExportForSpreadsheet(ws_.drive, *path, ws_.state.personal.name, ws_.state.profile, ws_.state.gcr);
 }
 
 void Tfomenu::Betlt1Click() { OpenExamination(ws_); }

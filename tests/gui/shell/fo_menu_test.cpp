@@ -261,6 +261,13 @@ TEST_F(MainWindowTest, ExitAsksTwiceAndSavesOnlyWhenUnlocked) {
 TEST_F(MainWindowTest, ExportWritesTheFiguresOfTheCurrentMarks) {
     startProgram();
     unlock();
+    // Right after start-up nothing is marked: the name and nineteen zeros.
+    ws->state.personal.name = "Els\xF5";
+    platform.fileChoices = {"c:\\kelmar\\fkt\\excel\\elso.txt"};
+    ws->fomenu->MentsEXCELhez1->trigger();
+    EXPECT_EQ(drive.get("c:\\kelmar\\fkt\\excel\\elso.txt"),
+              "Els\xF5;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;\r\n");
+    platform.dialogs.clear();
     // The sheet was never shown for these marks: the export computes them itself.
     for (int p = 1; p <= 18; ++p) ws->state.marks.setCell(MarkColumn::OD, p, "EV");
     ws->state.personal.name = "Nagy";
