@@ -23,6 +23,7 @@
 #include "ui/grid_view.h"
 #include "ui/icons.h"
 #include "ui/text.h"
+#include "ui/widgets.h"
 
 namespace fkt {
 namespace {
@@ -123,10 +124,7 @@ TJeloles::TJeloles(WindowSet& ws)
     for (int p = 1; p <= kPictureCount; ++p) g.setCell(0, p, std::to_string(p) + ".");
     LabelGcrKeys(g, ws.state.gcrKeys);
 
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(255, 255, 0));
-    setPalette(pal);
+    ui::SetBackground(*this, QColor(255, 255, 0));
 
     BitBtn14 = new QPushButton(ui::toQt(hu("     előző kérdés")), this);
     BitBtn14->setObjectName("BitBtn14");

@@ -18,6 +18,7 @@
 #include "shell/window_set.h"
 #include "ui/icons.h"
 #include "ui/text.h"
+#include "ui/widgets.h"
 
 namespace fkt {
 namespace {
@@ -44,10 +45,7 @@ TKalend::TKalend(WindowSet& ws)
     : ui::Form(ws.platform, ws.owner(), "Kalend", hu("Naptár"),
                ui::FormStyle{ui::FormKind::StaysOnTop, {418, 223}, true, ui::TitleButtons::None, true}),
       ws_(ws) {
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0, 255, 255));
-    setPalette(pal);
+    ui::SetBackground(*this, QColor(0, 255, 255));
 
     QFont heavy = font();
     heavy.setPixelSize(16);

@@ -27,6 +27,7 @@
 #include "ui/icons.h"
 #include "ui/shell_start.h"
 #include "ui/text.h"
+#include "ui/widgets.h"
 
 namespace fkt {
 namespace {
@@ -178,10 +179,7 @@ TSzemAd::TSzemAd(WindowSet& ws)
     Panel1->setGeometry(0, 322 - 39, 390, 39);
     Panel1->setFrameShape(QFrame::Panel);
     Panel1->setFrameShadow(QFrame::Raised);
-    Panel1->setAutoFillBackground(true);
-    QPalette pal = Panel1->palette();
-    pal.setColor(QPalette::Window, QColor(238, 225, 200));
-    Panel1->setPalette(pal);
+    ui::SetBackground(*Panel1, QColor(238, 225, 200));
     BitBtn1 = button(Panel1, "BitBtn1", "rendben", {248, 8, 124, 25}, ui::OkIcon());
     BitBtn2 = button(Panel1, "BitBtn2", "&súgó", {21, 8, 75, 25}, ui::HelpIcon());
 

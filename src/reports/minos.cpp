@@ -20,18 +20,12 @@
 #include "shell/window_set.h"
 #include "ui/icons.h"
 #include "ui/text.h"
+#include "ui/widgets.h"
 
 namespace fkt {
 namespace {
 
 const QColor kYellow(255, 255, 0);
-
-void setBackground(QWidget* w, const QColor& colour) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, colour);
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
-}
 
 QColor menuColour() {
     return QApplication::palette("QMenu").color(QPalette::Window);
@@ -49,7 +43,7 @@ TMinos_elemz::TMinos_elemz(WindowSet& ws)
     : ui::Form(ws.platform, ws.owner(), "Minos_elemz", hu("A FKT válaszok minőségi elemzése"),
                ui::FormStyle{ui::FormKind::StaysOnTop, {615, 442}, true, ui::TitleButtons::CloseOnly, true}),
       ws_(ws) {
-    setBackground(this, QColor(0, 255, 0));  // lime
+    ui::SetBackground(*this, QColor(0, 255, 0));  // lime
 
     QGroupBox** boxes[] = {&GroupBox2, &GroupBox1, &GroupBox3};
     QTabBar** tabs[] = {&TabSet1, &TabSet2, &TabSet3};
@@ -61,7 +55,7 @@ TMinos_elemz::TMinos_elemz(WindowSet& ws)
         auto* box = new QGroupBox(ui::toQt(hu(group.caption)), this);
         box->setObjectName(QString::fromLatin1(group.box.data(), group.box.size()));
         box->setGeometry(8, 6 + g * 104, 395, 100);
-        setBackground(box, menuColour());
+        ui::SetBackground(*box, menuColour());
         *boxes[g] = box;
 
         auto* tab = new QTabBar(box);
@@ -114,7 +108,7 @@ TMinos_elemz::TMinos_elemz(WindowSet& ws)
     Panel2->setFrameShape(QFrame::Panel);
     Panel2->setFrameShadow(QFrame::Raised);
     Panel2->setGeometry(411, 264, 196, 50);
-    setBackground(Panel2, kYellow);
+    ui::SetBackground(*Panel2, kYellow);
     SpeedButton4 = new QPushButton(ui::toQt(hu("általános")), Panel2);
     SpeedButton4->setObjectName("SpeedButton4");
     SpeedButton4->setGeometry(8, 10, 180, 30);
@@ -125,7 +119,7 @@ TMinos_elemz::TMinos_elemz(WindowSet& ws)
     Panel1->setFrameShape(QFrame::Panel);
     Panel1->setFrameShadow(QFrame::Raised);
     Panel1->setGeometry(0, 320, 615, 122);
-    setBackground(Panel1, kYellow);
+    ui::SetBackground(*Panel1, kYellow);
     Memo1 = new QPlainTextEdit(Panel1);
     Memo1->setObjectName("Memo1");
     Memo1->setAccessibleName(ui::toQt(hu("elemzés szövege")));
@@ -174,8 +168,8 @@ void TMinos_elemz::TabSetMouseDown(int group, int index) {
 }
 
 void TMinos_elemz::Highlight(QWidget* shown) {
-    for (QGroupBox* box : groupBoxes()) setBackground(box, box == shown ? kYellow : menuColour());
-    setBackground(Panel2, Panel2 == shown ? kYellow : menuColour());
+    for (QGroupBox* box : groupBoxes()) ui::SetBackground(*box, box == shown ? kYellow : menuColour());
+    ui::SetBackground(*Panel2, Panel2 == shown ? kYellow : menuColour());
 }
 
 void TMinos_elemz::ShowGroup(int group) {

@@ -15,19 +15,13 @@
 #include "results/lookups.h"
 #include "shell/window_set.h"
 #include "ui/text.h"
+#include "ui/widgets.h"
 
 namespace fkt {
 namespace {
 
 QString q(const char* utf8) {
     return ui::toQt(hu(utf8));
-}
-
-void setBackground(QWidget* w, const QColor& colour) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, colour);
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
 }
 
 QLineEdit* field(QWidget* parent, const char* objectName, const char* accessibleName, int width) {
@@ -55,7 +49,7 @@ TRovid_inf::TRovid_inf(WindowSet& ws)
     : ui::Form(ws.platform, ws.owner(), "Rovid_inf", hu("Rövid információ az eredménylap objektumairól"),
                ui::FormStyle{ui::FormKind::StaysOnTop, {413, 228}}),
       ws_(ws) {
-    setBackground(this, Qt::green);  // lime
+    ui::SetBackground(*this, Qt::green);  // lime
 
     mutato = field(this, "mutato", "mutató", 80);
     Tertek = field(this, "Tertek", "T", 40);
@@ -77,7 +71,7 @@ TRovid_inf::TRovid_inf(WindowSet& ws)
     // The yellow strip reads as one sentence with the qualifier in its middle.
     auto* strip = new QFrame(this);
     strip->setObjectName("Panel1");
-    setBackground(strip, Qt::yellow);
+    ui::SetBackground(*strip, Qt::yellow);
     kieg = field(strip, "kieg", "A jelben megfogalmazott tulajdonság mértéke", 72);
     auto* sentence = new QHBoxLayout(strip);
     sentence->setContentsMargins(4, 2, 4, 2);

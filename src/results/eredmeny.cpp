@@ -20,6 +20,7 @@
 #include "shell/window_set.h"
 #include "ui/grid_view.h"
 #include "ui/text.h"
+#include "ui/widgets.h"
 
 namespace fkt {
 namespace {
@@ -42,13 +43,6 @@ QString q(const char* utf8) {
 void ShowText(QLineEdit* e, const std::string& cp1250) {
     const QString text = ui::toQt(cp1250);
     if (e->text() != text) e->setText(text);
-}
-
-void SetWhite(QWidget* w) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
 }
 
 QLabel* Label(QWidget* box, const char* utf8, int x, int y) {
@@ -151,7 +145,7 @@ TEredm::TEredm(WindowSet& ws)
                ui::FormStyle{ui::FormKind::StaysOnTop, kClientSize, true, ui::TitleButtons::CloseOnly}),
       ws_(ws) {
     WriteSheetHeaders(sheet_);
-    SetWhite(this);
+    ui::SetBackground(*this, Qt::white);
 
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName("MainMenu1");
@@ -171,7 +165,7 @@ TEredm::TEredm(WindowSet& ws)
     ScrollBox1->setFrameShape(QFrame::NoFrame);
     auto* box = new QWidget;
     box->setFixedSize(kClientSize);
-    SetWhite(box);
+    ui::SetBackground(*box, Qt::white);
     QFont small(QStringLiteral("Arial"));
     small.setPixelSize(11);
     box->setFont(small);
@@ -181,7 +175,7 @@ TEredm::TEredm(WindowSet& ws)
     BuildTables(box);
     BuildFigureButtons(box);
     ScrollBox1->setWidget(box);
-    SetWhite(ScrollBox1->viewport());
+    ui::SetBackground(*ScrollBox1->viewport(), Qt::white);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

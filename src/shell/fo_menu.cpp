@@ -117,10 +117,7 @@ Tfomenu::Tfomenu(WindowSet& ws)
     Panel1->setGeometry(5, 4, 164, 43);
     Panel1->setFrameShape(QFrame::Panel);
     Panel1->setFrameShadow(QFrame::Raised);
-    Panel1->setAutoFillBackground(true);
-    QPalette pal = Panel1->palette();
-    pal.setColor(QPalette::Window, QColor(248, 247, 199));
-    Panel1->setPalette(pal);
+    ui::SetBackground(*Panel1, QColor(248, 247, 199));
     auto* label = new QLabel(ui::toQt(hu("jelszó:")), Panel1);
     label->setGeometry(8, 13, 45, 16);
     Edit1 = new QLineEdit(Panel1);
@@ -197,13 +194,17 @@ void Tfomenu::CheckMode(QAction* mode) {
     for (QAction* a : {Felvtel1, Jells1, Eredmnyek1, Minsgielemzs1}) a->setChecked(a == mode);
 }
 
-void Tfomenu::Felvtel1Click() {
-    CheckMode(Felvtel1);
+void Tfomenu::BeginArrangement(QAction* mode, const char* layoutMode) {
+    CheckMode(mode);
     ws_.Minos_elemz->hide();
     ws_.Eredm->hide();
     ws_.Rovid_inf->hide();
-    ws_.state.LayoutMode = "felvetel";
-    ApplyLayout(ws_, ws_.state.LayoutMode);
+    ws_.state.LayoutMode = layoutMode;
+    ApplyLayout(ws_, ws_.state.LayoutMode);  // a missing file ends the command here
+}
+
+void Tfomenu::Felvtel1Click() {
+    BeginArrangement(Felvtel1, "felvetel");
     ws_.InfoKeret->hide();
     ws_.Jeloles->hide();
     ws_.Peldatar->hide();
@@ -215,12 +216,7 @@ void Tfomenu::Felvtel1Click() {
 }
 
 void Tfomenu::Jells1Click() {
-    CheckMode(Jells1);
-    ws_.Minos_elemz->hide();
-    ws_.Eredm->hide();
-    ws_.Rovid_inf->hide();
-    ws_.state.LayoutMode = "jeloles";
-    ApplyLayout(ws_, ws_.state.LayoutMode);
+    BeginArrangement(Jells1, "jeloles");
     for (QWidget* w : std::initializer_list<QWidget*>{ws_.InfoKeret.get(), ws_.Jeloles.get(), ws_.KepForm.get(),
                                                       ws_.Peldatar.get(), ws_.valasz.get()})
         present(w);

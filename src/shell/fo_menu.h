@@ -66,6 +66,8 @@ private:
     void RunStartCommand();
     // Sets the check mark on one of the four mode items and clears the other three.
     void CheckMode(QAction* mode);
+    // The first four steps of both arrangements: check mark, result windows hidden, LayoutMode, layout.
+    void BeginArrangement(QAction* mode, const char* layoutMode);
     // Too few marked pictures: the dialog; true when the results may be shown.
     bool EnoughMarks();
     // Answers the close request: the exit question, and the save question once unlocked.

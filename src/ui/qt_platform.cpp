@@ -54,31 +54,29 @@ QWidget* QtPlatform::owner() const {
     return main_;
 }
 
-void QtPlatform::returningTo(QWidget* active) const {
+int QtPlatform::exec(QDialog& dialog) const {
+    // The form that was active gets its activation back when the dialog closes: not a new activation.
+    QWidget* active = QApplication::activeWindow();
+    const int result = dialog.exec();
     if (auto* form = qobject_cast<Form*>(active)) form->ignoreReactivation();
+    return result;
 }
 
 void QtPlatform::message(const std::string& text) {
-    QWidget* active = QApplication::activeWindow();
     QMessageBox box(QMessageBox::Information, QStringLiteral("FKT"), toQt(text), QMessageBox::Ok, owner());
-    box.exec();
-    returningTo(active);
+    exec(box);
 }
 
 bool QtPlatform::question(const std::string& text) {
-    QWidget* active = QApplication::activeWindow();
     QMessageBox box(QMessageBox::Question, QStringLiteral("FKT"), toQt(text), QMessageBox::Yes | QMessageBox::No,
                     owner());
     box.setDefaultButton(QMessageBox::Yes);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("Igen"));
     box.button(QMessageBox::No)->setText(QStringLiteral("Nem"));
-    const bool yes = box.exec() == QMessageBox::Yes;
-    returningTo(active);
-    return yes;
+    return exec(box) == QMessageBox::Yes;
 }
 
 std::optional<std::string> QtPlatform::fileDialog(const FileDialogOptions& o, bool save) {
-    QWidget* active = QApplication::activeWindow();
     QFileDialog dialog(owner(), toQt(o.title));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -91,9 +89,7 @@ std::optional<std::string> QtPlatform::fileDialog(const FileDialogOptions& o, bo
         const bool hasFolder = o.fileName.find_first_of("\\/:") != std::string::npos;
         dialog.selectFile(hasFolder ? hostString(drive_, o.fileName) : toQt(o.fileName));
     }
-    const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
-    returningTo(active);
-    if (!accepted) return std::nullopt;
+    if (exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     QString chosen = dialog.selectedFiles().front();
     if (!o.defaultExt.empty() && QFileInfo(chosen).suffix().isEmpty()) chosen += "." + toQt(o.defaultExt);
     return drive_.logicalPath(chosen.toStdString());
@@ -104,19 +100,13 @@ std::optional<std::string> QtPlatform::openFileDialog(const FileDialogOptions& o
 std::optional<std::string> QtPlatform::saveFileDialog(const FileDialogOptions& o) { return fileDialog(o, true); }
 
 bool QtPlatform::printerSetupDialog() {
-    QWidget* active = QApplication::activeWindow();
     QPageSetupDialog dialog(&printer(), owner());
-    const bool ok = dialog.exec() == QDialog::Accepted;
-    returningTo(active);
-    return ok;
+    return exec(dialog) == QDialog::Accepted;
 }
 
 bool QtPlatform::printDialog() {
-    QWidget* active = QApplication::activeWindow();
     QPrintDialog dialog(&printer(), owner());
-    const bool ok = dialog.exec() == QDialog::Accepted;
-    returningTo(active);
-    return ok;
+    return exec(dialog) == QDialog::Accepted;
 }
 
 void QtPlatform::printImage(const QImage& image) {

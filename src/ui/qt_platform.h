@@ -7,6 +7,7 @@
 #include "platform/drive.h"
 #include "ui/platform.h"
 
+class QDialog;
 class QPrinter;
 
 namespace fkt::ui {
@@ -37,8 +38,8 @@ public:
 private:
     QWidget* owner() const;
     std::optional<std::string> fileDialog(const FileDialogOptions& options, bool save);
-    // Marks the active form so that regaining activation from a box or dialog is not a new activation.
-    void returningTo(QWidget* active) const;
+    // Runs a box or a common dialog modally and returns its result.
+    int exec(QDialog& dialog) const;
     // Made when first needed: setting up printing loads the print system, which start-up need not wait for.
     QPrinter& printer();
 

@@ -2,6 +2,7 @@
 
 #include <QLayout>
 #include <QMenuBar>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -23,6 +24,13 @@ QPlainTextEdit* FillingMemo(QWidget& window, const char* objectName, const std::
     memo->setAccessibleName(toQt(accessibleName));
     EdgeToEdgeLayout(window)->addWidget(memo);
     return memo;
+}
+
+void SetBackground(QWidget& widget, const QColor& colour) {
+    QPalette pal = widget.palette();
+    pal.setColor(QPalette::Window, colour);
+    widget.setPalette(pal);
+    widget.setAutoFillBackground(true);
 }
 
 QMenuBar* TopMenuBar(QWidget& window) {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+class QColor;
 class QMenuBar;
 class QPlainTextEdit;
 class QVBoxLayout;
@@ -16,6 +17,9 @@ QVBoxLayout* EdgeToEdgeLayout(QWidget& window);
 // A multi-line text field that fills the window; accessibleName (code page 1250) names it for readers of
 // the screen, as it has no visible label.
 QPlainTextEdit* FillingMemo(QWidget& window, const char* objectName, const std::string& accessibleName);
+
+// Fills the widget's background with a colour of its own.
+void SetBackground(QWidget& widget, const QColor& colour);
 
 // A menu bar at the top of the window, inside the window itself on every desktop.
 QMenuBar* TopMenuBar(QWidget& window);
