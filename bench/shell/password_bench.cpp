@@ -19,6 +19,9 @@ BENCHMARK(BM_KeystrokeThatCannotBeThePassword);
 void BM_KeystrokeThatCouldBeThePassword(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(hashed().Matches("482914"));
 }
-BENCHMARK(BM_KeystrokeThatCouldBeThePassword)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly();
+BENCHMARK(BM_KeystrokeThatCouldBeThePassword)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly();
 
 }  // namespace

@@ -11,7 +11,9 @@
 
 class FirstPaintClock : public QObject {
 public:
-    FirstPaintClock(QWidget* window, bool quit) : window_(window), quit_(quit) { qApp->installEventFilter(this); }
+    FirstPaintClock(QWidget* window, bool quit) : window_(window), quit_(quit) {
+        qApp->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -22,7 +24,9 @@ protected:
             clock_gettime(CLOCK_REALTIME, &now);
             std::printf("%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
             std::fflush(stdout);
-            if (quit_) QMetaObject::invokeMethod(qApp, [] { QApplication::exit(0); }, Qt::QueuedConnection);
+            if (quit_)
+                QMetaObject::invokeMethod(
+                    qApp, [] { QApplication::exit(0); }, Qt::QueuedConnection);
         }
         return false;
     }

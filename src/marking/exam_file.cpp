@@ -103,7 +103,8 @@ std::optional<ExaminationFile> ParseExaminationFile(std::string_view bytes) {
 
 Answers ReadAnswers(const platform::Drive& drive) {
     Answers answers;
-    for (int p = 1; p <= kPictureCount; ++p) answers[p - 1] = platform::readLines(drive, paths::AnswerFile(p));
+    for (int p = 1; p <= kPictureCount; ++p)
+        answers[p - 1] = platform::readLines(drive, paths::AnswerFile(p));
     return answers;
 }
 

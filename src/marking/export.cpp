@@ -8,8 +8,8 @@ namespace fkt {
 std::string ExportLine(std::string_view name, const ScoreProfile& p, const GcrFigures& gcr) {
     std::string line(name);
     line += ';';
-    for (std::uint8_t t : {p.T_EV, p.T_NE, p.T_KE, p.T_IV, p.T_NI, p.T_KI, p.T_MV, p.T_NM, p.T_KM, p.T_EE, p.T_II,
-                           p.T_EE_II, p.T_EXP, p.T_INP, p.T_IMP, p.T_OD, p.T_ED, p.T_NP}) {
+    for (std::uint8_t t : {p.T_EV, p.T_NE, p.T_KE, p.T_IV, p.T_NI, p.T_KI, p.T_MV, p.T_NM, p.T_KM, p.T_EE,
+                           p.T_II, p.T_EE_II, p.T_EXP, p.T_INP, p.T_IMP, p.T_OD, p.T_ED, p.T_NP}) {
         line += Digits(t);
         line += ';';
     }

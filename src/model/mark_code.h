@@ -34,9 +34,13 @@ constexpr int MarkCodeNumber(std::string_view text) {
     return 0;
 }
 
-constexpr bool IsMarkCode(std::string_view text) { return MarkCodeNumber(text) != 0; }
+constexpr bool IsMarkCode(std::string_view text) {
+    return MarkCodeNumber(text) != 0;
+}
 
 // The code of a number 1..11.
-constexpr const MarkCode& MarkCodeOf(int number) { return kMarkCodes[number - 1]; }
+constexpr const MarkCode& MarkCodeOf(int number) {
+    return kMarkCodes[number - 1];
+}
 
 }  // namespace fkt

@@ -21,7 +21,9 @@ public:
 };
 
 // Characters 1 and 2 of a cell (empty for an empty cell).
-constexpr std::string_view FirstCode(std::string_view cell) { return cell.substr(0, 2); }
+constexpr std::string_view FirstCode(std::string_view cell) {
+    return cell.substr(0, 2);
+}
 // Characters 3 and 4 of a cell longer than 2 characters, otherwise empty.
 constexpr std::string_view SecondCode(std::string_view cell) {
     return cell.size() > 2 ? cell.substr(2, 2) : std::string_view();

@@ -12,6 +12,8 @@ std::string OneDecimal(double value) {
     return text;
 }
 
-std::string Digits(unsigned value) { return std::to_string(value); }
+std::string Digits(unsigned value) {
+    return std::to_string(value);
+}
 
 }  // namespace fkt

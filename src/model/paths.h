@@ -28,8 +28,12 @@ inline const std::string Background = PicturesFolder + "hatter.bmp";
 inline const std::string SubjectImportFile = "c:\\kelmar\\tanacsos\\aktualis\\aktualis.dat";
 
 // aktualis\N.val, the answer to picture N.
-inline std::string AnswerFile(int picture) { return WorkFolder + std::to_string(picture) + ".val"; }
+inline std::string AnswerFile(int picture) {
+    return WorkFolder + std::to_string(picture) + ".val";
+}
 // pictures\N.bmp
-inline std::string PictureFile(int picture) { return PicturesFolder + std::to_string(picture) + ".bmp"; }
+inline std::string PictureFile(int picture) {
+    return PicturesFolder + std::to_string(picture) + ".bmp";
+}
 
 }  // namespace fkt::paths

@@ -147,7 +147,8 @@ TSzemAd::TSzemAd(WindowSet& ws)
     Edit4->setValidator(new CodeValidator(Edit4, [this] { CodeRefused(); }));
     Edit4->setToolTip(ui::toQt(codeRule()));
     // The HTML protocol c:\kelmar\fkt\html\CODE.html must fit the 79 characters the desktop is handed.
-    Edit4->setMaxLength(int(ui::kShellStartLimit - paths::HtmlFolder.size() - std::string_view(".html").size()));
+    Edit4->setMaxLength(
+        int(ui::kShellStartLimit - paths::HtmlFolder.size() - std::string_view(".html").size()));
 
     GroupBox2 = new QGroupBox(ui::toQt(hu("Neme")), this);
     GroupBox2->setObjectName("GroupBox2");

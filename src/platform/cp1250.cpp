@@ -47,19 +47,32 @@ void appendUtf8(std::string& out, char32_t c) {
 
 }  // namespace
 
-char32_t cp1250ToUnicode(unsigned char byte) { return byte < 0x80 ? byte : kUpperHalf[byte - 0x80]; }
+char32_t cp1250ToUnicode(unsigned char byte) {
+    return byte < 0x80 ? byte : kUpperHalf[byte - 0x80];
+}
 
 unsigned char cp1250Lower(unsigned char b) {
     if (b >= 'A' && b <= 'Z') return b + 0x20;
     if (b >= 0xC0 && b <= 0xDE && b != 0xD7) return b + 0x20;
     switch (b) {
-        case 0x8A: case 0x8C: case 0x8D: case 0x8E: case 0x8F: return b + 0x10;
-        case 0xA3: return 0xB3;
-        case 0xA5: return 0xB9;
-        case 0xAA: return 0xBA;
-        case 0xAF: return 0xBF;
-        case 0xBC: return 0xBE;
-        default: return b;
+        case 0x8A:
+        case 0x8C:
+        case 0x8D:
+        case 0x8E:
+        case 0x8F:
+            return b + 0x10;
+        case 0xA3:
+            return 0xB3;
+        case 0xA5:
+            return 0xB9;
+        case 0xAA:
+            return 0xBA;
+        case 0xAF:
+            return 0xBF;
+        case 0xBC:
+            return 0xBE;
+        default:
+            return b;
     }
 }
 

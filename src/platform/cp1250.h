@@ -25,6 +25,8 @@ unsigned char cp1250Lower(unsigned char byte);
 namespace fkt {
 
 // A Hungarian literal of the source (UTF-8) as the program's text.
-inline std::string hu(std::string_view utf8) { return platform::utf8ToCp1250(utf8); }
+inline std::string hu(std::string_view utf8) {
+    return platform::utf8ToCp1250(utf8);
+}
 
 }  // namespace fkt

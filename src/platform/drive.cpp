@@ -19,7 +19,9 @@ std::string folded(std::string_view cp1250) {
     return out;
 }
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
+bool isSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
 // Splits the part after the drive into components, resolving "." and ".." by name.
 std::vector<std::string> components(std::string_view rest) {

@@ -19,7 +19,9 @@ namespace {
 
 constexpr mode_t kPrivateFile = 0600;
 
-[[noreturn]] void fail(std::string_view logical, int e) { throw FileError::fromErrno(std::string(logical), e); }
+[[noreturn]] void fail(std::string_view logical, int e) {
+    throw FileError::fromErrno(std::string(logical), e);
+}
 
 class Fd {
 public:
@@ -115,7 +117,9 @@ std::string readFile(const Drive& drive, std::string_view logical) {
     return out;
 }
 
-Lines readLines(const Drive& drive, std::string_view logical) { return splitLines(readFile(drive, logical)); }
+Lines readLines(const Drive& drive, std::string_view logical) {
+    return splitLines(readFile(drive, logical));
+}
 
 void writeFile(const Drive& drive, std::string_view logical, std::string_view bytes) {
     const fs::path host = drive.hostPath(logical);

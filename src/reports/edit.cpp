@@ -7,11 +7,11 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
+#include "marking/exam_file.h"
 #include "marking/valaszok.h"
 #include "model/paths.h"
 #include "platform/cp1250.h"
 #include "platform/text_file.h"
-#include "marking/exam_file.h"
 #include "reports/notes.h"
 #include "reports/text_protocol.h"
 #include "shell/window_set.h"

@@ -1,8 +1,8 @@
 #include "reports/html_protocol.h"
 
+#include "marking/exam_file.h"
 #include "marking/valaszok.h"
 #include "platform/text_file.h"
-#include "marking/exam_file.h"
 #include "reports/html_protocol_text.h"
 #include "results/eredmeny.h"
 #include "shell/window_set.h"

@@ -1,6 +1,5 @@
 #include "results/eredmeny.h"
 
-
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>

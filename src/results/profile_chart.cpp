@@ -3,8 +3,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
-#include <functional>
 #include <QToolButton>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -174,19 +174,23 @@ private:
 
 ProfileChart::ProfileChart(QWidget* sheet) {
     Image6 = Picture(sheet, "Image6", {12, 161, 381, 274}, [] {
-        return AxisPicture({381, 274}, 234, {{126, q("Profil I. Az agresszió iránya")}, {290, q("Kieg. profil")}},
-                           222);
+        return AxisPicture({381, 274}, 234,
+                           {{126, q("Profil I. Az agresszió iránya")}, {290, q("Kieg. profil")}}, 222);
     });
-    Image4 = Picture(sheet, "Image4", {395, 164, 210, 271},
-                     [] { return AxisPicture({210, 271}, 233, {{115, q("Prof.II. A reakció típusa")}}); });
+    Image4 = Picture(sheet, "Image4", {395, 164, 210, 271}, [] {
+        return AxisPicture({210, 271}, 233, {{115, q("Prof.II. A reakció típusa")}});
+    });
     // The sign of a sum lies outside code page 1250; it is only drawn, never kept as a text.
     Image2 = Picture(sheet, "Image2", {49, 382, 190, 28}, [] {
-        return LegendPicture({190, 28}, 14, {{22, "O-D"}, {67, "E-D"}, {110, "N-P"}, {158, QString(QChar(0x03A3))}});
+        return LegendPicture({190, 28}, 14,
+                             {{22, "O-D"}, {67, "E-D"}, {110, "N-P"}, {158, QString(QChar(0x03A3))}});
     });
-    Image3 = Picture(sheet, "Image3", {238, 387, 130, 24},
-                     [] { return LegendPicture({130, 24}, 9, {{21, "EE"}, {64, "II"}, {105, "E+I"}}); });
-    Image5 = Picture(sheet, "Image5", {444, 389, 150, 24},
-                     [] { return LegendPicture({150, 24}, 10, {{19, "O-D"}, {79, "E-D"}, {132, "N-P"}}); });
+    Image3 = Picture(sheet, "Image3", {238, 387, 130, 24}, [] {
+        return LegendPicture({130, 24}, 9, {{21, "EE"}, {64, "II"}, {105, "E+I"}});
+    });
+    Image5 = Picture(sheet, "Image5", {444, 389, 150, 24}, [] {
+        return LegendPicture({150, 24}, 10, {{19, "O-D"}, {79, "E-D"}, {132, "N-P"}});
+    });
 
     // The key, above the line of T = 100.
     const std::pair<Shape, const char*> key[] = {{Shape::E, "E"}, {Shape::I, "I"}, {Shape::M, "M"}};

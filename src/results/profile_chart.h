@@ -8,7 +8,6 @@
 
 #include "results/results_sheet.h"
 
-
 namespace fkt {
 
 class ProfileChart {

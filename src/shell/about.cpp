@@ -25,7 +25,8 @@ TAboutForm::TAboutForm(WindowSet& ws)
     };
     label("Label1", "KelMar", 12, 34, 20, true);
     label("Label2", "FKT – frusztrációs kép-teszt", 52, 24, 12, true);
-    label("Label3", "Vizsgálatfelvétel, jelölés, értékelés és jegyzőkönyv a KelMar pszichológiai programcsaládjában.",
+    label("Label3",
+          "Vizsgálatfelvétel, jelölés, értékelés és jegyzőkönyv a KelMar pszichológiai programcsaládjában.",
           82, 44, 9, false);
     label("Label4", "Társszerző: a KelMar szakmai munkatársai", 134, 24, 9, false);
 }

@@ -30,8 +30,8 @@ void NewExamination(WindowSet& ws) {
 }
 
 void SaveExamination(WindowSet& ws) {
-    ui::FileDialogOptions options{{}, hu("FKT vizsg. eredm.|*.fkt"), "fkt", ws.state.CurrentExamFile,
-                                  paths::ArchiveFolder};
+    ui::FileDialogOptions options{
+        {}, hu("FKT vizsg. eredm.|*.fkt"), "fkt", ws.state.CurrentExamFile, paths::ArchiveFolder};
     auto path = ws.platform.saveFileDialog(options);
     if (!path) return;
     ws.state.CurrentExamFile = *path;

@@ -48,7 +48,8 @@ void present(QWidget* w) {
 }  // namespace
 
 Tfomenu::Tfomenu(WindowSet& ws)
-    : ui::Form(ws.platform, nullptr, "fomenu", hu("Kelmar FKT"), ui::FormStyle{ui::FormKind::Main, {678, 466}}),
+    : ui::Form(ws.platform, nullptr, "fomenu", hu("Kelmar FKT"),
+               ui::FormStyle{ui::FormKind::Main, {678, 466}}),
       ws_(ws) {
     MainMenu1 = ui::TopMenuBar(*this);
 
@@ -87,7 +88,8 @@ Tfomenu::Tfomenu(WindowSet& ws)
     Jelszmdosts1 = addItem(Belltsok1, "Jelszmdosts1", "Jelszó módosítás", &Tfomenu::Jelszmdosts1Click);
 
     Ablakok = menu("Ablakok", "&Súgó");
-    QAction** guides[] = {&Dominelrend1, &Ajells1, &Feldolgozs1, &Azeredmnyekrtelmezse1, &AFKTszituciselemzse1};
+    QAction** guides[] = {&Dominelrend1, &Ajells1, &Feldolgozs1, &Azeredmnyekrtelmezse1,
+                          &AFKTszituciselemzse1};
     const char* guideNames[] = {"Dominelrend1", "Ajells1", "Feldolgozs1", "Azeredmnyekrtelmezse1",
                                 "AFKTszituciselemzse1"};
     const char* guideCaptions[] = {"Útmutató a FKT alkalmazásához", "A jelölés", "Feldolgozás",
@@ -101,7 +103,8 @@ Tfomenu::Tfomenu(WindowSet& ws)
     addSeparator(Ablakok, "N6");
     Notesz1 = addItem(Ablakok, "Notesz1", "Notesz", &Tfomenu::Notesz1Click);
     addSeparator(Ablakok, "N7");
-    Aprogramnvjegye1 = addItem(Ablakok, "Aprogramnvjegye1", "A program névjegye", &Tfomenu::Aprogramnvjegye1Click);
+    Aprogramnvjegye1 =
+        addItem(Ablakok, "Aprogramnvjegye1", "A program névjegye", &Tfomenu::Aprogramnvjegye1Click);
 
     Image1 = new QLabel(this);
     Image1->setObjectName("Image1");
@@ -129,14 +132,17 @@ Tfomenu::Tfomenu(WindowSet& ws)
     Edit1->setFocus();
 }
 
-QAction* Tfomenu::addItem(QMenu* menu, const char* objectName, const char* caption, void (Tfomenu::*handler)()) {
+QAction* Tfomenu::addItem(QMenu* menu, const char* objectName, const char* caption,
+                          void (Tfomenu::*handler)()) {
     QAction* a = menu->addAction(ui::toQt(hu(caption)));
     a->setObjectName(objectName);
     connect(a, &QAction::triggered, this, ui::guarded(platform(), [this, handler] { (this->*handler)(); }));
     return a;
 }
 
-void Tfomenu::addSeparator(QMenu* menu, const char* objectName) { menu->addSeparator()->setObjectName(objectName); }
+void Tfomenu::addSeparator(QMenu* menu, const char* objectName) {
+    menu->addSeparator()->setObjectName(objectName);
+}
 
 void Tfomenu::Edit1Change() {
     if (!locked_ || !ws_.password) return;
@@ -159,9 +165,13 @@ void Tfomenu::RunStartCommand() {
         ReadExaminationFile(ws_, args[1]);
 }
 
-void Tfomenu::jvizsglat1Click() { NewExamination(ws_); }
+void Tfomenu::jvizsglat1Click() {
+    NewExamination(ws_);
+}
 
-void Tfomenu::Ment1Click() { SaveExamination(ws_); }
+void Tfomenu::Ment1Click() {
+    SaveExamination(ws_);
+}
 
 void Tfomenu::MentsEXCELhez1Click() {
     ui::FileDialogOptions options{hu("FKT eredmények EXCEL-hez"), hu("DOS szövegfile EXCEL-hez|*.txt"), "txt",
@@ -178,16 +188,22 @@ void Tfomenu::MentsEXCELhez1Click() {
     ExportForSpreadsheet(ws_.drive, *path, ws_.state.personal.name, ws_.state.profile, ws_.state.gcr);
 }
 
-void Tfomenu::Betlt1Click() { OpenExamination(ws_); }
+void Tfomenu::Betlt1Click() {
+    OpenExamination(ws_);
+}
 
 void Tfomenu::Ablakkonfigurcimentse1Click() {
     // Before either arrangement was chosen there is no layout to save.
     if (!ws_.state.LayoutMode.empty()) SaveLayout(ws_, ws_.state.LayoutMode);
 }
 
-void Tfomenu::KIlp1Click() { close(); }
+void Tfomenu::KIlp1Click() {
+    close();
+}
 
-void Tfomenu::Szemadatok1Click() { present(ws_.SzemAd.get()); }
+void Tfomenu::Szemadatok1Click() {
+    present(ws_.SzemAd.get());
+}
 
 void Tfomenu::CheckMode(QAction* mode) {
     checkedMode_ = mode;
@@ -208,7 +224,8 @@ void Tfomenu::Felvtel1Click() {
     ws_.InfoKeret->hide();
     ws_.Jeloles->hide();
     ws_.Peldatar->hide();
-    for (QWidget* w : std::initializer_list<QWidget*>{ws_.KepForm.get(), ws_.valasz.get(), ws_.vv_instr.get()})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{ws_.KepForm.get(), ws_.valasz.get(), ws_.vv_instr.get()})
         present(w);
     // The examiner reads the instruction and then types the first answer: the keyboard goes to the answer.
     ws_.valasz->activateWindow();
@@ -217,8 +234,8 @@ void Tfomenu::Felvtel1Click() {
 
 void Tfomenu::Jells1Click() {
     BeginArrangement(Jells1, "jeloles");
-    for (QWidget* w : std::initializer_list<QWidget*>{ws_.InfoKeret.get(), ws_.Jeloles.get(), ws_.KepForm.get(),
-                                                      ws_.Peldatar.get(), ws_.valasz.get()})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             ws_.InfoKeret.get(), ws_.Jeloles.get(), ws_.KepForm.get(), ws_.Peldatar.get(), ws_.valasz.get()})
         present(w);
     ws_.vv_instr->hide();
 }
@@ -252,15 +269,21 @@ void Tfomenu::Kszjegyzknyv1Click() {
     ComposeHtmlProtocol(ws_);
 }
 
-void Tfomenu::Jelszmdosts1Click() { platform().runModal(*ws_.PwForm); }
+void Tfomenu::Jelszmdosts1Click() {
+    platform().runModal(*ws_.PwForm);
+}
 
 void Tfomenu::HelpItemClick(int guide) {
     ws_.HelpAblak->OpenGuide(paths::HelpFolder + "irod_" + std::to_string(guide) + ".txt");
 }
 
-void Tfomenu::Notesz1Click() { present(ws_.Notesz.get()); }
+void Tfomenu::Notesz1Click() {
+    present(ws_.Notesz.get());
+}
 
-void Tfomenu::Aprogramnvjegye1Click() { platform().runModal(*ws_.AboutForm); }
+void Tfomenu::Aprogramnvjegye1Click() {
+    platform().runModal(*ws_.AboutForm);
+}
 
 bool Tfomenu::ConfirmExit() {
     if (!platform().question(hu("Ki akar lépni a FKT programból?"))) return false;

@@ -29,8 +29,12 @@ TKevesValasz::TKevesValasz(WindowSet& ws)
     on(BitBtn1, &QPushButton::clicked, [this] { hide(); });
 }
 
-void TKevesValasz::setFirstLine(const std::string& text) { Label1->setText(ui::toQt(text)); }
+void TKevesValasz::setFirstLine(const std::string& text) {
+    Label1->setText(ui::toQt(text));
+}
 
-std::string TKevesValasz::firstLine() const { return ui::fromQt(Label1->text()); }
+std::string TKevesValasz::firstLine() const {
+    return ui::fromQt(Label1->text());
+}
 
 }  // namespace fkt

@@ -42,8 +42,9 @@ platform::Lines FormatLayout(const std::array<WindowBounds, kLayoutKeys.size()>&
     platform::Lines lines;
     for (std::size_t i = 0; i < kLayoutKeys.size(); ++i) {
         const WindowBounds& b = bounds[i];
-        lines.push_back(std::string(kLayoutKeys[i]) + "=" + std::to_string(b.left) + "," + std::to_string(b.top) +
-                        "," + std::to_string(b.height) + "," + std::to_string(b.width) + ";");
+        lines.push_back(std::string(kLayoutKeys[i]) + "=" + std::to_string(b.left) + "," +
+                        std::to_string(b.top) + "," + std::to_string(b.height) + "," +
+                        std::to_string(b.width) + ";");
     }
     lines.emplace_back("vege");
     return lines;
@@ -54,10 +55,12 @@ std::vector<LayoutLine> ParseLayout(const platform::Lines& lines) {
     for (const std::string& line : lines) {
         if (line == "vege") break;
         std::size_t eq = line.find('=');
-        std::string_view key = eq == std::string::npos ? std::string_view() : std::string_view(line).substr(0, eq);
+        std::string_view key =
+            eq == std::string::npos ? std::string_view() : std::string_view(line).substr(0, eq);
         for (std::size_t w = 0; w < kLayoutKeys.size(); ++w) {
             if (key != kLayoutKeys[w]) continue;
-            if (auto bounds = parseNumbers(std::string_view(line).substr(eq + 1))) out.push_back({w, *bounds});
+            if (auto bounds = parseNumbers(std::string_view(line).substr(eq + 1)))
+                out.push_back({w, *bounds});
         }
     }
     return out;

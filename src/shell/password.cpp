@@ -22,8 +22,8 @@ bool isDigits(std::string_view s) {
 }
 
 bool isRecordChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '$' || c == '=' ||
-           c == ',' || c == '+' || c == '/' || c == '.' || c == '-';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '$' ||
+           c == '=' || c == ',' || c == '+' || c == '/' || c == '.' || c == '-';
 }
 
 // The hashed record at the start of text: the run of characters an Argon2id string is made of.
@@ -38,8 +38,10 @@ std::optional<unsigned long long> parameter(std::string_view params, std::string
     std::size_t start = 0;
     while (start <= params.size()) {
         std::size_t end = params.find(',', start);
-        std::string_view item = params.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        if (item.size() > name.size() + 1 && item.substr(0, name.size()) == name && item[name.size()] == '=') {
+        std::string_view item =
+            params.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (item.size() > name.size() + 1 && item.substr(0, name.size()) == name &&
+            item[name.size()] == '=') {
             unsigned long long v = 0;
             auto digits = item.substr(name.size() + 1);
             auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
@@ -107,13 +109,15 @@ ProgramPassword ProgramPassword::Hash(std::string_view password) {
     return ProgramPassword(out, false);
 }
 
-bool IsValidPassword(std::string_view text) { return text.size() >= 6 && text.size() <= 9 && isDigits(text); }
+bool IsValidPassword(std::string_view text) {
+    return text.size() >= 6 && text.size() <= 9 && isDigits(text);
+}
 
 std::string ReplacePasswordRecord(std::string_view line, std::string_view newRecord) {
     std::string head(line.substr(0, std::min(line.size(), std::size_t(kPasswordColumn - 1))));
     head.resize(kPasswordColumn - 1, ' ');
-    std::string_view old = line.size() >= std::size_t(kPasswordColumn) ? line.substr(kPasswordColumn - 1)
-                                                                        : std::string_view();
+    std::string_view old =
+        line.size() >= std::size_t(kPasswordColumn) ? line.substr(kPasswordColumn - 1) : std::string_view();
     std::size_t recordLength = 0;
     if (!old.empty() && old.front() >= '1' && old.front() <= '9')
         recordLength = std::min(old.size(), std::size_t(1 + (old.front() - '0')));
@@ -131,7 +135,8 @@ platform::Lines WithPasswordRecord(platform::Lines store, std::string_view newRe
 ProgramPassword ReadProgramPassword(const platform::Drive& drive) {
     platform::Lines lines = platform::readLines(drive, paths::PasswordStore);
     std::optional<ProgramPassword> password;
-    if (lines.size() >= std::size_t(kPasswordLine)) password = ProgramPassword::FromLine(lines[kPasswordLine - 1]);
+    if (lines.size() >= std::size_t(kPasswordLine))
+        password = ProgramPassword::FromLine(lines[kPasswordLine - 1]);
     if (!password)
         throw std::runtime_error(hu("A jelszótár (") + paths::PasswordStore +
                                  hu(") nem tartalmaz érvényes jelszót; a program zárva marad."));

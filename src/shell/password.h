@@ -12,8 +12,8 @@
 
 namespace fkt {
 
-inline constexpr int kPasswordLine = 20;     // 1-based line of the record
-inline constexpr int kPasswordColumn = 21;   // 1-based column where the record starts
+inline constexpr int kPasswordLine = 20;    // 1-based line of the record
+inline constexpr int kPasswordColumn = 21;  // 1-based column where the record starts
 
 class ProgramPassword {
 public:

@@ -88,7 +88,9 @@ void TPwForm::FormActivate() {
     storeLines_ = platform::readLines(ws_.drive, paths::PasswordStore);
 }
 
-void TPwForm::Edit1Change() { Button1->setEnabled(!Edit1->text().isEmpty()); }
+void TPwForm::Edit1Change() {
+    Button1->setEnabled(!Edit1->text().isEmpty());
+}
 
 bool TPwForm::ChangeIsValid() const {
     const std::string old = ui::fromQt(Edit1->text());
@@ -106,11 +108,16 @@ void TPwForm::Button1Click() {
     }
     ws_.password = ProgramPassword::Hash(ui::fromQt(Edit2->text()));
     Panel2->show();
-    platform::writeLines(ws_.drive, paths::PasswordStore, WithPasswordRecord(storeLines_, ws_.password->Record()));
+    platform::writeLines(ws_.drive, paths::PasswordStore,
+                         WithPasswordRecord(storeLines_, ws_.password->Record()));
 }
 
-void TPwForm::Button2Click() { hide(); }
+void TPwForm::Button2Click() {
+    hide();
+}
 
-void TPwForm::Button3Click() { hide(); }
+void TPwForm::Button3Click() {
+    hide();
+}
 
 }  // namespace fkt

@@ -48,10 +48,11 @@ std::unique_ptr<WindowSet> StartFkt(ui::QtPlatform& platform, const platform::Dr
     std::error_code ec;
     const auto installRoot = drive.hostPath(paths::InstallRoot);
     if (!std::filesystem::is_directory(installRoot, ec)) {
-        platform.message(hu("Az FKT telepítési mappája nem található: ") + paths::InstallRoot + " (" +
-                         platform::utf8ToCp1250(installRoot.string()) +
-                         hu(").\nA ./run parancs (vagy a scripts/install-data) lerakja a telepítési fát; más helyen "
-                            "lévő adatokhoz állítsa be az FKT_DRIVE_C környezeti változót a c: meghajtó mappájára."));
+        platform.message(
+            hu("Az FKT telepítési mappája nem található: ") + paths::InstallRoot + " (" +
+            platform::utf8ToCp1250(installRoot.string()) +
+            hu(").\nA ./run parancs (vagy a scripts/install-data) lerakja a telepítési fát; más helyen "
+               "lévő adatokhoz állítsa be az FKT_DRIVE_C környezeti változót a c: meghajtó mappájára."));
         return nullptr;
     }
     // The locked main window is shown as soon as it exists, and the other windows are made while the user

@@ -20,7 +20,7 @@ namespace {
 
 // The windows in the order of the layout keys.
 std::array<QWidget*, kLayoutKeys.size()> arrangedWindows(WindowSet& ws) {
-    return {ws.fomenu.get(), ws.HelpAblak.get(), ws.InfoKeret.get(), ws.Jeloles.get(),
+    return {ws.fomenu.get(),  ws.HelpAblak.get(), ws.InfoKeret.get(), ws.Jeloles.get(),
             ws.KepForm.get(), ws.Peldatar.get(),  ws.valasz.get(),    ws.vv_instr.get()};
 }
 

@@ -23,7 +23,8 @@
 
 namespace fkt {
 
-WindowSet::WindowSet(ui::Platform& platform_, const platform::Drive& drive_, std::vector<std::string> commandLine,
+WindowSet::WindowSet(ui::Platform& platform_, const platform::Drive& drive_,
+                     std::vector<std::string> commandLine,
                      const std::function<void(WindowSet&)>& afterMainWindow)
     : platform(platform_), drive(drive_) {
     state.commandLine = std::move(commandLine);
@@ -52,13 +53,15 @@ WindowSet::WindowSet(ui::Platform& platform_, const platform::Drive& drive_, std
 
 WindowSet::~WindowSet() = default;
 
-QWidget* WindowSet::owner() const { return fomenu.get(); }
+QWidget* WindowSet::owner() const {
+    return fomenu.get();
+}
 
 std::vector<ui::Form*> WindowSet::windows() const {
-    return {fomenu.get(),      valasz.get(),   Jeloles.get(), InfoKeret.get(),   Peldatar.get(),
-            SzemAd.get(),      HelpAblak.get(), VV_lista.get(), Kalend.get(),     Rovid_inf.get(),
-            Eredm.get(),       Minos_elemz.get(), FKTjkv.get(), Notesz.get(),     vv_instr.get(),
-            JelCsere.get(),    KevesValasz.get(), KepForm.get(), AboutForm.get(), PwForm.get()};
+    return {fomenu.get(),   valasz.get(),      Jeloles.get(),  InfoKeret.get(), Peldatar.get(),
+            SzemAd.get(),   HelpAblak.get(),   VV_lista.get(), Kalend.get(),    Rovid_inf.get(),
+            Eredm.get(),    Minos_elemz.get(), FKTjkv.get(),   Notesz.get(),    vv_instr.get(),
+            JelCsere.get(), KevesValasz.get(), KepForm.get(),  AboutForm.get(), PwForm.get()};
 }
 
 }  // namespace fkt

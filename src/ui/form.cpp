@@ -1,10 +1,10 @@
 #include "ui/form.h"
 
 #include <QEvent>
-#include <QHideEvent>
-#include <QShowEvent>
 #include <QGuiApplication>
+#include <QHideEvent>
 #include <QScreen>
+#include <QShowEvent>
 
 #include "ui/text.h"
 
@@ -18,16 +18,25 @@ Qt::WindowFlags flagsFor(const FormStyle& s) {
     Qt::WindowFlags f;
     switch (s.kind) {
         case FormKind::Main:
-        case FormKind::Ordinary: f = Qt::Window; break;
-        case FormKind::StaysOnTop: f = Qt::Tool; break;
-        case FormKind::Dialog: f = Qt::Dialog; break;
+        case FormKind::Ordinary:
+            f = Qt::Window;
+            break;
+        case FormKind::StaysOnTop:
+            f = Qt::Tool;
+            break;
+        case FormKind::Dialog:
+            f = Qt::Dialog;
+            break;
     }
     switch (s.buttons) {
-        case TitleButtons::All: break;
+        case TitleButtons::All:
+            break;
         case TitleButtons::CloseOnly:
             f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
             break;
-        case TitleButtons::None: f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint; break;
+        case TitleButtons::None:
+            f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+            break;
     }
     return f;
 }
@@ -52,11 +61,17 @@ void Form::setCaption(const std::string& text) {
     if (windowTitle() != q) setWindowTitle(q);
 }
 
-std::string Form::caption() const { return fromQt(windowTitle()); }
+std::string Form::caption() const {
+    return fromQt(windowTitle());
+}
 
-void Form::ignoreReactivation() { ignoreActivationSince_.start(); }
+void Form::ignoreReactivation() {
+    ignoreActivationSince_.start();
+}
 
-void Form::activate() { runGuarded(platform_, [this] { FormActivate(); }); }
+void Form::activate() {
+    runGuarded(platform_, [this] { FormActivate(); });
+}
 
 bool Form::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate) {

@@ -19,7 +19,8 @@ class CellDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
         const QString text = opt.text;
@@ -44,7 +45,8 @@ public:
 TextGridModel::TextGridModel(const TextGrid& grid, QObject* parent)
     : QAbstractTableModel(parent), grid_(grid), shown_(grid.columnCount() * grid.rowCount()) {
     for (int r = 0; r < grid_.rowCount(); ++r)
-        for (int c = 0; c < grid_.columnCount(); ++c) shown_[r * grid_.columnCount() + c] = toQt(grid_.cell(c, r));
+        for (int c = 0; c < grid_.columnCount(); ++c)
+            shown_[r * grid_.columnCount() + c] = toQt(grid_.cell(c, r));
 }
 
 int TextGridModel::rowCount(const QModelIndex& parent) const {
@@ -66,7 +68,9 @@ QVariant TextGridModel::headerData(int section, Qt::Orientation orientation, int
     return orientation == Qt::Horizontal ? shown(section + 1, 0) : shown(0, section + 1);
 }
 
-Qt::ItemFlags TextGridModel::flags(const QModelIndex&) const { return Qt::ItemIsEnabled | Qt::ItemIsSelectable; }
+Qt::ItemFlags TextGridModel::flags(const QModelIndex&) const {
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
 
 void TextGridModel::refresh() {
     const int columns = grid_.columnCount();
@@ -125,7 +129,9 @@ void GridView::selectCells(int fromColumn, int toColumn, int row) {
     selectionModel()->setCurrentIndex(indexOf(fromColumn, row), QItemSelectionModel::NoUpdate);
 }
 
-void GridView::clearCellSelection() { selectionModel()->clearSelection(); }
+void GridView::clearCellSelection() {
+    selectionModel()->clearSelection();
+}
 
 bool GridView::isCellSelected(int column, int row) const {
     return selectionModel()->isSelected(indexOf(column, row));
@@ -135,6 +141,8 @@ void GridView::scrollToFirstRow(int row) {
     verticalScrollBar()->setValue(std::clamp(row - 1, 0, verticalScrollBar()->maximum()));
 }
 
-int GridView::firstVisibleRow() const { return verticalScrollBar()->value() + 1; }
+int GridView::firstVisibleRow() const {
+    return verticalScrollBar()->value() + 1;
+}
 
 }  // namespace fkt::ui

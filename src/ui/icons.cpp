@@ -39,7 +39,9 @@ private:
     Draw draw_;
 };
 
-QIcon drawn(DrawnIconEngine::Draw draw) { return QIcon(new DrawnIconEngine(std::move(draw))); }
+QIcon drawn(DrawnIconEngine::Draw draw) {
+    return QIcon(new DrawnIconEngine(std::move(draw)));
+}
 
 }  // namespace
 
@@ -101,7 +103,8 @@ QIcon PictureIcon() {
         g.drawRect(QRectF(2, 4, 18, 14));
         g.setPen(Qt::NoPen);
         g.setBrush(QColor(0, 128, 0));
-        g.drawPolygon(QPolygonF({QPointF(3, 17), QPointF(9, 9), QPointF(13, 14), QPointF(16, 11), QPointF(19, 17)}));
+        g.drawPolygon(
+            QPolygonF({QPointF(3, 17), QPointF(9, 9), QPointF(13, 14), QPointF(16, 11), QPointF(19, 17)}));
         g.setBrush(QColor(230, 180, 0));
         g.drawEllipse(QRectF(13.5, 6, 3.5, 3.5));
     });

@@ -68,8 +68,8 @@ void QtPlatform::message(const std::string& text) {
 }
 
 bool QtPlatform::question(const std::string& text) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("FKT"), toQt(text), QMessageBox::Yes | QMessageBox::No,
-                    owner());
+    QMessageBox box(QMessageBox::Question, QStringLiteral("FKT"), toQt(text),
+                    QMessageBox::Yes | QMessageBox::No, owner());
     box.setDefaultButton(QMessageBox::Yes);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("Igen"));
     box.button(QMessageBox::No)->setText(QStringLiteral("Nem"));
@@ -95,9 +95,13 @@ std::optional<std::string> QtPlatform::fileDialog(const FileDialogOptions& o, bo
     return drive_.logicalPath(chosen.toStdString());
 }
 
-std::optional<std::string> QtPlatform::openFileDialog(const FileDialogOptions& o) { return fileDialog(o, false); }
+std::optional<std::string> QtPlatform::openFileDialog(const FileDialogOptions& o) {
+    return fileDialog(o, false);
+}
 
-std::optional<std::string> QtPlatform::saveFileDialog(const FileDialogOptions& o) { return fileDialog(o, true); }
+std::optional<std::string> QtPlatform::saveFileDialog(const FileDialogOptions& o) {
+    return fileDialog(o, true);
+}
 
 bool QtPlatform::printerSetupDialog() {
     QPageSetupDialog dialog(&printer(), owner());
@@ -144,11 +148,17 @@ void QtPlatform::printLines(const std::vector<std::string>& lines) {
     painter.end();
 }
 
-void QtPlatform::setClipboardText(const std::string& text) { QApplication::clipboard()->setText(toQt(text)); }
+void QtPlatform::setClipboardText(const std::string& text) {
+    QApplication::clipboard()->setText(toQt(text));
+}
 
-std::string QtPlatform::clipboardText() { return fromQt(QApplication::clipboard()->text()); }
+std::string QtPlatform::clipboardText() {
+    return fromQt(QApplication::clipboard()->text());
+}
 
-void QtPlatform::beep() { QApplication::beep(); }
+void QtPlatform::beep() {
+    QApplication::beep();
+}
 
 void QtPlatform::shellStart(const std::string& file, const std::string& parameters, const std::string& folder,
                             ShowMode) {

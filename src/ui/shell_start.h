@@ -11,7 +11,7 @@ inline constexpr std::size_t kShellStartLimit = 79;
 
 // Hands a file to the desktop's default program. Each of the three texts is kept within 79 characters: a
 // longer one is cut there, never passed beyond its buffer.
-void ShellStart(Platform& platform, std::string_view file, std::string_view parameters, std::string_view folder,
-                ShowMode mode);
+void ShellStart(Platform& platform, std::string_view file, std::string_view parameters,
+                std::string_view folder, ShowMode mode);
 
 }  // namespace fkt::ui

@@ -32,17 +32,18 @@ std::string bytesOf(const fs::path& p) {
 }
 
 std::vector<std::string> expectedTexts() {
-    std::vector<std::string> names = {"standard.dat", "felvetel.cfg", "jeloles.cfg", "magyar.gcr", "vv.txt",
-                                      "isk.txt",      "help/instruk.txt"};
+    std::vector<std::string> names = {"standard.dat", "felvetel.cfg", "jeloles.cfg",     "magyar.gcr",
+                                      "vv.txt",       "isk.txt",      "help/instruk.txt"};
     for (int i = 1; i <= 5; ++i) names.push_back("help/irod_" + std::to_string(i) + ".txt");
     for (int k = 1; k <= 11; ++k) names.push_back("help/help" + std::to_string(k) + ".txt");
     for (const char* code : {"EV", "NE", "KE", "IV", "NI", "KI", "MV", "NM", "KM"})
         names.push_back(std::string("help/egy_") + code + ".txt");
-    for (const char* stem : {"ee", "ii", "ee_ii", "GCRminus", "GCRnorm", "GCRplusz", "Min_1", "Min_2", "Min_3",
-                             "Min_alt"})
+    for (const char* stem :
+         {"ee", "ii", "ee_ii", "GCRminus", "GCRnorm", "GCRplusz", "Min_1", "Min_2", "Min_3", "Min_alt"})
         names.push_back(std::string("help/") + stem + ".txt");
     for (const char* total : {"EXP", "INP", "IMP"})
-        for (const char* band : {"minu", "norm", "plusz"}) names.push_back(std::string("help/") + total + band + ".txt");
+        for (const char* band : {"minu", "norm", "plusz"})
+            names.push_back(std::string("help/") + total + band + ".txt");
     for (const char* type : {"OD", "ED", "NP"})
         for (const char* band : {"minusz", "norm", "plusz"})
             names.push_back(std::string("help/") + type + band + ".txt");
@@ -68,9 +69,11 @@ TEST(InstallationTree, EveryTextTheProgramReadsIsThereInCodePage1250WithCrLf) {
             } else if (b == '\n') {
                 ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << p << " LF without CR at " << i;
             } else {
-                // Control characters and the five bytes the code page leaves unassigned have no place in a text.
+                // Control characters and the five bytes the code page leaves unassigned have no place in a
+                // text.
                 ASSERT_FALSE(b < 0x20 && b != '\t') << p << " control byte at " << i;
-                ASSERT_FALSE(b == 0x81 || b == 0x83 || b == 0x88 || b == 0x90 || b == 0x98) << p << " byte " << i;
+                ASSERT_FALSE(b == 0x81 || b == 0x83 || b == 0x88 || b == 0x90 || b == 0x98)
+                    << p << " byte " << i;
             }
         }
         EXPECT_TRUE(bytes.size() >= 2 && bytes.substr(bytes.size() - 2) == "\r\n") << p;
@@ -99,7 +102,8 @@ TEST(InstallationTree, KeyLayoutsAndPasswordStoreAreUsable) {
     const GcrKeys keys = ParseGcrKeys(keyLines);
     int withoutKey = 0;
     for (int p = 0; p < 24; ++p) {
-        EXPECT_TRUE(std::regex_match(keyLines[p + 1], std::regex(R"([A-Z]{2},([A-Z]{2})?;)"))) << keyLines[p + 1];
+        EXPECT_TRUE(std::regex_match(keyLines[p + 1], std::regex(R"([A-Z]{2},([A-Z]{2})?;)")))
+            << keyLines[p + 1];
         EXPECT_TRUE(IsMarkCode(keys[p].first)) << "picture " << p + 1;
         EXPECT_TRUE(keys[p].second.empty() || IsMarkCode(keys[p].second)) << "picture " << p + 1;
         withoutKey += KeyFormOf(keys[p]) == KeyForm::None;
@@ -115,7 +119,8 @@ TEST(InstallationTree, KeyLayoutsAndPasswordStoreAreUsable) {
     const ProgramPassword password = ReadProgramPassword(drive);
     EXPECT_FALSE(password.IsPlain());
     EXPECT_TRUE(password.Matches("123456"));
-    EXPECT_EQ(platform::readLines(drive, "c:\\kelmar\\fkt\\standard.dat")[19].find("123456"), std::string::npos);
+    EXPECT_EQ(platform::readLines(drive, "c:\\kelmar\\fkt\\standard.dat")[19].find("123456"),
+              std::string::npos);
 
     for (int n = 1; n <= 24; ++n)
         EXPECT_TRUE(platform::fileExists(drive, "c:\\kelmar\\fkt\\aktualis\\" + std::to_string(n) + ".val"));

@@ -17,12 +17,8 @@ TEST(MarkingGrid, ReadingRules) {
         int markCount;
         bool empty;
     } cases[] = {
-        {"", "", "", "", 0, true},
-        {"", "", "", "(EV)", 0, true},
-        {"EV", "", "", "", 1, false},
-        {"EVIV", "", "", "", 2, false},
-        {"EV", "NI", "", "", 2, false},
-        {"EVIVMV", "", "", "", 2, false},
+        {"", "", "", "", 0, true},        {"", "", "", "(EV)", 0, true},  {"EV", "", "", "", 1, false},
+        {"EVIV", "", "", "", 2, false},   {"EV", "NI", "", "", 2, false}, {"EVIVMV", "", "", "", 2, false},
         {"EVIV", "NE", "", "", 3, false},
     };
     for (const auto& c : cases) {

@@ -40,8 +40,10 @@ TEST(Cp1250, EveryByteMatchesGlibcAndRoundTrips) {
 TEST(Cp1250, HungarianLettersAndUnmappableCharacters) {
     EXPECT_EQ(hu("őűŐŰáé"), "\xF5\xFB\xD5\xDB\xE1\xE9");
     EXPECT_EQ(hu("Kép"), "K\xE9p");
-    EXPECT_EQ(hu("a€b"), "a\x80" "b");
-    EXPECT_EQ(hu("日本"), "??");           // not in the code page
+    EXPECT_EQ(hu("a€b"),
+              "a\x80"
+              "b");
+    EXPECT_EQ(hu("日本"), "??");             // not in the code page
     EXPECT_EQ(utf8ToCp1250("a\xC3"), "a?");  // truncated sequence
     EXPECT_EQ(utf8ToCp1250("\xE9t"), "?t");  // a lone continuation-less lead byte
 }

@@ -25,7 +25,12 @@ TEST(Drive, MapsLogicalPathsToHostAndBack) {
         {"z:\\home\\user\\a.fkt", "/home/user/a.fkt", "z:\\home\\user\\a.fkt"},
         {"noname.fkt", "/srv/fkt/drive_c/noname.fkt", "c:\\noname.fkt"},
         {"c:\\", "/srv/fkt/drive_c", "c:\\"},
-        {"c:\\\xE1" "bel.fkt", "/srv/fkt/drive_c/\xC3\xA1" "bel.fkt", "c:\\\xE1" "bel.fkt"},
+        {"c:\\\xE1"
+         "bel.fkt",
+         "/srv/fkt/drive_c/\xC3\xA1"
+         "bel.fkt",
+         "c:\\\xE1"
+         "bel.fkt"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(drive.hostPath(c.logical), fs::path(c.host)) << c.logical;
@@ -37,12 +42,19 @@ TEST(Drive, MapsLogicalPathsToHostAndBack) {
 TEST(Drive, FindsAMissingComponentWithoutRegardToCase) {
     test::TempDrive t;
     t.put("c:\\kelmar\\fkt\\help\\egy_EV.txt", "x");
-    t.put("c:\\kelmar\\fkt\\help\\\xE1" "bel.txt", "y");  // ábel.txt
+    t.put(
+        "c:\\kelmar\\fkt\\help\\\xE1"
+        "bel.txt",
+        "y");  // ábel.txt
     const Drive& d = t.drive();
     const fs::path expected = t.root() / "kelmar/fkt/help/egy_EV.txt";
     EXPECT_EQ(d.hostPath("c:\\kelmar\\fkt\\help\\Egy_ev.txt"), expected);
     EXPECT_EQ(d.hostPath("C:\\KELMAR\\FKT\\HELP\\EGY_EV.TXT"), expected);
-    EXPECT_EQ(d.hostPath("c:\\kelmar\\fkt\\help\\\xC1" "BEL.txt"), t.root() / "kelmar/fkt/help/\xC3\xA1" "bel.txt");
+    EXPECT_EQ(d.hostPath("c:\\kelmar\\fkt\\help\\\xC1"
+                         "BEL.txt"),
+              t.root() /
+                  "kelmar/fkt/help/\xC3\xA1"
+                  "bel.txt");
     // What matches nothing is kept as written, below the part that matched.
     EXPECT_EQ(d.hostPath("c:\\Kelmar\\Fkt\\New\\File.txt"), t.root() / "kelmar/fkt/New/File.txt");
 }

@@ -34,9 +34,16 @@ TEST(TextFile, SplitsOnCrLfOrCrOrLf) {
 TEST(TextFile, WritesPrivateFilesAndReadsThemBack) {
     test::TempDrive t;
     const std::string path = "c:\\kelmar\\fkt\\vv.txt";
-    writeLines(t, path, {"dr. Kov\xE1" "cs", ""});
-    EXPECT_EQ(t.get(path), "dr. Kov\xE1" "cs\r\n\r\n");
-    EXPECT_EQ(readLines(t, path), (Lines{"dr. Kov\xE1" "cs", ""}));
+    writeLines(t, path,
+               {"dr. Kov\xE1"
+                "cs",
+                ""});
+    EXPECT_EQ(t.get(path),
+              "dr. Kov\xE1"
+              "cs\r\n\r\n");
+    EXPECT_EQ(readLines(t, path), (Lines{"dr. Kov\xE1"
+                                         "cs",
+                                         ""}));
     struct stat st {};
     ASSERT_EQ(::stat(t.drive().hostPath(path).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);

@@ -31,7 +31,8 @@ TEST(ProgramPassword, UnreadableRecords) {
         "kelmar standard 2.0 912345",   // plain record shorter than its count
         "kelmar standard 2.0 0",        // a zero-length password would unlock an empty field
         "kelmar standard 2.0 x123456",  // neither form
-        "kelmar standard 2.0 $argon2id$v=19$m=4194304,t=2,p=1$c2FsdHNhbHRzYWx0c2FsdA$aGFzaA",  // 4 GiB: absurd
+        "kelmar standard 2.0 $argon2id$v=19$m=4194304,t=2,p=1$c2FsdHNhbHRzYWx0c2FsdA$aGFzaA",  // 4 GiB:
+                                                                                               // absurd
         "kelmar standard 2.0 $argon2id$v=19$m=19456,t=100000,p=1$c2FsdHNhbHRzYWx0c2FsdA$aGFzaA",
         "kelmar standard 2.0 $argon2id$v=19$m=19456,t=2,p=4$c2FsdHNhbHRzYWx0c2FsdA$aGFzaA",
         "kelmar standard 2.0 $argon2i$v=19$m=19456,t=2,p=1$c2FsdHNhbHRzYWx0c2FsdA$aGFzaA",
@@ -54,7 +55,7 @@ TEST(ProgramPassword, HashedRecordMatchesOnlyItsPassword) {
     EXPECT_FALSE(p->Matches("7001"));
     EXPECT_FALSE(p->Matches("0070011"));
     EXPECT_FALSE(p->Matches("123456"));
-    EXPECT_FALSE(p->CouldBe("00700"));   // too short to be any password: no hash is computed
+    EXPECT_FALSE(p->CouldBe("00700"));  // too short to be any password: no hash is computed
     EXPECT_FALSE(p->CouldBe("00700a"));
 
     // Replacing a hashed record keeps what follows it.
@@ -67,8 +68,8 @@ TEST(ProgramPassword, NewPasswordRules) {
     struct Case {
         const char* text;
         bool valid;
-    } cases[] = {{"12345", false}, {"123456", true}, {"123456789", true}, {"1234567890", false},
-                 {"12345a", false}, {"000000", true}, {"", false},       {"12 456", false}};
+    } cases[] = {{"12345", false},  {"123456", true}, {"123456789", true}, {"1234567890", false},
+                 {"12345a", false}, {"000000", true}, {"", false},         {"12 456", false}};
     for (const auto& c : cases) EXPECT_EQ(IsValidPassword(c.text), c.valid) << c.text;
 }
 

@@ -26,9 +26,9 @@ std::string tinyBitmap(int width) {
 
 void writeSmallInstallation(const TempDrive& drive) {
     platform::Lines key{"FKT kulcs"};
-    const char* keys[] = {"MV,NM;", "NI,;", "NE,;", "KI,;", "NI,KI;", "MV,;", "NE,;", "KE,;", "NE,;", "KI,;",
-                          "NM,;",   "KE,;", "NE,;", "MV,;", "NM,;",   "NI,;", "KI,;", "KM,;", "II,;", "EV,;",
-                          "KE,;",   "MV,;", "NE,;", "NM,;"};
+    const char* keys[] = {"MV,NM;", "NI,;", "NE,;", "KI,;", "NI,KI;", "MV,;", "NE,;", "KE,;",
+                          "NE,;",   "KI,;", "NM,;", "KE,;", "NE,;",   "MV,;", "NM,;", "NI,;",
+                          "KI,;",   "KM,;", "II,;", "EV,;", "KE,;",   "MV,;", "NE,;", "NM,;"};
     for (const char* k : keys) key.push_back(k);
     platform::writeLines(drive, "c:\\kelmar\\fkt\\magyar.gcr", key);
 
@@ -53,7 +53,9 @@ void writeSmallInstallation(const TempDrive& drive) {
     }
 }
 
-AppTest::AppTest() { writeSmallInstallation(drive); }
+AppTest::AppTest() {
+    writeSmallInstallation(drive);
+}
 
 AppTest::~AppTest() = default;
 
@@ -62,6 +64,8 @@ void AppTest::startProgram(std::vector<std::string> commandLine) {
     ReadPasswordInForce(*ws);
 }
 
-void AppTest::unlock() { QTest::keyClicks(ws->fomenu->Edit1, kTestPassword); }
+void AppTest::unlock() {
+    QTest::keyClicks(ws->fomenu->Edit1, kTestPassword);
+}
 
 }  // namespace fkt::test

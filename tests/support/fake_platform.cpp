@@ -66,9 +66,13 @@ void FakePlatform::printLines(const std::vector<std::string>& lines) {
     printedLines.push_back(lines);
 }
 
-void FakePlatform::setClipboardText(const std::string& text) { clipboard = text; }
+void FakePlatform::setClipboardText(const std::string& text) {
+    clipboard = text;
+}
 
-std::string FakePlatform::clipboardText() { return clipboard; }
+std::string FakePlatform::clipboardText() {
+    return clipboard;
+}
 
 void FakePlatform::beep() {
     calls.push_back("beep");

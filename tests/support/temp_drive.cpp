@@ -29,7 +29,8 @@ std::string slurp(const fs::path& path) {
 
 TempDrive::TempDrive(bool withInstallTree) : root_(makeTempFolder()), drive_(root_) {
     if (!withInstallTree) return;
-    for (const char* folder : {"aktualis", "archivum", "doc", "excel", "html", "help", "pictures", "peldatar"})
+    for (const char* folder :
+         {"aktualis", "archivum", "doc", "excel", "html", "help", "pictures", "peldatar"})
         fs::create_directories(root_ / "kelmar" / "fkt" / folder);
 }
 
@@ -46,14 +47,20 @@ void TempDrive::put(std::string_view logical, std::string_view bytes) const {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string TempDrive::get(std::string_view logical) const { return slurp(drive_.hostPath(logical)); }
+std::string TempDrive::get(std::string_view logical) const {
+    return slurp(drive_.hostPath(logical));
+}
 
-bool TempDrive::has(std::string_view logical) const { return fs::is_regular_file(drive_.hostPath(logical)); }
+bool TempDrive::has(std::string_view logical) const {
+    return fs::is_regular_file(drive_.hostPath(logical));
+}
 
 void TempDrive::installShippedTree() const {
     fs::copy(FKT_SHIPPED_TREE, root_, fs::copy_options::recursive | fs::copy_options::skip_existing);
 }
 
-std::string fixture(std::string_view name) { return slurp(fs::path(FKT_FIXTURES) / name); }
+std::string fixture(std::string_view name) {
+    return slurp(fs::path(FKT_FIXTURES) / name);
+}
 
 }  // namespace fkt::test

@@ -11,7 +11,9 @@ namespace {
 
 const fs::path kPictures = fs::path(FKT_SHIPPED_TREE) / "kelmar" / "fkt" / "pictures";
 
-QImage load(const std::string& name) { return QImage(QString::fromStdString((kPictures / name).string())); }
+QImage load(const std::string& name) {
+    return QImage(QString::fromStdString((kPictures / name).string()));
+}
 
 TEST(ShippedPictures, EveryPictureLoads) {
     for (int n = 1; n <= 24; ++n) {
@@ -22,7 +24,8 @@ TEST(ShippedPictures, EveryPictureLoads) {
             EXPECT_EQ(image.size(), QSize(320, 403)) << name;
         }
     }
-    for (const char* name : {"LedOn.bmp", "LedOff.bmp", "hatter.bmp"}) EXPECT_FALSE(load(name).isNull()) << name;
+    for (const char* name : {"LedOn.bmp", "LedOff.bmp", "hatter.bmp"})
+        EXPECT_FALSE(load(name).isNull()) << name;
 }
 
 }  // namespace

@@ -30,10 +30,10 @@ namespace {
 
 // The code each picture gets: every code at least once, 20 pictures with one mark, 4 with two.
 const char* const kMarks[24][2] = {
-    {"NM", nullptr}, {"NI", nullptr}, {"NE", nullptr}, {"KI", nullptr}, {"NI", "KI"},   {"MV", nullptr},
+    {"NM", nullptr}, {"NI", nullptr}, {"NE", nullptr}, {"KI", nullptr}, {"NI", "KI"},    {"MV", nullptr},
     {"NE", nullptr}, {"KE", nullptr}, {"EV", nullptr}, {"KI", nullptr}, {"NM", nullptr}, {"KE", nullptr},
-    {"EE", nullptr}, {"MV", nullptr}, {"NM", "KM"},   {"NI", nullptr}, {"II", nullptr}, {"KM", nullptr},
-    {"II", "IV"},    {"EV", nullptr}, {"KE", nullptr}, {"MV", nullptr}, {"NE", "EV"},   {"NM", nullptr},
+    {"EE", nullptr}, {"MV", nullptr}, {"NM", "KM"},    {"NI", nullptr}, {"II", nullptr}, {"KM", nullptr},
+    {"II", "IV"},    {"EV", nullptr}, {"KE", nullptr}, {"MV", nullptr}, {"NE", "EV"},    {"NM", nullptr},
 };
 
 class ExaminationFlowTest : public test::AppTest {

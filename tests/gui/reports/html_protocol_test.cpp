@@ -9,8 +9,8 @@
 #include <regex>
 
 #include "marking/valaszok.h"
-#include "personal/szem_ad.h"
 #include "model/paths.h"
+#include "personal/szem_ad.h"
 #include "platform/cp1250.h"
 #include "platform/text_file.h"
 #include "shell/fo_menu.h"

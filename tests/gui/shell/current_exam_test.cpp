@@ -8,9 +8,9 @@
 
 #include "marking/exam_file.h"
 #include "marking/jelol.h"
+#include "personal/szem_ad.h"
 #include "platform/cp1250.h"
 #include "platform/text_file.h"
-#include "personal/szem_ad.h"
 #include "shell/fo_menu.h"
 #include "support/app_fixture.h"
 
@@ -25,7 +25,9 @@ protected:
         startProgram();
         unlock();
     }
-    std::string answer(int n) { return drive.get("c:\\kelmar\\fkt\\aktualis\\" + std::to_string(n) + ".val"); }
+    std::string answer(int n) {
+        return drive.get("c:\\kelmar\\fkt\\aktualis\\" + std::to_string(n) + ".val");
+    }
     void setAnswer(int n, const std::string& bytes) {
         platform::writeFile(drive, "c:\\kelmar\\fkt\\aktualis\\" + std::to_string(n) + ".val", bytes);
     }

@@ -21,7 +21,9 @@ namespace {
 
 using test::AppTest;
 
-QString q(const char* utf8) { return QString::fromUtf8(utf8); }
+QString q(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 class MainWindowTest : public AppTest {};
 
@@ -43,7 +45,8 @@ TEST_F(MainWindowTest, CreatesTheTwentyWindowsWithTheirNamesCaptionsAndKinds) {
         {"HelpAblak", "fkt::THelpAblak", "", ui::FormKind::StaysOnTop},
         {"VV_lista", "fkt::TVV_lista", "Vizsgálatvezetők listájának módosítása", ui::FormKind::StaysOnTop},
         {"Kalend", "fkt::TKalend", "Naptár", ui::FormKind::StaysOnTop},
-        {"Rovid_inf", "fkt::TRovid_inf", "Rövid információ az eredménylap objektumairól", ui::FormKind::StaysOnTop},
+        {"Rovid_inf", "fkt::TRovid_inf", "Rövid információ az eredménylap objektumairól",
+         ui::FormKind::StaysOnTop},
         {"Eredm", "fkt::TEredm", "FKT eredmények", ui::FormKind::StaysOnTop},
         {"Minos_elemz", "fkt::TMinos_elemz", "A FKT válaszok minőségi elemzése", ui::FormKind::StaysOnTop},
         {"FKTjkv", "fkt::TFKTjkv", "FKT jegyzőkönyv", ui::FormKind::Ordinary},
@@ -85,18 +88,26 @@ TEST_F(MainWindowTest, MenusAreTheTableAndLockedUntilThePassword) {
         const char* object;
         const char* caption;
     } items[] = {
-        {m.jvizsglat1, "jvizsglat1", "Új vizsgálat"}, {m.Ment1, "Ment1", "Mentés"},
-        {m.MentsEXCELhez1, "MentsEXCELhez1", "Mentés EXCEL-hez"}, {m.Betlt1, "Betlt1", "Megnyitás"},
+        {m.jvizsglat1, "jvizsglat1", "Új vizsgálat"},
+        {m.Ment1, "Ment1", "Mentés"},
+        {m.MentsEXCELhez1, "MentsEXCELhez1", "Mentés EXCEL-hez"},
+        {m.Betlt1, "Betlt1", "Megnyitás"},
         {m.Ablakkonfigurcimentse1, "Ablakkonfigurcimentse1", "Ablakkonfiguráció mentése"},
-        {m.KIlp1, "KIlp1", "Kilép"}, {m.Szemadatok1, "Szemadatok1", "Szem. adatok"},
-        {m.Felvtel1, "Felvtel1", "Felvétel"}, {m.Jells1, "Jells1", "Jelölés"},
-        {m.Eredmnyek1, "Eredmnyek1", "Eredmények"}, {m.Kszjegyzknyv1, "Kszjegyzknyv1", "Kész jegyzőkönyv"},
-        {m.Minsgielemzs1, "Minsgielemzs1", "Minőségi elemzés"}, {m.Jelszmdosts1, "Jelszmdosts1", "Jelszó módosítás"},
-        {m.Dominelrend1, "Dominelrend1", "Útmutató a FKT alkalmazásához"}, {m.Ajells1, "Ajells1", "A jelölés"},
+        {m.KIlp1, "KIlp1", "Kilép"},
+        {m.Szemadatok1, "Szemadatok1", "Szem. adatok"},
+        {m.Felvtel1, "Felvtel1", "Felvétel"},
+        {m.Jells1, "Jells1", "Jelölés"},
+        {m.Eredmnyek1, "Eredmnyek1", "Eredmények"},
+        {m.Kszjegyzknyv1, "Kszjegyzknyv1", "Kész jegyzőkönyv"},
+        {m.Minsgielemzs1, "Minsgielemzs1", "Minőségi elemzés"},
+        {m.Jelszmdosts1, "Jelszmdosts1", "Jelszó módosítás"},
+        {m.Dominelrend1, "Dominelrend1", "Útmutató a FKT alkalmazásához"},
+        {m.Ajells1, "Ajells1", "A jelölés"},
         {m.Feldolgozs1, "Feldolgozs1", "Feldolgozás"},
         {m.Azeredmnyekrtelmezse1, "Azeredmnyekrtelmezse1", "Az eredmények értelmezése"},
         {m.AFKTszituciselemzse1, "AFKTszituciselemzse1", "A FKT szituációs elemzése"},
-        {m.Notesz1, "Notesz1", "Notesz"}, {m.Aprogramnvjegye1, "Aprogramnvjegye1", "A program névjegye"},
+        {m.Notesz1, "Notesz1", "Notesz"},
+        {m.Aprogramnvjegye1, "Aprogramnvjegye1", "A program névjegye"},
     };
     for (const auto& i : items) {
         EXPECT_EQ(i.action->objectName(), i.object);
@@ -104,10 +115,12 @@ TEST_F(MainWindowTest, MenusAreTheTableAndLockedUntilThePassword) {
     }
     auto names = [](QMenu* menu) {
         QStringList out;
-        for (QAction* a : menu->actions()) out << (a->isSeparator() ? "-" + a->objectName() : a->objectName());
+        for (QAction* a : menu->actions())
+            out << (a->isSeparator() ? "-" + a->objectName() : a->objectName());
         return out.join(' ');
     };
-    EXPECT_EQ(names(m.nn1), "jvizsglat1 -N4 Ment1 MentsEXCELhez1 -N3 Betlt1 -N1 Ablakkonfigurcimentse1 -N2 KIlp1");
+    EXPECT_EQ(names(m.nn1),
+              "jvizsglat1 -N4 Ment1 MentsEXCELhez1 -N3 Betlt1 -N1 Ablakkonfigurcimentse1 -N2 KIlp1");
     EXPECT_EQ(names(m.Vizsglat1), "Szemadatok1 -N5 Felvtel1 Jells1 Eredmnyek1 Kszjegyzknyv1 Minsgielemzs1");
     EXPECT_EQ(names(m.Ablakok),
               "Dominelrend1 Ajells1 Feldolgozs1 Azeredmnyekrtelmezse1 AFKTszituciselemzse1 -N6 Notesz1 -N7 "
@@ -121,12 +134,14 @@ TEST_F(MainWindowTest, MenusAreTheTableAndLockedUntilThePassword) {
         EXPECT_FALSE(a->isChecked());
     }
 
-    for (QMenu* menu : {m.nn1, m.Vizsglat1, m.Belltsok1, m.Ablakok}) EXPECT_FALSE(menu->menuAction()->isEnabled());
+    for (QMenu* menu : {m.nn1, m.Vizsglat1, m.Belltsok1, m.Ablakok})
+        EXPECT_FALSE(menu->menuAction()->isEnabled());
     EXPECT_FALSE(m.Betlt1->isEnabled());
     EXPECT_TRUE(m.Panel1->isVisibleTo(&m));
     EXPECT_EQ(m.Edit1->echoMode(), QLineEdit::Password);
     unlock();
-    for (QMenu* menu : {m.nn1, m.Vizsglat1, m.Belltsok1, m.Ablakok}) EXPECT_TRUE(menu->menuAction()->isEnabled());
+    for (QMenu* menu : {m.nn1, m.Vizsglat1, m.Belltsok1, m.Ablakok})
+        EXPECT_TRUE(menu->menuAction()->isEnabled());
     EXPECT_TRUE(m.Betlt1->isEnabled());
     EXPECT_FALSE(m.Panel1->isVisibleTo(&m));
 }
@@ -246,9 +261,9 @@ TEST_F(MainWindowTest, ExitAsksTwiceAndSavesOnlyWhenUnlocked) {
     platform.answers = {true, true};
     platform.fileChoices = {std::nullopt};  // the save dialog cancelled: the program still ends
     EXPECT_TRUE(ws->fomenu->close());
-    EXPECT_EQ(platform.calls, (std::vector<std::string>{hu("question: Ki akar lépni a FKT programból?"),
-                                                        hu("question: El akarja menteni az aktuális vizsgálatot?"),
-                                                        "save: "}));
+    EXPECT_EQ(platform.calls, (std::vector<std::string>{
+                                  hu("question: Ki akar lépni a FKT programból?"),
+                                  hu("question: El akarja menteni az aktuális vizsgálatot?"), "save: "}));
 
     startProgram();
     unlock();

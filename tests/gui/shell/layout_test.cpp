@@ -63,9 +63,9 @@ TEST_F(LayoutTest, SavingBeforeAnyArrangementWritesNothing) {
 }
 
 TEST_F(LayoutTest, AMalformedLineLeavesItsWindowInPlace) {
-    platform::writeLines(drive, "c:\\kelmar\\fkt\\jeloles.cfg",
-                         {"Jeloles=100,100,242,376;", "Jeloles=5,x,242,376;", "Kepek=1,2,3;", "vege",
-                          "Kepek=9,9,403,370;"});
+    platform::writeLines(
+        drive, "c:\\kelmar\\fkt\\jeloles.cfg",
+        {"Jeloles=100,100,242,376;", "Jeloles=5,x,242,376;", "Kepek=1,2,3;", "vege", "Kepek=9,9,403,370;"});
     startProgram();
     unlock();
     const QPoint kep = ws->KepForm->pos();

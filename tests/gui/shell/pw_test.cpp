@@ -44,12 +44,12 @@ TEST_F(PasswordDialogTest, TheFourChecksInOrder) {
     struct Case {
         const char *old, *fresh, *confirmation, *panel;
     } cases[] = {
-        {"123456", "12345a", "12345a", "failure"},       // a letter
-        {"123456", "12345", "12345", "failure"},         // five digits
+        {"123456", "12345a", "12345a", "failure"},          // a letter
+        {"123456", "12345", "12345", "failure"},            // five digits
         {"123456", "1234567890", "1234567890", "failure"},  // ten digits
-        {"123456", "654321", "654320", "failure"},       // the confirmation differs
-        {"000000", "654321", "654321", "failure"},       // the old password is wrong
-        {"", "654321", "654321", "disabled"},            // "kész" cannot be pressed
+        {"123456", "654321", "654320", "failure"},          // the confirmation differs
+        {"000000", "654321", "654321", "failure"},          // the old password is wrong
+        {"", "654321", "654321", "disabled"},               // "kész" cannot be pressed
     };
     for (const auto& c : cases) {
         EXPECT_EQ(change(c.old, c.fresh, c.confirmation), c.panel) << c.fresh;
