@@ -24,6 +24,8 @@ struct FileDialogOptions {
 
 enum class ShowMode { Normal };
 
+enum class Answer { Yes, No, Cancel };
+
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -31,6 +33,8 @@ public:
     virtual void message(const std::string& text) = 0;
     // A question with the buttons Yes and No; true for Yes.
     virtual bool question(const std::string& text) = 0;
+    // A question with the buttons Yes, No and Cancel.
+    virtual Answer questionYesNoCancel(const std::string& text) = 0;
 
     // The chosen logical path, or nothing when the user cancels.
     virtual std::optional<std::string> openFileDialog(const FileDialogOptions& options) = 0;

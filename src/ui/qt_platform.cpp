@@ -76,6 +76,20 @@ bool QtPlatform::question(const std::string& text) {
     return exec(box) == QMessageBox::Yes;
 }
 
+Answer QtPlatform::questionYesNoCancel(const std::string& text) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("FKT"), toQt(text),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, owner());
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Igen"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Nem"));
+    box.button(QMessageBox::Cancel)->setText(QString::fromUtf8("Mégse"));
+    const int result = exec(box);
+    if (result == QMessageBox::Yes) return Answer::Yes;
+    if (result == QMessageBox::No) return Answer::No;
+    return Answer::Cancel;
+}
+
 std::optional<std::string> QtPlatform::fileDialog(const FileDialogOptions& o, bool save) {
     QFileDialog dialog(owner(), toQt(o.title));
     dialog.setOption(QFileDialog::DontUseNativeDialog);

@@ -22,6 +22,7 @@ public:
 
     void message(const std::string& text) override;
     bool question(const std::string& text) override;
+    Answer questionYesNoCancel(const std::string& text) override;
     std::optional<std::string> openFileDialog(const FileDialogOptions& options) override;
     std::optional<std::string> saveFileDialog(const FileDialogOptions& options) override;
     bool printerSetupDialog() override;

@@ -22,6 +22,17 @@ bool FakePlatform::question(const std::string& text) {
     return a;
 }
 
+ui::Answer FakePlatform::questionYesNoCancel(const std::string& text) {
+    calls.push_back("question3: " + text);
+    if (threeWayAnswers.empty()) {
+        ADD_FAILURE() << "unexpected three-way question: " << text;
+        return ui::Answer::Cancel;
+    }
+    ui::Answer a = threeWayAnswers.front();
+    threeWayAnswers.pop_front();
+    return a;
+}
+
 std::optional<std::string> FakePlatform::openFileDialog(const ui::FileDialogOptions& options) {
     calls.push_back("open: " + options.title);
     dialogs.push_back(options);

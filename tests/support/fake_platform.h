@@ -25,6 +25,7 @@ public:
 
     // Scripted answers, taken from the front; a question or a dialog without one fails the test.
     std::deque<bool> answers;
+    std::deque<ui::Answer> threeWayAnswers;  // for questionYesNoCancel ("question3: text" in calls)
     std::deque<std::optional<std::string>> fileChoices;
     bool printerSetupAnswer = true;
     bool printDialogAnswer = true;
@@ -38,6 +39,7 @@ public:
 
     void message(const std::string& text) override;
     bool question(const std::string& text) override;
+    ui::Answer questionYesNoCancel(const std::string& text) override;
     std::optional<std::string> openFileDialog(const ui::FileDialogOptions& options) override;
     std::optional<std::string> saveFileDialog(const ui::FileDialogOptions& options) override;
     bool printerSetupDialog() override;
