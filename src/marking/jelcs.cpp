@@ -10,6 +10,7 @@
 #include "platform/cp1250.h"
 #include "shell/window_set.h"
 #include "ui/text.h"
+#include "ui/widgets.h"
 
 namespace fkt {
 
@@ -49,7 +50,7 @@ TJelCsere::TJelCsere(WindowSet& ws)
     OKBtn = new QPushButton("OK", this);
     OKBtn->setObjectName("OKBtn");
     OKBtn->setGeometry(150, 110, 83, 28);
-    OKBtn->setDefault(true);
+    ui::PressedByReturn(*OKBtn);
     on(OKBtn, &QPushButton::clicked, [this] { OKBtnClick(); });
 }
 

@@ -178,10 +178,12 @@ void Tfomenu::MentsEXCELhez1Click() {
                                   "Noname", paths::ExcelFolder};
     auto path = platform().saveFileDialog(options);
     if (!path) return;
-    // The line carries the figures of the current marks, never those the sheet showed for an earlier
-    // subject; an examination without a single mark has nothing scored, and its figures are all 0.
+    // The line carries the figures of the current marks and sex, never those the sheet showed for an
+    // earlier subject. An examination without a single mark has no profile, and its 18 T-scores are 0; its
+    // GCR T-score is still the one the marking window shows for a total of 0.
     if (MarkedCount(ws_.state.marks) == 0) {
-        ExportForSpreadsheet(ws_.drive, *path, ws_.state.personal.name, ScoreProfile{}, GcrFigures{});
+        ws_.Jeloles->RecomputeGcr();
+        ExportForSpreadsheet(ws_.drive, *path, ws_.state.personal.name, ScoreProfile{}, ws_.state.gcr);
         return;
     }
     ws_.Eredm->ComputeResults();

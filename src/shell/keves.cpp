@@ -7,6 +7,7 @@
 #include "platform/cp1250.h"
 #include "shell/window_set.h"
 #include "ui/text.h"
+#include "ui/widgets.h"
 
 namespace fkt {
 
@@ -25,7 +26,7 @@ TKevesValasz::TKevesValasz(WindowSet& ws)
     BitBtn1 = new QPushButton(ui::toQt(hu("Rendben")), this);
     BitBtn1->setObjectName("BitBtn1");
     BitBtn1->setGeometry(110, 72, 100, 28);
-    BitBtn1->setDefault(true);
+    ui::PressedByReturn(*BitBtn1);
     on(BitBtn1, &QPushButton::clicked, [this] { hide(); });
 }
 

@@ -4,6 +4,8 @@
 #include <QMenuBar>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "ui/text.h"
@@ -24,6 +26,17 @@ QPlainTextEdit* FillingMemo(QWidget& window, const char* objectName, const std::
     memo->setAccessibleName(toQt(accessibleName));
     EdgeToEdgeLayout(window)->addWidget(memo);
     return memo;
+}
+
+void PressedByReturn(QPushButton& button) {
+    button.setDefault(true);
+    for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), &button);
+        shortcut->setContext(Qt::WindowShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, &button, [b = &button] {
+            if (b->isEnabled() && b->isVisible()) b->click();
+        });
+    }
 }
 
 void SetBackground(QWidget& widget, const QColor& colour) {

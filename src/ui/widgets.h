@@ -6,6 +6,7 @@
 class QColor;
 class QMenuBar;
 class QPlainTextEdit;
+class QPushButton;
 class QVBoxLayout;
 class QWidget;
 
@@ -20,6 +21,10 @@ QPlainTextEdit* FillingMemo(QWidget& window, const char* objectName, const std::
 
 // Fills the widget's background with a colour of its own.
 void SetBackground(QWidget& widget, const QColor& colour);
+
+// Return and Enter press the button wherever the focus is in its window: a dialog that is left by one
+// button keeps it as its default even after a click on another button took the focus.
+void PressedByReturn(QPushButton& button);
 
 // A menu bar at the top of the window, inside the window itself on every desktop.
 QMenuBar* TopMenuBar(QWidget& window);

@@ -76,6 +76,19 @@ TEST_F(DeletionDialogTest, OkWithNothingPressedKeepsTheRow) {
     EXPECT_EQ(row(), "IV/NM//(KE)");
 }
 
+TEST_F(DeletionDialogTest, ReturnPressesOkAlsoAfterAToggleTookTheFocus) {
+    setRow("EVMV", "", "KE", "");
+    platform.onModal = [&](ui::Form& form) {
+        auto& d = dynamic_cast<TJelCsere&>(form);
+        QTest::mouseClick(d.Buttons[0], Qt::LeftButton);
+        d.Buttons[0]->setFocus();
+        QTest::keyClick(d.Buttons[0], Qt::Key_Return);
+        EXPECT_FALSE(d.isVisible());
+    };
+    ws->Jeloles->BitBtn13Click();
+    EXPECT_EQ(row(), "MV//KE/");
+}
+
 TEST_F(DeletionDialogTest, OnlyOkClosesIt) {
     ws->JelCsere->show();
     QCloseEvent close;

@@ -228,7 +228,12 @@ TEST_F(MainWindowTest, ResultsNeedEighteenMarkedPictures) {
     m.Jells1->trigger();
     ASSERT_TRUE(m.Jells1->isChecked());
     platform.calls.clear();
+    platform.onModal = [](ui::Form& dialog) {  // "Rendben" is the default button: Return closes the dialog
+        QTest::keyClick(&dialog, Qt::Key_Return);
+        EXPECT_FALSE(dialog.isVisible());
+    };
     m.Eredmnyek1->trigger();
+    platform.onModal = nullptr;
     EXPECT_EQ(platform.calls, std::vector<std::string>{"modal: KevesValasz"});
     EXPECT_EQ(ws->KevesValasz->firstLine(), hu("Kevés a lejelölt válasz, mindössze 17."));
     EXPECT_TRUE(m.Jells1->isChecked());
@@ -276,12 +281,17 @@ TEST_F(MainWindowTest, ExitAsksTwiceAndSavesOnlyWhenUnlocked) {
 TEST_F(MainWindowTest, ExportWritesTheFiguresOfTheCurrentMarks) {
     startProgram();
     unlock();
-    // Right after start-up nothing is marked: the name and nineteen zeros.
+    // Right after start-up nothing is marked: eighteen zeros, and the GCR T-score of a total of 0 for the
+    // sex, as the marking window shows it ("T= 12" for a man, "T= 10" for a woman).
     ws->state.personal.name = "Els\xF5";
-    platform.fileChoices = {"c:\\kelmar\\fkt\\excel\\elso.txt"};
+    platform.fileChoices = {"c:\\kelmar\\fkt\\excel\\elso.txt", "c:\\kelmar\\fkt\\excel\\elso.txt"};
     ws->fomenu->MentsEXCELhez1->trigger();
+    ws->state.personal.sex = Sex::Female;
+    ws->fomenu->MentsEXCELhez1->trigger();
+    ws->state.personal.sex = Sex::Male;
     EXPECT_EQ(drive.get("c:\\kelmar\\fkt\\excel\\elso.txt"),
-              "Els\xF5;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;\r\n");
+              "Els\xF5;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;12;\r\n"
+              "Els\xF5;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;10;\r\n");
     platform.dialogs.clear();
     // The sheet was never shown for these marks: the export computes them itself.
     for (int p = 1; p <= 18; ++p) ws->state.marks.setCell(MarkColumn::OD, p, "EV");
