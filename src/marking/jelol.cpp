@@ -140,7 +140,7 @@ TJeloles::TJeloles(WindowSet& ws)
     BitBtn15->setLayoutDirection(Qt::RightToLeft);  // the arrow on the right of the text
     on(BitBtn15, &QPushButton::clicked, [this] { BitBtn15Click(); });
 
-    StringGrid1 = new ui::GridView(g, {25, 37, 35, 34, 29, 41, 25}, 20, this);
+    StringGrid1 = new ui::GridView(g, {25, 37, 35, 34, 29, 41, 27}, 20, this);  // "pont" whole
     StringGrid1->setObjectName("StringGrid1");
     StringGrid1->setAccessibleName(ui::toQt(hu("jelölések")));
     StringGrid1->setGeometry(4, 32, 257, 179);

@@ -14,7 +14,8 @@ namespace fkt {
 
 TVV_lista::TVV_lista(WindowSet& ws)
     : ui::Form(ws.platform, ws.owner(), "VV_lista", hu("Vizsgálatvezetők listájának módosítása"),
-               ui::FormStyle{ui::FormKind::StaysOnTop, {351, 244}}),
+               // 33 pixels wider than designed, so that a decorated title bar shows the caption whole.
+               ui::FormStyle{ui::FormKind::StaysOnTop, {384, 244}}),
       ws_(ws) {
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName("Memo1");

@@ -1,5 +1,6 @@
 #include "results/eredmeny.h"
 
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,7 +31,7 @@ constexpr int kRowHeight = 16;
 const std::vector<int> kMarksWidths{30, 36, 36, 36, 36, 40, 30};
 const std::vector<int> kProfileWidths{40, 54, 52, 51, 31, 29, 30};
 const std::vector<int> kSuperegoWidths{35, 50, 49, 46, 48};
-const std::vector<int> kGuideWidths{37, 38, 37, 36, 35};
+const std::vector<int> kGuideWidths{37, 38, 37, 36, 38};  // "70-100%" whole in the last column
 
 constexpr QPoint kProfileAt{12, 40};
 constexpr QPoint kGuideAt{450, 20};
@@ -221,6 +222,14 @@ void TEredm::BuildTables(QWidget* box) {
 
     Label(box, "Értelmezési támpontok", kGuideAt.x(), kGuideAt.y() - 15);
     StringGrid4 = Grid(box, "StringGrid4", sheet_.StringGrid4, kGuideWidths, kGuideAt);
+
+    // The band headers (" 0-40%" .. "70-100%") a pixel smaller than the figures, so that they show whole in
+    // the narrow columns of both band tables.
+    for (ui::GridView* g : {StringGrid3, StringGrid4}) {
+        QFont f = g->font();
+        f.setPixelSize(9);
+        g->horizontalHeader()->setFont(f);
+    }
 }
 
 void TEredm::BuildFigureButtons(QWidget* box) {

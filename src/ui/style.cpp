@@ -8,4 +8,9 @@ int FktStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidge
     return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
 
+int FktStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const {
+    if (metric == PM_HeaderMargin) return 2;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+}
+
 }  // namespace fkt::ui
