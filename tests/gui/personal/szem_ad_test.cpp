@@ -292,7 +292,7 @@ TEST_F(PersonalFormTest, AMissingArchiveFolderIsReportedAndStartUpGoesOn) {
     startProgram();
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_NE(platform.messages[0].find("c:\\kelmar\\fkt\\archivum"), std::string::npos);
-    EXPECT_TRUE(ws->fomenu != nullptr && ws->PwForm != nullptr);
+    EXPECT_TRUE(ws->password.has_value());  // start-up went on past the windows to the password store
     platform.onModal = [&](ui::Form&) {
         typeCode("abc");
         EXPECT_FALSE(lampShown());
