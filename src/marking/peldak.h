@@ -17,8 +17,8 @@ class TPeldatar : public ui::Form {
 public:
     explicit TPeldatar(WindowSet& ws);
 
-    // Shows peldatar\k_N.txt unless it is the one shown. Most pairs of code and picture have no example:
-    // the field then says so in place, once per change of code or picture, without a message box.
+    // Shows peldatar\k_N.txt unless it is the one shown. The installation ships one for every code and
+    // picture; a missing one is said in the field, once per change of code or picture, without a message box.
     void ShowExample(int codeNumber, int picture);
     // The hidden save button: writes the field to ExampleFile.
     void Button1Click();

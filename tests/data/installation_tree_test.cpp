@@ -1,8 +1,10 @@
 // The shipped installation tree: every file the program reads is there under its exact name, every text is
-// code page 1250 with CR LF line ends, and the GCR key is complete.
+// code page 1250 with CR LF line ends, every code has a worked example on every picture, and the GCR key is
+// complete.
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -93,6 +95,46 @@ TEST(InstallationTree, ExamplesAreNamedByCodeAndPictureAndCoverEveryCode) {
         codes.insert(k);
     }
     EXPECT_EQ(codes.size(), 11u);
+}
+
+// Whether the text names the code as a word of its own ("EV" in "EV (E')", not the "EV" of "EVIV").
+bool namesCode(const std::string& text, std::string_view code) {
+    const auto isWordByte = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    for (std::size_t at = text.find(code); at != std::string::npos; at = text.find(code, at + 1)) {
+        const bool startsWord = at == 0 || !isWordByte(text[at - 1]);
+        const bool endsWord = at + code.size() == text.size() || !isWordByte(text[at + code.size()]);
+        if (startsWord && endsWord) return true;
+    }
+    return false;
+}
+
+// Every code has a worked example on every picture, in the one shape the example window shows: the answer in
+// Hungarian quotation marks („ and ” in code page 1250), an empty line, and the explanation naming the code.
+TEST(InstallationTree, EveryCodeHasAWorkedExampleOnEveryPicture) {
+    const std::string open = "\x84", close = "\x94";
+    for (const MarkCode& m : kMarkCodes) {
+        for (int n = 1; n <= 24; ++n) {
+            const std::string name = std::to_string(m.number) + "_" + std::to_string(n) + ".txt";
+            const fs::path p = kTree / "peldatar" / name;
+            ASSERT_TRUE(fs::is_regular_file(p)) << name;
+            const std::string bytes = bytesOf(p);
+            std::vector<std::string> lines;
+            for (std::size_t from = 0, end; from < bytes.size(); from = end + 2) {
+                end = bytes.find("\r\n", from);
+                if (end == std::string::npos) end = bytes.size();
+                lines.push_back(bytes.substr(from, end - from));
+            }
+            ASSERT_EQ(lines.size(), 3u) << name;
+            const std::string& answer = lines[0];
+            EXPECT_TRUE(answer.size() > open.size() + close.size() && answer.starts_with(open) &&
+                        answer.ends_with(close) &&
+                        answer.find_first_not_of(' ', open.size()) < answer.size() - 1)
+                << name << ": " << answer;
+            EXPECT_EQ(lines[1], "") << name;
+            EXPECT_GE(lines[2].size(), 40u) << name;
+            EXPECT_TRUE(namesCode(lines[2], m.code)) << name << " does not name " << m.code;
+        }
+    }
 }
 
 TEST(InstallationTree, KeyLayoutsAndPasswordStoreAreUsable) {

@@ -451,7 +451,7 @@ TEST_F(PointerFeedbackTest, MissingTextsAreReportedOncePerChangeOfCodeOrPicture)
     pointAt("IV");
     EXPECT_EQ(platform.messages.size(), 2u);
 
-    // Most codes have no example for a picture: the field says so, without a message box.
+    // An example missing from a damaged installation: the field says so, without a message box.
     platform.messages.clear();
     pointAt("EV");
     EXPECT_EQ(example(), "example 1 on 14");
