@@ -16,8 +16,8 @@ namespace fs = std::filesystem;
 namespace fkt::platform {
 namespace {
 
-// The logical name of p; the root and the folders above it also by their host path, which tells the user where
-// the drive is.
+// The logical name of p; the root and the folders above it also by their host path, which tells the user
+// where the drive is.
 std::string nameOf(const Drive& drive, const fs::path& p) {
     const std::string logical = drive.logicalPath(p);
     const bool inside = logical.size() > 3 && logical.starts_with("c:\\");
