@@ -6,9 +6,9 @@
 set -euo pipefail
 src=$1 build=$2
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/fkt-package-XXXXXX")
-pid=
+pid='' xpid=''
 cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  for p in $pid $xpid; do kill "$p" 2>/dev/null && wait "$p" 2>/dev/null; done
   rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -76,24 +76,34 @@ update-mime-database "$tmp/xdg/share/mime"
 update-desktop-database "$tmp/xdg/share/applications"
 export FKT_DRIVE_C="$tmp/drive"
 drive=$FKT_DRIVE_C
+# Opens KOV12.fkt as a double click does; the stand-in's process id ends up in $pid.
+open_exam() {
+  rm -f "$tmp/pid" "$tmp/args"
+  if command -v gio >/dev/null; then
+    gio open "$tmp/KOV12.fkt"
+  else  # no gio: the entry's Exec line by hand
+    exec_line=$(sed -n 's/^Exec=//p' "$share/applications/fkt.desktop")
+    ${exec_line/\%f/$tmp/KOV12.fkt} &
+  fi
+  for _ in $(seq 100); do
+    [ -s "$tmp/pid" ] && pid=$(cat "$tmp/pid") && break
+    sleep 0.1
+  done
+  [ -n "$pid" ] || fail "the desktop entry did not start fkt"
+  printf '_tan\n%s\n' "$tmp/KOV12.fkt" | cmp - "$tmp/args" || fail "fkt got: $(cat "$tmp/args")"
+}
 if command -v gio >/dev/null; then
   type=$(gio info -a standard::content-type "$tmp/KOV12.fkt" | sed -n 's/.*standard::content-type: //p')
   [ "$type" = application/x-fkt ] || fail "KOV12.fkt is of type '$type'"
   gio mime application/x-fkt | grep -q 'Default application.*fkt.desktop' || fail "fkt.desktop is not the default"
-  gio open "$tmp/KOV12.fkt"
-else  # no gio: the entry's Exec line by hand
-  exec_line=$(sed -n 's/^Exec=//p' "$share/applications/fkt.desktop")
-  ${exec_line/\%f/$tmp/KOV12.fkt} &
 fi
+open_exam
 
 # The program lays its template into the empty drive, then waits locked for the password.
 for _ in $(seq 150); do
-  [ -z "$pid" ] && [ -s "$tmp/pid" ] && pid=$(cat "$tmp/pid")
-  [ -n "$pid" ] && [ -f "$drive/kelmar/fkt/magyar.gcr" ] && ! ls -d "$drive"/.fkt-laying-* >/dev/null 2>&1 && break
+  [ -f "$drive/kelmar/fkt/magyar.gcr" ] && ! ls -d "$drive"/.fkt-laying-* >/dev/null 2>&1 && break
   sleep 0.2
 done
-[ -n "$pid" ] || fail "the desktop entry did not start fkt"
-printf '_tan\n%s\n' "$tmp/KOV12.fkt" | cmp - "$tmp/args" || fail "fkt got: $(cat "$tmp/args")"
 [ -f "$drive/kelmar/fkt/magyar.gcr" ] || fail "fkt did not lay the installation tree into $drive"
 sleep 2
 kill -0 "$pid" 2>/dev/null || fail "fkt ended instead of waiting for the password"
@@ -102,11 +112,35 @@ wrong=$(find "$drive" \( -type d ! -perm 0700 \) -o \( -type f ! -perm 0600 \))
 [ -z "$wrong" ] || fail "not private: $wrong"
 kill "$pid"
 wait "$pid" 2>/dev/null || true
-pid=
+pid=''
+
+# On an X server: the locked main window takes the password, and the examination opens in the personal-data form.
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+  xpid=$!
+  for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+  [ -s "$tmp/display" ] || { cat "$tmp/xvfb.log"; fail "Xvfb did not start"; }
+  DISPLAY=":$(cat "$tmp/display")"
+  export DISPLAY
+  unset QT_QPA_PLATFORM
+  visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
+  open_exam
+  for _ in $(seq 100); do win=$(visible '^Kelmar FKT$') && [ -n "$win" ] && break; sleep 0.1; done
+  [ -n "$win" ] || fail "no main window on the X server"
+  [ -z "$(visible 'FKT személyi adatok')" ] || fail "the examination opened before the password"
+  xdotool windowfocus --sync "$win"
+  xdotool type --delay 20 123456
+  for _ in $(seq 100); do form=$(visible 'FKT személyi adatok') && [ -n "$form" ] && break; sleep 0.1; done
+  [ -n "$form" ] || fail "after the password the examination did not open in the personal-data form"
+  kill "$pid" "$xpid"
+  wait "$pid" "$xpid" 2>/dev/null || true
+  pid='' xpid=''
+  echo "opened KOV12.fkt on the X server"
+fi
 
 # A copy of the program without its share/ folder has no template: the drive stays as it was.
 mkdir -p "$tmp/lone/bin" "$tmp/drive2"
 cp "$root/usr/bin/fkt" "$tmp/lone/bin/"
-FKT_DRIVE_C="$tmp/drive2" timeout 3 "$tmp/lone/bin/fkt" >/dev/null 2>&1 || true
+FKT_DRIVE_C="$tmp/drive2" QT_QPA_PLATFORM=offscreen timeout 3 "$tmp/lone/bin/fkt" >/dev/null 2>&1 || true
 [ -z "$(ls -A "$tmp/drive2")" ] || fail "a program without a template changed the drive"
 echo "package test passed"
