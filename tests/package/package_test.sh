@@ -45,6 +45,7 @@ done
 diff -r --exclude=.gitkeep "$src/data/drive_c" "$share/fkt/drive_c" || fail "the template differs from data/drive_c"
 desktop-file-validate "$share/applications/fkt.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$share/metainfo/hu.kelmar.fkt.metainfo.xml" || fail "appstreamcli validate"
+appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree"
 for page in fkt fktscore; do
   out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$share/man/man1/$page.1.gz" 2>&1 >/dev/null)
   [ -z "$out" ] || fail "man $page: $out"
