@@ -8,6 +8,7 @@
 #include "model/paths.h"
 #include "platform/cp1250.h"
 #include "platform/drive.h"
+#include "platform/install_tree.h"
 #include "shell/fo_menu.h"
 #include "shell/window_set.h"
 #include "ui/qt_platform.h"
@@ -47,6 +48,13 @@ std::unique_ptr<WindowSet> StartFkt(ui::QtPlatform& platform, const platform::Dr
                                     std::vector<std::string> commandLine) {
     std::error_code ec;
     const auto installRoot = drive.hostPath(paths::InstallRoot);
+    try {  // first start of an installed program: its template becomes the drive's tree
+        if (!std::filesystem::is_directory(installRoot, ec))
+            platform::LayInstallTree(platform::InstalledTemplate(), drive);
+    } catch (const std::exception& e) {
+        platform.message(hu("Az FKT telepítési fáját nem sikerült lerakni.\n") + e.what());
+        return nullptr;
+    }
     if (!std::filesystem::is_directory(installRoot, ec)) {
         platform.message(
             hu("Az FKT telepítési mappája nem található: ") + paths::InstallRoot + " (" +

@@ -1,0 +1,127 @@
+#include "platform/install_tree.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
+
+#include "platform/cp1250.h"
+#include "platform/file_error.h"
+
+namespace fs = std::filesystem;
+
+namespace fkt::platform {
+namespace {
+
+// The logical name of p; the root and the folders above it also by their host path, which tells the user
+// where the drive is.
+std::string nameOf(const Drive& drive, const fs::path& p) {
+    const std::string logical = drive.logicalPath(p);
+    const bool inside = logical.size() > 3 && logical.starts_with("c:\\");
+    return inside ? logical : logical + " (" + utf8ToCp1250(p.string()) + ")";
+}
+
+[[noreturn]] void fail(const Drive& drive, const fs::path& p, int e) {
+    throw FileError::fromErrno(nameOf(drive, p), e);
+}
+
+void check(const Drive& drive, const fs::path& p, const std::error_code& ec) {
+    if (ec) fail(drive, p, ec.value());
+}
+
+void makePrivate(const Drive& drive, const fs::path& p, mode_t mode) {
+    if (::chmod(p.c_str(), mode) != 0) fail(drive, p, errno);
+}
+
+// The root and the folders above it that are missing, each 0700 (mkdir -p under umask 077); the root made
+// 0700.
+void makeRoot(const Drive& drive) {
+    fs::path walk;
+    for (const auto& part : drive.root()) {
+        walk /= part;
+        if (::mkdir(walk.c_str(), 0700) != 0 && errno != EEXIST) fail(drive, walk, errno);
+    }
+    if (!fs::is_directory(drive.root())) fail(drive, drive.root(), ENOTDIR);
+    makePrivate(drive, drive.root(), 0700);
+}
+
+// Copies the template folder from into the existing staging folder to: folders 0700, files 0600.
+void copyTree(const Drive& drive, const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path target = to / it->path().filename();
+        const fs::file_status st = it->status(ec);
+        check(drive, it->path(), ec);
+        if (fs::is_directory(st)) {
+            if (::mkdir(target.c_str(), 0700) != 0) fail(drive, target, errno);
+            copyTree(drive, it->path(), target);
+        } else if (fs::is_regular_file(st) && it->path().filename() != ".gitkeep") {
+            fs::copy_file(it->path(), target, ec);
+            check(drive, target, ec);
+            makePrivate(drive, target, 0600);
+        }
+    }
+    check(drive, from, ec);
+}
+
+// Renames from to to unless to exists. False when it exists.
+bool renameIfMissing(const Drive& drive, const fs::path& from, const fs::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno == EEXIST) return false;
+    if (errno != EINVAL && errno != ENOSYS) fail(drive, to, errno);
+    // A file system without RENAME_NOREPLACE: test, then rename (one user, one program starting).
+    struct stat st;
+    if (::lstat(to.c_str(), &st) == 0) return false;
+    if (::rename(from.c_str(), to.c_str()) != 0) fail(drive, to, errno);
+    return true;
+}
+
+// Moves what is missing from the staged folder into the drive's folder to; an existing folder is merged into,
+// an existing file (or anything else that is there) is left as it is.
+void mergeInto(const Drive& drive, const fs::path& staged, const fs::path& to) {
+    std::error_code ec;
+    for (fs::directory_iterator it(staged, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path target = to / it->path().filename();
+        if (renameIfMissing(drive, it->path(), target)) continue;
+        if (it->is_directory(ec) && fs::is_directory(fs::symlink_status(target, ec))) {
+            makePrivate(drive, target, 0700);
+            mergeInto(drive, it->path(), target);
+        }
+    }
+    check(drive, staged, ec);
+}
+
+}  // namespace
+
+fs::path TemplateBesideExecutable(const fs::path& exe) {
+    return (exe.parent_path() / ".." / "share" / "fkt" / "drive_c").lexically_normal();
+}
+
+fs::path InstalledTemplate() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : TemplateBesideExecutable(exe);
+}
+
+bool LayInstallTree(const fs::path& templ, const Drive& drive) {
+    std::error_code ec;
+    if (templ.empty() || !fs::is_directory(templ, ec)) return false;
+    makeRoot(drive);
+    std::string stage = (drive.root() / ".fkt-laying-XXXXXX").string();
+    if (!::mkdtemp(stage.data())) fail(drive, drive.root(), errno);
+    try {
+        copyTree(drive, templ, stage);
+        mergeInto(drive, stage, drive.root());
+    } catch (...) {
+        fs::remove_all(stage, ec);
+        throw;
+    }
+    fs::remove_all(stage, ec);
+    check(drive, stage, ec);
+    return true;
+}
+
+}  // namespace fkt::platform

@@ -1,0 +1,26 @@
+#pragma once
+// An installed program carries the shipped installation tree as a read-only template (share/fkt/drive_c
+// beside its bin/ folder). At first start the program lays it into the drive, so that no script is needed.
+
+#include <filesystem>
+
+#include "platform/drive.h"
+
+namespace fkt::platform {
+
+// The template that belongs to the executable at exe: <exe's folder>/../share/fkt/drive_c.
+std::filesystem::path TemplateBesideExecutable(const std::filesystem::path& exe);
+
+// The template of the running program (its executable from /proc/self/exe); empty when that is unknown.
+std::filesystem::path InstalledTemplate();
+
+// Lays the template into the drive root as scripts/install-data does: adds every folder and file that is
+// missing and never replaces anything that exists, because the tree holds the user's data. The root and every
+// folder of the template are made readable by the user only (0700), every file added is 0600; .gitkeep files
+// stay out. The template is first copied into a staging folder inside the root and then renamed into place,
+// so a missing subtree appears whole or not at all. Returns false, touching nothing, when templ is not a
+// folder. Throws FileError, naming the logical path, when the template cannot be read or the drive cannot be
+// written.
+bool LayInstallTree(const std::filesystem::path& templ, const Drive& drive);
+
+}  // namespace fkt::platform
