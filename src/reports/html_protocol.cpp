@@ -15,7 +15,8 @@ void ComposeHtmlProtocol(WindowSet& ws) {
     // The code names the page; without one it would be a hidden ".html". Nothing is written then.
     if (ws.state.personal.code.find_first_not_of(' ') == std::string::npos) {
         ws.platform.message(
-            hu("A kész jegyzőkönyv fájlneve a vizsgált személy kódja, de a kód üres. Adja meg a kódot a személyi "
+            hu("A kész jegyzőkönyv fájlneve a vizsgált személy kódja, de a kód üres. Adja meg a kódot a "
+               "személyi "
                "adatok között (Vizsgálat, Szem. adatok), majd kérje újra a kész jegyzőkönyvet."));
         return;
     }

@@ -41,9 +41,9 @@ public:
     virtual std::optional<std::string> saveFileDialog(const FileDialogOptions& options) = 0;
 
     // Printing. document names what is printed ("FKT eredménylap"): the job's title and the name proposed for
-    // a PDF file. The printer set-up (printer or PDF file, paper, orientation): true when confirmed. The print
-    // dialog: false when cancelled. Each job starts afresh from the settings the dialogs left; a job that
-    // cannot be printed throws a Hungarian message naming the reason.
+    // a PDF file. The printer set-up (printer or PDF file, paper, orientation): true when confirmed. The
+    // print dialog: false when cancelled. Each job starts afresh from the settings the dialogs left; a job
+    // that cannot be printed throws a Hungarian message naming the reason.
     virtual bool printerSetupDialog(const std::string& document) = 0;
     virtual bool printDialog(const std::string& document) = 0;
     // One page holding the image, scaled to the printable area with its proportions kept.

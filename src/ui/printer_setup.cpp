@@ -59,7 +59,8 @@ PrinterSetupDialog::PrinterSetupDialog(const PrintSettings& settings, ChoosePdfF
     portraitButton->setObjectName("portraitButton");
     landscapeButton = new QRadioButton(q("&Fekvő"), this);
     landscapeButton->setObjectName("landscapeButton");
-    (settings.layout.orientation() == QPageLayout::Landscape ? landscapeButton : portraitButton)->setChecked(true);
+    (settings.layout.orientation() == QPageLayout::Landscape ? landscapeButton : portraitButton)
+        ->setChecked(true);
     auto* orientation = new QHBoxLayout;
     orientation->addWidget(portraitButton);
     orientation->addWidget(landscapeButton);
@@ -85,7 +86,8 @@ PrinterSetupDialog::PrinterSetupDialog(const PrintSettings& settings, ChoosePdfF
     connect(pdfFileEdit, &QLineEdit::textChanged, this, [this] { updateOk(); });
     connect(browseButton, &QPushButton::clicked, this, [this] {
         if (!choosePdfFile_) return;
-        if (auto file = choosePdfFile_(fromQt(pdfFileEdit->text().trimmed()))) pdfFileEdit->setText(toQt(*file));
+        if (auto file = choosePdfFile_(fromQt(pdfFileEdit->text().trimmed())))
+            pdfFileEdit->setText(toQt(*file));
     });
 }
 
@@ -101,7 +103,8 @@ void PrinterSetupDialog::printerChanged() {
 
 void PrinterSetupDialog::fillPapers(const QPageSize& wanted) {
     QList<QPageSize> papers;
-    if (!pdfChosen()) papers = QPrinterInfo::printerInfo(printerBox->currentData().toString()).supportedPageSizes();
+    if (!pdfChosen())
+        papers = QPrinterInfo::printerInfo(printerBox->currentData().toString()).supportedPageSizes();
     if (papers.isEmpty())
         for (QPageSize::PageSizeId id : kCommonPapers) papers.append(QPageSize(id));
     const QSignalBlocker quiet(paperBox);
@@ -112,7 +115,8 @@ void PrinterSetupDialog::fillPapers(const QPageSize& wanted) {
 }
 
 void PrinterSetupDialog::updateOk() {
-    buttons->button(QDialogButtonBox::Ok)->setEnabled(!pdfChosen() || !pdfFileEdit->text().trimmed().isEmpty());
+    buttons->button(QDialogButtonBox::Ok)
+        ->setEnabled(!pdfChosen() || !pdfFileEdit->text().trimmed().isEmpty());
 }
 
 void PrinterSetupDialog::choosePdf(const std::string& logicalFile) {
@@ -126,7 +130,8 @@ PrintSettings PrinterSetupDialog::chosen() const {
     if (s.printer.isEmpty()) {
         std::string file = fromQt(pdfFileEdit->text().trimmed());
         // A bare name goes into the proposed folder, and a name without an extension becomes a PDF file.
-        if (!file.empty() && file.find_first_of("\\/:") == std::string::npos) file = s.pdfFolder + "\\" + file;
+        if (!file.empty() && file.find_first_of("\\/:") == std::string::npos)
+            file = s.pdfFolder + "\\" + file;
         if (!file.empty() && platform::fileNameOf(file).find('.') == std::string_view::npos) file += ".pdf";
         s.pdfFile = file;
         if (!file.empty()) s.pdfFolder = LogicalFolderOf(file);

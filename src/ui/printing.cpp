@@ -56,7 +56,8 @@ public:
 
     const fs::path& path() const { return path_; }
     void renameTo(const fs::path& target, const std::string& logical) {
-        if (::rename(path_.c_str(), target.c_str()) != 0) throw platform::FileError::fromErrno(logical, errno);
+        if (::rename(path_.c_str(), target.c_str()) != 0)
+            throw platform::FileError::fromErrno(logical, errno);
         path_.clear();
     }
 
@@ -148,13 +149,18 @@ void RunPrintJob(const PrintSettings& s, const platform::Drive& drive,
         printer.setOutputFormat(QPrinter::NativeFormat);
         printer.setPrinterName(s.printer);
     } else if (s.pdfFile.empty()) {
-        Refuse(hu(QPrinterInfo::availablePrinterNames().isEmpty()
-                      ? "a gépen nincs nyomtató, és nincs megadva PDF-fájl. A nyomtatóbeállításban válassza a "
-                        "„PDF-fájlba” lehetőséget, és adja meg a fájl nevét."
-                      : "nincs kiválasztva nyomtató, és nincs megadva PDF-fájl. A nyomtatóbeállításban "
-                        "válasszon nyomtatót, vagy adja meg a PDF-fájl nevét."));
+        Refuse(
+            hu(QPrinterInfo::availablePrinterNames().isEmpty()
+                   ? "a gépen nincs nyomtató, és nincs megadva PDF-fájl. A nyomtatóbeállításban válassza a "
+                     "„PDF-fájlba” lehetőséget, és adja meg a fájl nevét."
+                   : "nincs kiválasztva nyomtató, és nincs megadva PDF-fájl. A nyomtatóbeállításban "
+                     "válasszon nyomtatót, vagy adja meg a PDF-fájl nevét."));
     } else {
         target = drive.hostPath(s.pdfFile);
+        std::error_code ec;
+        if (fs::is_directory(target, ec))
+            Refuse(hu("a PDF-fájl nem hozható létre. ") +
+                   platform::FileError(s.pdfFile, platform::FileError::Reason::IsAFolder).what());
         try {
             pdf = std::make_unique<PrivateFileBeside>(target, s.pdfFile);
         } catch (const platform::FileError& e) {

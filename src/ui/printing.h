@@ -17,8 +17,8 @@ namespace fkt::ui {
 
 // What the printer set-up and print dialogs chose; kept for the run.
 struct PrintSettings {
-    QString printer;      // a printer of the system; empty: a PDF file
-    std::string pdfFile;  // logical path of the PDF file; chosen for one job only, emptied after it
+    QString printer;        // a printer of the system; empty: a PDF file
+    std::string pdfFile;    // logical path of the PDF file; chosen for one job only, emptied after it
     std::string pdfFolder;  // where the next PDF file is proposed
     QPageLayout layout{QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
                        QPageLayout::Millimeter};

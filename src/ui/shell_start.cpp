@@ -11,9 +11,10 @@ bool ShellStart(Platform& platform, const platform::Drive& drive, std::string_vi
     auto bounded = [](std::string_view s) { return std::string(s.substr(0, kShellStartLimit)); };
     const std::string handed = bounded(file);
     if (platform.shellStart(handed, bounded(parameters), bounded(folder), mode)) return true;
-    platform.message(hu("A rendszer nem tudta megnyitni ezt a fájlt: ") + handed + hu("\nHelye a gépen: ") +
-                     platform::utf8ToCp1250(drive.hostPath(handed).string()) +
-                     hu("\nNincs hozzá beállított program, vagy az nem indult el; nyissa meg a fájlt kézzel."));
+    platform.message(
+        hu("A rendszer nem tudta megnyitni ezt a fájlt: ") + handed + hu("\nHelye a gépen: ") +
+        platform::utf8ToCp1250(drive.hostPath(handed).string()) +
+        hu("\nNincs hozzá beállított program, vagy az nem indult el; nyissa meg a fájlt kézzel."));
     return false;
 }
 

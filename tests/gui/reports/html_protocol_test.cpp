@@ -73,7 +73,8 @@ TEST_F(HtmlProtocolWindowTest, WithoutACodeNothingIsWrittenAndTheCodeIsAskedFor)
         platform.messages.clear();
         finishedProtocol();
         ASSERT_EQ(platform.messages.size(), 1u) << '"' << code << '"';
-        EXPECT_NE(platform.messages[0].find(hu("Adja meg a kódot")), std::string::npos) << platform.messages[0];
+        EXPECT_NE(platform.messages[0].find(hu("Adja meg a kódot")), std::string::npos)
+            << platform.messages[0];
         EXPECT_TRUE(platform.callsStartingWith("shell:").empty());
         EXPECT_TRUE(platform::listFiles(drive, "c:\\kelmar\\fkt\\html", "html").empty());
         EXPECT_EQ(drive.get(paths::AnswerFile(3)), "");  // not even the answer being typed
@@ -90,7 +91,8 @@ TEST_F(HtmlProtocolWindowTest, ThePageTheDesktopCannotOpenIsNamedByBothItsPaths)
     ASSERT_EQ(platform.messages.size(), 1u);
     const std::string& m = platform.messages[0];
     EXPECT_NE(m.find(file), std::string::npos) << m;
-    EXPECT_NE(m.find((drive.root() / "kelmar" / "fkt" / "html" / "KOV12.html").string()), std::string::npos) << m;
+    EXPECT_NE(m.find((drive.root() / "kelmar" / "fkt" / "html" / "KOV12.html").string()), std::string::npos)
+        << m;
 
     platform.shellStartAnswer = true;  // when the desktop takes it, nothing is said
     platform.messages.clear();
