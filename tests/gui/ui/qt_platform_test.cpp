@@ -8,15 +8,18 @@
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QTest>
 #include <filesystem>
+#include <stdexcept>
 
 #include "model/paths.h"
 #include "platform/cp1250.h"
 #include "support/dialog_script.h"
 #include "support/temp_drive.h"
 #include "ui/printer_setup.h"
+#include "ui/printing.h"
 #include "ui/text.h"
 #include "ui/translation.h"
 
@@ -128,6 +131,23 @@ TEST_F(RealPlatformTest, MessageAndQuestionBoxesSpeakHungarian) {
         EXPECT_FALSE(HasEnglish(*texts));
     }
     EXPECT_TRUE(threeWay.contains(QString::fromUtf8("Mégse")));
+}
+
+TEST_F(RealPlatformTest, AJobThatFailsWhilePrintingLeavesTheEarlierFileAndTheNextJobPrints) {
+    ui::PrintSettings s = ui::InitialPrintSettings(paths::DocFolder);
+    s.printer.clear();
+    s.pdfFile = "c:\\kelmar\\fkt\\doc\\lap.pdf";
+    drive.put(s.pdfFile, "earlier");
+    EXPECT_THROW(ui::RunPrintJob(s, drive,
+                                 [](QPainter& p, QPrinter&) {
+                                     p.drawText(100, 100, "elso");
+                                     throw std::runtime_error("megszakadt");
+                                 }),
+                 std::runtime_error);
+    EXPECT_EQ(drive.get(s.pdfFile), "earlier");
+    EXPECT_EQ(std::distance(fs::directory_iterator(drive.root() / "kelmar" / "fkt" / "doc"), {}), 1);
+    ui::RunPrintJob(s, drive, [](QPainter& p, QPrinter&) { p.drawText(100, 100, "masodik"); });
+    EXPECT_EQ(drive.get(s.pdfFile).substr(0, 5), "%PDF-");
 }
 
 TEST(QtTranslationTest, AMissingTranslationLeavesQtsOwnTextsAndNothingElse) {
