@@ -109,13 +109,13 @@ std::string ProposedPdfFile(const PrintSettings& s) {
 
 std::unique_ptr<QPrinter> DialogPrinter(const PrintSettings& s, const platform::Drive& drive) {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    if (s.printer.isEmpty()) {
+    if (PrinterExists(s.printer)) {
+        printer->setOutputFormat(QPrinter::NativeFormat);
+        printer->setPrinterName(s.printer);
+    } else {
         // Set, so that the dialog shows the program's own proposal and never makes up one of its own.
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(HostString(drive, s.pdfFile.empty() ? ProposedPdfFile(s) : s.pdfFile));
-    } else if (PrinterExists(s.printer)) {
-        printer->setOutputFormat(QPrinter::NativeFormat);
-        printer->setPrinterName(s.printer);
     }
     ApplyCommon(*printer, s);
     return printer;

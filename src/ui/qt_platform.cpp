@@ -150,6 +150,8 @@ bool QtPlatform::printDialog(const std::string& document) {
     const std::unique_ptr<QPrinter> printer = DialogPrinter(settings, drive_);
     QPrintDialog dialog(printer.get(), owner());
     dialog.setWindowTitle(QString::fromUtf8("Nyomtatás"));
+    // Page ranges are not used: the job prints everything.
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
     if (testPdfFile_) {
         printer->setOutputFileName(hostString(drive_, *testPdfFile_));
     } else if (exec(dialog) != QDialog::Accepted) {

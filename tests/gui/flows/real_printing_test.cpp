@@ -247,6 +247,21 @@ TEST_F(RealPrintingTest, ThePrinterSetUpChoosesAPdfFileAndAnOrientation) {
     EXPECT_GT(std::stod(m[1]), std::stod(m[2]));  // landscape
 }
 
+TEST_F(RealPrintingTest, ThePrintDialogConfirmedAsItProposesPrintsTheProtocolIntoTheDocumentsPdfFile) {
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "this machine has a printer";
+    test::DialogScript script;
+    script
+        .then([](QDialog& d) { d.reject(); })  // the set-up cancelled: printing goes on
+        .then([](QDialog& d) {
+            auto* buttons = d.findChild<QDialogButtonBox*>();
+            ASSERT_TRUE(buttons);
+            buttons->button(QDialogButtonBox::Ok)->click();
+        });
+    printProtocol();
+    EXPECT_TRUE(script.done());
+    expectProtocol(host(hu("c:\\kelmar\\fkt\\doc\\FKT jegyzőkönyv.pdf")));
+}
+
 TEST_F(RealPrintingTest, CancellingTheSetUpWithoutAPrinterSaysWhyNothingIsPrinted) {
     if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "this machine has a printer";
     QStringList messages;
