@@ -156,12 +156,11 @@ void RunPrintJob(const PrintSettings& s, const platform::Drive& drive,
                    : "nincs kiválasztva nyomtató, és nincs megadva PDF-fájl. A nyomtatóbeállításban "
                      "válasszon nyomtatót, vagy adja meg a PDF-fájl nevét."));
     } else {
-        target = drive.hostPath(s.pdfFile);
-        std::error_code ec;
-        if (fs::is_directory(target, ec))
-            Refuse(hu("a PDF-fájl nem hozható létre. ") +
-                   platform::FileError(s.pdfFile, platform::FileError::Reason::IsAFolder).what());
         try {
+            target = drive.hostPath(s.pdfFile);
+            std::error_code ec;
+            if (fs::is_directory(target, ec))
+                throw platform::FileError(s.pdfFile, platform::FileError::Reason::IsAFolder);
             pdf = std::make_unique<PrivateFileBeside>(target, s.pdfFile);
         } catch (const platform::FileError& e) {
             Refuse(hu("a PDF-fájl nem hozható létre. ") + e.what());

@@ -150,14 +150,12 @@ TEST_F(RealPlatformTest, AJobThatFailsWhilePrintingLeavesTheEarlierFileAndTheNex
     EXPECT_EQ(drive.get(s.pdfFile).substr(0, 5), "%PDF-");
 }
 
-TEST(QtTranslationTest, AMissingTranslationLeavesQtsOwnTextsAndNothingElse) {
-    const fs::path empty = fs::temp_directory_path() / "fkt-no-translations";
-    fs::create_directories(empty);
-    EXPECT_FALSE(ui::InstallQtTranslation(QString::fromStdString(empty.string())));
+TEST(QtTranslationTest, AMissingTranslationFileIsHarmless) {
+    const test::TempDrive elsewhere;
+    EXPECT_FALSE(ui::InstallQtTranslation(QString::fromStdString((elsewhere.root() / "nincs").string())));
     // The one the program installed at start still speaks.
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8("Mégse"));
     EXPECT_TRUE(ui::InstallQtTranslation(QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
-    fs::remove(empty);
 }
 
 TEST_F(RealPlatformTest, ShellStartTellsWhetherTheProgramCouldStart) {
