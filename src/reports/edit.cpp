@@ -103,8 +103,9 @@ std::vector<std::string> TFKTjkv::DisplayedLines() const {
 }
 
 void TFKTjkv::SpeedButton1Click() {
-    platform().printerSetupDialog();  // confirmed or not, printing goes on with the settings in force
-    if (!platform().printDialog()) return;
+    const std::string document = hu("FKT jegyzőkönyv");
+    platform().printerSetupDialog(document);  // confirmed or not, printing goes on with the settings in force
+    if (!platform().printDialog(document)) return;
     std::vector<std::string> lines = DisplayedLines();
     if (lines.empty()) return;
     for (std::string& l : lines) l.insert(0, "     ");

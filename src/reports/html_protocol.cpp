@@ -2,6 +2,7 @@
 
 #include "marking/exam_file.h"
 #include "marking/valaszok.h"
+#include "platform/cp1250.h"
 #include "platform/text_file.h"
 #include "reports/html_protocol_text.h"
 #include "results/eredmeny.h"
@@ -11,6 +12,14 @@
 namespace fkt {
 
 void ComposeHtmlProtocol(WindowSet& ws) {
+    // The code names the page; without one it would be a hidden ".html". Nothing is written then.
+    if (ws.state.personal.code.find_first_not_of(' ') == std::string::npos) {
+        ws.platform.message(
+            hu("A kész jegyzőkönyv fájlneve a vizsgált személy kódja, de a kód üres. Adja meg a kódot a "
+               "személyi "
+               "adatok között (Vizsgálat, Szem. adatok), majd kérje újra a kész jegyzőkönyvet."));
+        return;
+    }
     ws.valasz->SavePendingEdit();  // an answer still being typed belongs in the protocol
     const RunState& s = ws.state;
     const std::string file = HtmlProtocolFile(s.personal.code);
@@ -18,7 +27,7 @@ void ComposeHtmlProtocol(WindowSet& ws) {
         HtmlProtocolLines(ws.drive, s.personal, s.marks, ReadAnswers(ws.drive), ws.Eredm->sheet(), s.profile);
     // Whole or not at all: a failure leaves an earlier protocol of the code as it was, and nothing is opened.
     platform::writeLines(ws.drive, file, lines);
-    ui::ShellStart(ws.platform, file, "", "", ui::ShowMode::Normal);
+    ui::ShellStart(ws.platform, ws.drive, file, "", "", ui::ShowMode::Normal);
 }
 
 }  // namespace fkt

@@ -337,7 +337,7 @@ void TEredm::EredmnyeknyomClick() {
 }
 
 void TEredm::nyomtClick() {
-    platform().printerSetupDialog();  // confirmed or cancelled, the sheet is printed
+    platform().printerSetupDialog(hu("FKT eredménylap"));  // confirmed or cancelled, the sheet is printed
     for (const FigureControl& c : kFigureControls) (this->*c.button)->hide();
     // The explanation buttons come back even when printing fails; the superego ones are never shown.
     const auto showAgain = qScopeGuard([this] {

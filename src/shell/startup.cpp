@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <filesystem>
 
@@ -13,6 +14,7 @@
 #include "shell/window_set.h"
 #include "ui/qt_platform.h"
 #include "ui/style.h"
+#include "ui/translation.h"
 #include "ui/wait.h"
 
 namespace fkt {
@@ -33,6 +35,7 @@ void SetUpApplication() {
     QFont font = QApplication::font();
     font.setPixelSize(11);
     QApplication::setFont(font);
+    ui::InstallQtTranslation(QLibraryInfo::path(QLibraryInfo::TranslationsPath));  // missing: Qt's English
 }
 
 std::vector<std::string> CommandLine(int argc, char** argv, const platform::Drive& drive) {

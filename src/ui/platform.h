@@ -40,9 +40,12 @@ public:
     virtual std::optional<std::string> openFileDialog(const FileDialogOptions& options) = 0;
     virtual std::optional<std::string> saveFileDialog(const FileDialogOptions& options) = 0;
 
-    // Printer set-up: true when confirmed. The print dialog: false when cancelled.
-    virtual bool printerSetupDialog() = 0;
-    virtual bool printDialog() = 0;
+    // Printing. document names what is printed ("FKT eredménylap"): the job's title and the name proposed for
+    // a PDF file. The printer set-up (printer or PDF file, paper, orientation): true when confirmed. The
+    // print dialog: false when cancelled. Each job starts afresh from the settings the dialogs left; a job
+    // that cannot be printed throws a Hungarian message naming the reason.
+    virtual bool printerSetupDialog(const std::string& document) = 0;
+    virtual bool printDialog(const std::string& document) = 0;
     // One page holding the image, scaled to the printable area with its proportions kept.
     virtual void printImage(const QImage& image) = 0;
     // A plain-text job: the lines down the page, a new page when one is full.
@@ -52,8 +55,9 @@ public:
     virtual std::string clipboardText() = 0;
     virtual void beep() = 0;
 
-    // Hands a file to the desktop's default program; nothing is returned or waited for.
-    virtual void shellStart(const std::string& file, const std::string& parameters, const std::string& folder,
+    // Hands a file to the desktop's default program, without waiting for it: true when the desktop took the
+    // file, false when nothing could be started for it.
+    virtual bool shellStart(const std::string& file, const std::string& parameters, const std::string& folder,
                             ShowMode mode) = 0;
 
     // Shows the form modally and returns when it is hidden.

@@ -10,16 +10,19 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QMessageBox>
-#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QUrl>
 #include <stdexcept>
 
+#include "model/paths.h"
 #include "platform/cp1250.h"
 #include "ui/form.h"
+#include "ui/guarded.h"
+#include "ui/printer_setup.h"
 #include "ui/text.h"
 
 namespace fkt::ui {
@@ -41,9 +44,9 @@ QString hostString(const platform::Drive& drive, const std::string& logical) {
 
 QtPlatform::QtPlatform(const platform::Drive& drive) : drive_(drive) {}
 
-QPrinter& QtPlatform::printer() {
-    if (!printer_) printer_ = std::make_unique<QPrinter>();
-    return *printer_;
+PrintSettings& QtPlatform::printSettings() {
+    if (!print_) print_ = InitialPrintSettings(paths::DocFolder);
+    return *print_;
 }
 
 QtPlatform::~QtPlatform() = default;
@@ -91,7 +94,8 @@ Answer QtPlatform::questionYesNoCancel(const std::string& text) {
 }
 
 std::optional<std::string> QtPlatform::fileDialog(const FileDialogOptions& o, bool save) {
-    QFileDialog dialog(owner(), toQt(o.title));
+    const std::string title = !o.title.empty() ? o.title : save ? hu("Mentés másként") : hu("Megnyitás");
+    QFileDialog dialog(owner(), toQt(title));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -117,49 +121,82 @@ std::optional<std::string> QtPlatform::saveFileDialog(const FileDialogOptions& o
     return fileDialog(o, true);
 }
 
-bool QtPlatform::printerSetupDialog() {
-    QPageSetupDialog dialog(&printer(), owner());
-    return exec(dialog) == QDialog::Accepted;
+bool QtPlatform::printerSetupDialog(const std::string& document) {
+    PrintSettings& settings = printSettings();
+    settings.document = document;
+    settings.pdfFile.clear();  // proposed anew for this document
+    auto choose = [this](const std::string& current) {
+        std::optional<std::string> file;
+        runGuarded(*this, [&] {
+            file = saveFileDialog({hu("PDF-fájl választása"), hu("PDF-fájlok|*.pdf"), "pdf", current,
+                                   LogicalFolderOf(current)});
+        });
+        return file;
+    };
+    PrinterSetupDialog dialog(settings, choose, owner());
+    if (testPdfFile_) {
+        dialog.choosePdf(*testPdfFile_);
+        settings = dialog.chosen();
+        return true;
+    }
+    if (exec(dialog) != QDialog::Accepted) return false;
+    settings = dialog.chosen();
+    return true;
 }
 
-bool QtPlatform::printDialog() {
-    QPrintDialog dialog(&printer(), owner());
-    return exec(dialog) == QDialog::Accepted;
+bool QtPlatform::printDialog(const std::string& document) {
+    PrintSettings& settings = printSettings();
+    settings.document = document;
+    const std::unique_ptr<QPrinter> printer = DialogPrinter(settings, drive_);
+    QPrintDialog dialog(printer.get(), owner());
+    dialog.setWindowTitle(QString::fromUtf8("Nyomtatás"));
+    // Page ranges are not used: the job prints everything.
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    if (testPdfFile_) {
+        printer->setOutputFileName(hostString(drive_, *testPdfFile_));
+    } else if (exec(dialog) != QDialog::Accepted) {
+        return false;
+    }
+    ReadBack(settings, *printer, drive_);
+    return true;
+}
+
+void QtPlatform::printJob(const std::function<void(QPainter&, QPrinter&)>& draw) {
+    PrintSettings& settings = printSettings();
+    const auto forgetFile = qScopeGuard([&settings] { settings.pdfFile.clear(); });
+    RunPrintJob(settings, drive_, draw);
 }
 
 void QtPlatform::printImage(const QImage& image) {
-    QPainter painter;
-    if (!painter.begin(&printer())) throw std::runtime_error(hu("A nyomtatás nem indítható el."));
-    const QRect page = painter.viewport();
-    QSize size = image.size();
-    size.scale(page.size(), Qt::KeepAspectRatio);
-    painter.setViewport(page.x(), page.y(), size.width(), size.height());
-    painter.setWindow(image.rect());
-    painter.drawImage(0, 0, image);
-    painter.end();
+    printJob([&image](QPainter& painter, QPrinter&) {
+        const QRect page = painter.viewport();
+        QSize size = image.size();
+        size.scale(page.size(), Qt::KeepAspectRatio);
+        painter.setViewport(page.x(), page.y(), size.width(), size.height());
+        painter.setWindow(image.rect());
+        painter.drawImage(0, 0, image);
+    });
 }
 
 void QtPlatform::printLines(const std::vector<std::string>& lines) {
-    QPainter painter;
-    if (!painter.begin(&printer())) throw std::runtime_error(hu("A nyomtatás nem indítható el."));
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSize(10);
-    painter.setFont(font);
-    const int lineHeight = painter.fontMetrics().lineSpacing();
-    const int pageHeight = painter.viewport().height();
-    int y = lineHeight;
-    for (const std::string& line : lines) {
-        if (y > pageHeight) {
-            if (!printer().newPage()) {
-                painter.end();
-                throw std::runtime_error(hu("A nyomtatás megszakadt."));
+    printJob([&lines](QPainter& painter, QPrinter& printer) {
+        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setPointSize(10);
+        painter.setFont(font);
+        const int lineHeight = painter.fontMetrics().lineSpacing();
+        const int descent = painter.fontMetrics().descent();
+        const int pageHeight = painter.viewport().height();
+        int y = painter.fontMetrics().ascent();
+        for (const std::string& line : lines) {
+            if (y + descent > pageHeight) {
+                if (!printer.newPage())
+                    throw std::runtime_error(hu("A nyomtatás megszakadt: a nyomtató nem kezdett új oldalt."));
+                y = painter.fontMetrics().ascent();
             }
-            y = lineHeight;
+            painter.drawText(0, y, toQt(line));
+            y += lineHeight;
         }
-        painter.drawText(0, y, toQt(line));
-        y += lineHeight;
-    }
-    painter.end();
+    });
 }
 
 void QtPlatform::setClipboardText(const std::string& text) {
@@ -174,18 +211,17 @@ void QtPlatform::beep() {
     QApplication::beep();
 }
 
-void QtPlatform::shellStart(const std::string& file, const std::string& parameters, const std::string& folder,
+bool QtPlatform::shellStart(const std::string& file, const std::string& parameters, const std::string& folder,
                             ShowMode) {
-    if (file.empty()) return;
+    if (file.empty()) return false;
     const QString host = hostString(drive_, file);
     const QFileInfo info(host);
     if (info.isFile() && info.isExecutable()) {
         // A program: started directly, never through a shell.
-        QProcess::startDetached(host, QProcess::splitCommand(toQt(parameters)),
-                                folder.empty() ? QString() : hostString(drive_, folder));
-        return;
+        return QProcess::startDetached(host, QProcess::splitCommand(toQt(parameters)),
+                                       folder.empty() ? QString() : hostString(drive_, folder));
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(host));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(host));
 }
 
 void QtPlatform::runModal(Form& form) {

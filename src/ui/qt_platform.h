@@ -2,13 +2,14 @@
 
 #include <QPointer>
 #include <QWidget>
-#include <memory>
+#include <functional>
+#include <optional>
 
 #include "platform/drive.h"
 #include "ui/platform.h"
+#include "ui/printing.h"
 
 class QDialog;
-class QPrinter;
 
 namespace fkt::ui {
 
@@ -25,28 +26,38 @@ public:
     Answer questionYesNoCancel(const std::string& text) override;
     std::optional<std::string> openFileDialog(const FileDialogOptions& options) override;
     std::optional<std::string> saveFileDialog(const FileDialogOptions& options) override;
-    bool printerSetupDialog() override;
-    bool printDialog() override;
+    bool printerSetupDialog(const std::string& document) override;
+    bool printDialog(const std::string& document) override;
     void printImage(const QImage& image) override;
     void printLines(const std::vector<std::string>& lines) override;
     void setClipboardText(const std::string& text) override;
     std::string clipboardText() override;
     void beep() override;
-    void shellStart(const std::string& file, const std::string& parameters, const std::string& folder,
+    bool shellStart(const std::string& file, const std::string& parameters, const std::string& folder,
                     ShowMode mode) override;
     void runModal(Form& form) override;
+
+    // For the printing tests, which have no one to answer a dialog; the program never calls it, and no
+    // command line, environment or file leads to it. From this call on, the printer set-up and print dialogs
+    // are made but not shown, and each is taken as confirmed with printing into pdfFile (a logical path)
+    // chosen on it, as a user would choose it.
+    void confirmPrintDialogsWithPdfFile(std::string pdfFile) { testPdfFile_ = std::move(pdfFile); }
 
 private:
     QWidget* owner() const;
     std::optional<std::string> fileDialog(const FileDialogOptions& options, bool save);
     // Runs a box or a common dialog modally and returns its result.
     int exec(QDialog& dialog) const;
-    // Made when first needed: setting up printing loads the print system, which start-up need not wait for.
-    QPrinter& printer();
+    // Made when first needed: asking for the printers loads the print system, which start-up need not wait
+    // for.
+    PrintSettings& printSettings();
+    // One job on a printer of its own; a PDF file chosen for it is not used again without being chosen anew.
+    void printJob(const std::function<void(QPainter&, QPrinter&)>& draw);
 
     const platform::Drive& drive_;
     QPointer<QWidget> main_;
-    std::unique_ptr<QPrinter> printer_;
+    std::optional<PrintSettings> print_;
+    std::optional<std::string> testPdfFile_;
 };
 
 }  // namespace fkt::ui

@@ -57,13 +57,15 @@ std::optional<std::string> FakePlatform::saveFileDialog(const ui::FileDialogOpti
     return c;
 }
 
-bool FakePlatform::printerSetupDialog() {
+bool FakePlatform::printerSetupDialog(const std::string& document) {
     calls.push_back("printerSetup");
+    printDocuments.push_back(document);
     return printerSetupAnswer;
 }
 
-bool FakePlatform::printDialog() {
+bool FakePlatform::printDialog(const std::string& document) {
     calls.push_back("print");
+    printDocuments.push_back(document);
     return printDialogAnswer;
 }
 
@@ -90,8 +92,9 @@ void FakePlatform::beep() {
     ++beeps;
 }
 
-void FakePlatform::shellStart(const std::string& file, const std::string&, const std::string&, ui::ShowMode) {
+bool FakePlatform::shellStart(const std::string& file, const std::string&, const std::string&, ui::ShowMode) {
     calls.push_back("shell: " + file);
+    return shellStartAnswer;
 }
 
 void FakePlatform::runModal(ui::Form& form) {

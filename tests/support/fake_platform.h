@@ -29,6 +29,9 @@ public:
     std::deque<std::optional<std::string>> fileChoices;
     bool printerSetupAnswer = true;
     bool printDialogAnswer = true;
+    std::vector<std::string> printDocuments;  // the document of every printer set-up and print dialog
+    // What shellStart answers: true when the desktop takes the file.
+    bool shellStartAnswer = true;
 
     // Runs when an image is printed; it may look at the image or throw as a failed print job would.
     std::function<void(const QImage&)> onPrintImage;
@@ -42,14 +45,14 @@ public:
     ui::Answer questionYesNoCancel(const std::string& text) override;
     std::optional<std::string> openFileDialog(const ui::FileDialogOptions& options) override;
     std::optional<std::string> saveFileDialog(const ui::FileDialogOptions& options) override;
-    bool printerSetupDialog() override;
-    bool printDialog() override;
+    bool printerSetupDialog(const std::string& document) override;
+    bool printDialog(const std::string& document) override;
     void printImage(const QImage& image) override;
     void printLines(const std::vector<std::string>& lines) override;
     void setClipboardText(const std::string& text) override;
     std::string clipboardText() override;
     void beep() override;
-    void shellStart(const std::string& file, const std::string& parameters, const std::string& folder,
+    bool shellStart(const std::string& file, const std::string& parameters, const std::string& folder,
                     ui::ShowMode mode) override;
     void runModal(ui::Form& form) override;
 

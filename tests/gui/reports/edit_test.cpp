@@ -102,6 +102,7 @@ TEST_F(TextProtocolTest, PrintingSendsTheDisplayedLinesEachAfterFiveSpaces) {
     platform.printDialogAnswer = false;
     QTest::mouseClick(jkv().SpeedButton1, Qt::LeftButton);
     EXPECT_EQ(platform.calls, (std::vector<std::string>{"printerSetup", "print"}));
+    EXPECT_EQ(platform.printDocuments, std::vector<std::string>(2, hu("FKT jegyzőkönyv")));
     EXPECT_TRUE(platform.printedLines.empty());
 
     // A line longer than the memo is wide goes out as the pieces the memo shows.

@@ -65,14 +65,39 @@ TEST_F(HtmlProtocolWindowTest, FinishedProtocolWritesThePageWholeAndOpensIt) {
     for (const std::string& target : targets) EXPECT_TRUE(fs::is_regular_file(htmlFolder / target)) << target;
 }
 
-TEST_F(HtmlProtocolWindowTest, AnEmptyCodeGivesDotHtml) {
-    ws->state.personal.code = "";
+TEST_F(HtmlProtocolWindowTest, WithoutACodeNothingIsWrittenAndTheCodeIsAskedFor) {
+    ws->state.CurrentAnswerFile = paths::AnswerFile(3);
+    QTest::keyClicks(ws->valasz->Memo1, "gepelt");
+    for (const char* code : {"", "   "}) {
+        ws->state.personal.code = code;
+        platform.messages.clear();
+        finishedProtocol();
+        ASSERT_EQ(platform.messages.size(), 1u) << '"' << code << '"';
+        EXPECT_NE(platform.messages[0].find(hu("Adja meg a kódot")), std::string::npos)
+            << platform.messages[0];
+        EXPECT_TRUE(platform.callsStartingWith("shell:").empty());
+        EXPECT_TRUE(platform::listFiles(drive, "c:\\kelmar\\fkt\\html", "html").empty());
+        EXPECT_EQ(drive.get(paths::AnswerFile(3)), "");  // not even the answer being typed
+    }
+}
+
+TEST_F(HtmlProtocolWindowTest, ThePageTheDesktopCannotOpenIsNamedByBothItsPaths) {
     ws->state.personal.sex = Sex::Female;
+    platform.shellStartAnswer = false;
     finishedProtocol();
-    EXPECT_EQ(platform.callsStartingWith("shell:"),
-              std::vector<std::string>{"shell: c:\\kelmar\\fkt\\html\\.html"});
-    EXPECT_EQ(platform::readLines(drive, "c:\\kelmar\\fkt\\html\\.html")[3],
-              hu("<P>Kiss Éva (nő) FKT vizsgálata</P>"));
+    const std::string file = "c:\\kelmar\\fkt\\html\\KOV12.html";
+    EXPECT_EQ(platform.callsStartingWith("shell:"), std::vector<std::string>{"shell: " + file});
+    EXPECT_EQ(platform::readLines(drive, file)[3], hu("<P>Kiss Éva (nő) FKT vizsgálata</P>"));
+    ASSERT_EQ(platform.messages.size(), 1u);
+    const std::string& m = platform.messages[0];
+    EXPECT_NE(m.find(file), std::string::npos) << m;
+    EXPECT_NE(m.find((drive.root() / "kelmar" / "fkt" / "html" / "KOV12.html").string()), std::string::npos)
+        << m;
+
+    platform.shellStartAnswer = true;  // when the desktop takes it, nothing is said
+    platform.messages.clear();
+    finishedProtocol();
+    EXPECT_TRUE(platform.messages.empty());
 }
 
 TEST_F(HtmlProtocolWindowTest, TheLongestCodeStillHandsTheDesktopTheWholePath) {

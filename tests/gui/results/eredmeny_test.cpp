@@ -368,6 +368,7 @@ TEST_F(ResultsSheetTest, PrintsTheSheetWithoutTheExplanationButtons) {
         std::vector<std::string> calls{"printerSetup", "printImage"};
         if (fails) calls.push_back("message: no printer");
         EXPECT_EQ(platform.calls, calls);
+        EXPECT_EQ(platform.printDocuments.back(), hu("FKT eredménylap"));
         EXPECT_EQ(printed.size(), QSize(642, 488));
         EXPECT_EQ(GlyphPixels(printed, evArea), 0);
         EXPECT_TRUE(control("GCR_gomb")->isVisible());

@@ -1,0 +1,196 @@
+#include "ui/printing.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <QPainter>
+#include <QPrinterInfo>
+#include <cerrno>
+#include <fstream>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/cp1250.h"
+#include "platform/file_error.h"
+#include "ui/text.h"
+
+namespace fs = std::filesystem;
+
+namespace fkt::ui {
+namespace {
+
+QString HostString(const platform::Drive& drive, const std::string& logical) {
+    return QString::fromStdString(drive.hostPath(logical).string());
+}
+
+std::string Quoted(const QString& name) {
+    return hu("„") + fromQt(name) + hu("”");
+}
+
+[[noreturn]] void Refuse(const std::string& why) {
+    throw std::runtime_error(hu("A nyomtatás nem lehetséges: ") + why);
+}
+
+bool PrinterExists(const QString& name) {
+    return !name.isEmpty() && !QPrinterInfo::printerInfo(name).isNull();
+}
+
+// A file beside the target that only the user can read from the moment it exists; removed unless it was
+// renamed over the target.
+class PrivateFileBeside {
+public:
+    PrivateFileBeside(const fs::path& target, const std::string& logical) {
+        std::string name = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+        std::vector<char> buffer(name.begin(), name.end());
+        buffer.push_back('\0');
+        const int fd = ::mkstemp(buffer.data());  // created 0600
+        if (fd < 0) throw platform::FileError::fromErrno(logical, errno);
+        ::close(fd);
+        path_ = buffer.data();
+    }
+    ~PrivateFileBeside() {
+        if (!path_.empty()) ::unlink(path_.c_str());
+    }
+    PrivateFileBeside(const PrivateFileBeside&) = delete;
+    PrivateFileBeside& operator=(const PrivateFileBeside&) = delete;
+
+    const fs::path& path() const { return path_; }
+    void renameTo(const fs::path& target, const std::string& logical) {
+        if (::rename(path_.c_str(), target.c_str()) != 0)
+            throw platform::FileError::fromErrno(logical, errno);
+        path_.clear();
+    }
+
+private:
+    fs::path path_;
+};
+
+bool LooksLikePdf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    char head[5] = {};
+    return in.read(head, sizeof head) && std::string_view(head, sizeof head) == "%PDF-";
+}
+
+void ApplyCommon(QPrinter& printer, const PrintSettings& s) {
+    printer.setPageLayout(s.layout);  // a paper the printer lacks leaves the printer's own
+    printer.setColorMode(s.color);
+    printer.setDuplex(s.duplex);
+    printer.setDocName(toQt(s.document));
+    printer.setCreator(QStringLiteral("FKT"));
+}
+
+}  // namespace
+
+PrintSettings InitialPrintSettings(const std::string& pdfFolder) {
+    PrintSettings s;
+    s.pdfFolder = pdfFolder;
+    QString name = QPrinterInfo::defaultPrinterName();
+    if (name.isEmpty() && !QPrinterInfo::availablePrinterNames().isEmpty())
+        name = QPrinterInfo::availablePrinterNames().front();
+    s.printer = name;
+    if (!name.isEmpty()) {
+        const QPageSize paper = QPrinterInfo::printerInfo(name).defaultPageSize();
+        if (paper.isValid()) s.layout.setPageSize(paper);
+    }
+    return s;
+}
+
+std::string LogicalFolderOf(const std::string& logical) {
+    const auto cut = logical.find_last_of("\\/");
+    return cut == std::string::npos ? std::string() : logical.substr(0, cut);
+}
+
+std::string ProposedPdfFile(const PrintSettings& s) {
+    std::string name = s.document.empty() ? "FKT" : s.document;
+    for (char& c : name)
+        if (c == '\\' || c == '/' || c == ':') c = '_';
+    return s.pdfFolder + "\\" + name + ".pdf";
+}
+
+std::unique_ptr<QPrinter> DialogPrinter(const PrintSettings& s, const platform::Drive& drive) {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (PrinterExists(s.printer)) {
+        printer->setOutputFormat(QPrinter::NativeFormat);
+        printer->setPrinterName(s.printer);
+    } else {
+        // Set, so that the dialog shows the program's own proposal and never makes up one of its own.
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(HostString(drive, s.pdfFile.empty() ? ProposedPdfFile(s) : s.pdfFile));
+    }
+    ApplyCommon(*printer, s);
+    return printer;
+}
+
+void ReadBack(PrintSettings& s, const QPrinter& printer, const platform::Drive& drive) {
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        s.printer.clear();
+        const QString file = printer.outputFileName();
+        s.pdfFile = file.isEmpty() ? std::string() : drive.logicalPath(fs::path(file.toStdString()));
+        if (!s.pdfFile.empty()) s.pdfFolder = LogicalFolderOf(s.pdfFile);
+    } else {
+        s.printer = printer.printerName();
+        s.pdfFile.clear();
+    }
+    s.layout = printer.pageLayout();
+    s.color = printer.colorMode();
+    s.duplex = printer.duplex();
+}
+
+void RunPrintJob(const PrintSettings& s, const platform::Drive& drive,
+                 const std::function<void(QPainter&, QPrinter&)>& draw) {
+    QPrinter printer(QPrinter::HighResolution);
+    std::unique_ptr<PrivateFileBeside> pdf;
+    fs::path target;
+    if (!s.printer.isEmpty()) {
+        if (!PrinterExists(s.printer))
+            Refuse(hu("a(z) ") + Quoted(s.printer) +
+                   hu(" nyomtató nem érhető el. A nyomtatóbeállításban válasszon másik nyomtatót, vagy "
+                      "nyomtasson PDF-fájlba."));
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        printer.setPrinterName(s.printer);
+    } else if (s.pdfFile.empty()) {
+        Refuse(
+            hu(QPrinterInfo::availablePrinterNames().isEmpty()
+                   ? "a gépen nincs nyomtató, és nincs megadva PDF-fájl. A nyomtatóbeállításban válassza a "
+                     "„PDF-fájlba” lehetőséget, és adja meg a fájl nevét."
+                   : "nincs kiválasztva nyomtató, és nincs megadva PDF-fájl. A nyomtatóbeállításban "
+                     "válasszon nyomtatót, vagy adja meg a PDF-fájl nevét."));
+    } else {
+        try {
+            target = drive.hostPath(s.pdfFile);
+            std::error_code ec;
+            if (fs::is_directory(target, ec))
+                throw platform::FileError(s.pdfFile, platform::FileError::Reason::IsAFolder);
+            pdf = std::make_unique<PrivateFileBeside>(target, s.pdfFile);
+        } catch (const platform::FileError& e) {
+            Refuse(hu("a PDF-fájl nem hozható létre. ") + e.what());
+        }
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf->path().string()));
+    }
+    ApplyCommon(printer, s);
+
+    const std::string where = pdf ? hu("a PDF-fájl nem írható: ") + s.pdfFile
+                                  : hu("a(z) ") + Quoted(s.printer) + hu(" nyomtató nem fogadta a munkát.");
+    QPainter painter;
+    if (!painter.begin(&printer)) throw std::runtime_error(hu("A nyomtatás nem indítható el: ") + where);
+    try {
+        draw(painter, printer);
+    } catch (...) {
+        painter.end();
+        throw;
+    }
+    if (!painter.end() || printer.printerState() == QPrinter::Error)
+        throw std::runtime_error(hu("A nyomtatás nem sikerült: ") + where);
+    if (pdf) {
+        if (!LooksLikePdf(pdf->path()))
+            throw std::runtime_error(hu("A nyomtatás nem sikerült: a PDF-fájl nem készült el: ") + s.pdfFile);
+        try {
+            pdf->renameTo(target, s.pdfFile);
+        } catch (const platform::FileError& e) {
+            throw std::runtime_error(hu("A nyomtatás nem sikerült: ") + e.what());
+        }
+    }
+}
+
+}  // namespace fkt::ui
