@@ -63,7 +63,8 @@ struct TComparison {
 std::vector<TComparison> TComparisons(const FileScore& first, const FileScore& second) {
     std::vector<TComparison> list;
     const auto a = FigureTrails(first.profile), b = FigureTrails(second.profile);
-    for (std::size_t i = 0; i < a.size(); ++i) list.push_back({a[i].figure, a[i].label, int(a[i].t), int(b[i].t)});
+    for (std::size_t i = 0; i < a.size(); ++i)
+        list.push_back({a[i].figure, a[i].label, int(a[i].t), int(b[i].t)});
     const auto gcr = [](const FileScore& s) -> std::optional<int> {
         if (!s.gcr.GcrTScore) return std::nullopt;
         return int(*s.gcr.GcrTScore);
@@ -137,13 +138,14 @@ Json AgreeJson(const ScoredFile& first, const ScoredFile& second) {
     Json& pictures = json["pictures"] = Json::array();
     for (int picture = 1; picture <= kPictureCount; ++picture) {
         const PictureComparison& p = agreement.pictures[picture - 1];
-        pictures.push_back(
-            {{"picture", picture},
-             {"first", CodesJson(p.first)},
-             {"second", CodesJson(p.second)},
-             {"firstParenthesised", platform::cp1250ToUtf8(first.grid.cell(MarkColumn::Parenthesised, picture))},
-             {"secondParenthesised", platform::cp1250ToUtf8(second.grid.cell(MarkColumn::Parenthesised, picture))},
-             {"agree", p.agree}});
+        pictures.push_back({{"picture", picture},
+                            {"first", CodesJson(p.first)},
+                            {"second", CodesJson(p.second)},
+                            {"firstParenthesised",
+                             platform::cp1250ToUtf8(first.grid.cell(MarkColumn::Parenthesised, picture))},
+                            {"secondParenthesised",
+                             platform::cp1250ToUtf8(second.grid.cell(MarkColumn::Parenthesised, picture))},
+                            {"agree", p.agree}});
     }
     json["AgreeingPictures"] = agreement.agreeingPictures;
     json["PictureAgreement"] = agreement.PictureAgreement();
@@ -177,9 +179,10 @@ void AppendAgreeText(std::string& out, const ScoredFile& first, const ScoredFile
     out += "  Első:    " + PrintableUtf8(first.file) + " — " + ShownText(first.score.name) + '\n';
     out += "  Második: " + PrintableUtf8(second.file) + " — " + ShownText(second.score.name) + '\n';
 
-    out += "\nKépenként: a három tényezőoszlop jelei, amelyek a pontozásban számítanak; a zárójeles jel\n"
-           "látszik, de nem számít.\n"
-           "  Kép  Első            Második         Egyezik\n";
+    out +=
+        "\nKépenként: a három tényezőoszlop jelei, amelyek a pontozásban számítanak; a zárójeles jel\n"
+        "látszik, de nem számít.\n"
+        "  Kép  Első            Második         Egyezik\n";
     for (int picture = 1; picture <= kPictureCount; ++picture) {
         const PictureComparison& p = agreement.pictures[picture - 1];
         out += "  " + RightAligned(std::to_string(picture) + ".", 3) + "  " +
@@ -189,14 +192,17 @@ void AppendAgreeText(std::string& out, const ScoredFile& first, const ScoredFile
     }
 
     const long n = kPresenceDecisions;
-    out += "\nEgyező képek: " + std::to_string(agreement.agreeingPictures) + " a 24-ből, PictureAgreement = " +
-           std::to_string(agreement.agreeingPictures) + "/24 = " + Decimal(agreement.PictureAgreement()) + '\n';
+    out += "\nEgyező képek: " + std::to_string(agreement.agreeingPictures) +
+           " a 24-ből, PictureAgreement = " + std::to_string(agreement.agreeingPictures) +
+           "/24 = " + Decimal(agreement.PictureAgreement()) + '\n';
     out += "Kappa (Cohen) a 264 döntésen (kép × jel: a jel a kép jelei között van-e):\n";
     out += "  mindkettőben " + std::to_string(agreement.both) + ", csak az elsőben " +
-           std::to_string(agreement.firstOnly) + ", csak a másodikban " + std::to_string(agreement.secondOnly) +
-           ", egyikben sem " + std::to_string(agreement.neither) + '\n';
+           std::to_string(agreement.firstOnly) + ", csak a másodikban " +
+           std::to_string(agreement.secondOnly) + ", egyikben sem " + std::to_string(agreement.neither) +
+           '\n';
     const long expected = agreement.ExpectedTimesSquare();
-    out += "  megfigyelt egyezés (" + std::to_string(agreement.both) + " + " + std::to_string(agreement.neither) +
+    out += "  megfigyelt egyezés (" + std::to_string(agreement.both) + " + " +
+           std::to_string(agreement.neither) +
            ") / 264 = " + Decimal(double(agreement.both + agreement.neither) / double(n)) +
            ", várható egyezés " + std::to_string(expected) + " / " + std::to_string(n * n) + " = " +
            Decimal(double(expected) / double(n * n)) + '\n';
@@ -205,16 +211,18 @@ void AppendAgreeText(std::string& out, const ScoredFile& first, const ScoredFile
     else
         out += "  Kappa: nincs (a várható egyezés 1: a két jelölés minden döntése ugyanaz)\n";
 
-    out += "\nJelenként: hány képen adta az első, a második, és hányon mindkettő\n"
-           "  Jel   Első  Második  Mindkettő\n";
+    out +=
+        "\nJelenként: hány képen adta az első, a második, és hányon mindkettő\n"
+        "  Jel   Első  Második  Mindkettő\n";
     for (const MarkCode& m : kMarkCodes) {
         const CodeAgreement& c = agreement.codes[m.number - 1];
         out += "  " + Padded(m.code, 4) + RightAligned(std::to_string(c.first), 6) +
                RightAligned(std::to_string(c.second), 9) + RightAligned(std::to_string(c.both), 11) + '\n';
     }
 
-    out += "\nT-értékek (eltérés: második − első)\n"
-           "  Mutató  Első  Második  Eltérés\n";
+    out +=
+        "\nT-értékek (eltérés: második − első)\n"
+        "  Mutató  Első  Második  Eltérés\n";
     const auto text = [](const std::optional<int>& t) { return t ? std::to_string(*t) : std::string("--"); };
     for (const TComparison& t : TComparisons(first.score, second.score)) {
         const std::optional<int> difference = t.difference();

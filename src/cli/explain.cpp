@@ -20,7 +20,7 @@ using Json = nlohmann::ordered_json;
 
 struct FigureSource {
     std::string_view figure, label, normKey;
-    double ScoreProfile::*raw;           // for a figure of the raw table
+    double ScoreProfile::*raw;            // for a figure of the raw table
     std::uint8_t ScoreProfile::*percent;  // for a figure of the percent table
     std::uint8_t ScoreProfile::*t;
 };
@@ -208,12 +208,8 @@ std::array<FigureTrail, 18> FigureTrails(const ScoreProfile& p) {
         const FigureSource& f = kFigures[i];
         const bool percent = f.percent != nullptr;
         const double value = percent ? double(p.*f.percent) : p.*f.raw;
-        trails[i] = {f.figure,
-                     f.label,
-                     f.normKey,
-                     percent,
-                     value,
-                     percent ? PercentNormRow(int(value)) : RawNormRow(value),
+        trails[i] = {f.figure, f.label, f.normKey,
+                     percent,  value,   percent ? PercentNormRow(int(value)) : RawNormRow(value),
                      p.*f.t};
     }
     return trails;
@@ -257,9 +253,8 @@ Json ExplainJson(std::string_view file, const Scorer& scorer) {
     Json& percentages = json["percentages"] = Json::array();
     for (const Percentage& pct : Percentages(p)) {
         if (pct.from.empty())
-            percentages.push_back({{"percentage", pct.name},
-                                   {"remainderOf", {pct.first, pct.second}},
-                                   {"value", pct.value}});
+            percentages.push_back(
+                {{"percentage", pct.name}, {"remainderOf", {pct.first, pct.second}}, {"value", pct.value}});
         else
             percentages.push_back({{"percentage", pct.name},
                                    {"from", pct.from},
@@ -284,11 +279,12 @@ Json ExplainJson(std::string_view file, const Scorer& scorer) {
         Json marks = Json::array();
         for (int c = MarkColumn::OD; c <= MarkColumn::NP; ++c)
             marks.push_back(platform::cp1250ToUtf8(grid.cell(c, picture)));
-        gcrPictures.push_back({{"picture", picture},
-                               {"key", {platform::cp1250ToUtf8(key.first), platform::cp1250ToUtf8(key.second)}},
-                               {"marks", marks},
-                               {"matches", KeyMatchCount(grid, picture, key)},
-                               {"points", s.gcrPoints[picture - 1]}});
+        gcrPictures.push_back(
+            {{"picture", picture},
+             {"key", {platform::cp1250ToUtf8(key.first), platform::cp1250ToUtf8(key.second)}},
+             {"marks", marks},
+             {"matches", KeyMatchCount(grid, picture, key)},
+             {"points", s.gcrPoints[picture - 1]}});
     }
     const std::optional<int> gcrRow = GcrTableRow(s.gcr.GcrTotal);
     json["gcr"] = {{"pictures", gcrPictures},
@@ -311,7 +307,8 @@ void AppendExplainText(std::string& out, std::string_view file, const Scorer& sc
     const std::string answers = std::to_string(p.AnswerCount);
 
     out += ShownText(s.name) + " — " + PrintableUtf8(file);
-    if (const std::string code = CodeFromHostPath(file); !code.empty()) out += " (kód: " + ShownText(code) + ")";
+    if (const std::string code = CodeFromHostPath(file); !code.empty())
+        out += " (kód: " + ShownText(code) + ")";
     out += "\nNem: ";
     out += s.sex == Sex::Male ? "férfi" : "nő";
     out += ", ";
@@ -319,8 +316,9 @@ void AppendExplainText(std::string& out, std::string_view file, const Scorer& sc
     out += " normái. Feleletszám: " + answers;
     out += MarkedCount(grid) == 0 ? " (egy kép sincs jelölve; ilyenkor 1).\n" : " (a jelölt képek száma).\n";
 
-    out += "\nNyerspontok. Egy kép jele 1 pontot ér, ha a képnek egy jele van, és ½ pontot, ha több; egy jel\n"
-           "csak a saját oszlopában számít, a zárójeles jel sehol.\n";
+    out +=
+        "\nNyerspontok. Egy kép jele 1 pontot ér, ha a képnek egy jele van, és ½ pontot, ha több; egy jel\n"
+        "csak a saját oszlopában számít, a zárójeles jel sehol.\n";
     for (const MarkCode& m : kMarkCodes) {
         const std::vector<PictureWeight>& pictures = codes[m.number - 1];
         double raw = 0;
@@ -331,14 +329,16 @@ void AppendExplainText(std::string& out, std::string_view file, const Scorer& sc
             terms += std::to_string(w.picture) + ".: " + WeightText(w.weight);
         }
         out += "  " + Padded(m.code, 4) + Padded(ScoreText(raw), 4);
-        out += pictures.empty() ? "   (egy képen sem)" : terms;
+        out += pictures.empty() ? " (egy képen sem)" : terms;
         out += '\n';
     }
     std::string parenthesised;
     for (int picture = 1; picture <= kPictureCount; ++picture)
         if (const std::string& mark = grid.cell(MarkColumn::Parenthesised, picture); !mark.empty())
-            parenthesised += (parenthesised.empty() ? " " : ", ") + std::to_string(picture) + ". " + ShownText(mark);
-    out += "  Zárójeles jelek, nem számítanak:" + (parenthesised.empty() ? std::string(" nincs") : parenthesised);
+            parenthesised +=
+                (parenthesised.empty() ? " " : ", ") + std::to_string(picture) + ". " + ShownText(mark);
+    out += "  Zárójeles jelek, nem számítanak:" +
+           (parenthesised.empty() ? std::string(" nincs") : parenthesised);
     out += "\n\nÖsszegek\n";
     for (const Sums& sum : ProfileSums(p, codes)) {
         std::string names, values;
@@ -347,7 +347,8 @@ void AppendExplainText(std::string& out, std::string_view file, const Scorer& sc
             names += (names.empty() ? "" : " + ") + std::string(label);
             values += (values.empty() ? "" : " + ") + ScoreText(value);
         }
-        out += "  " + Padded(sum.label, 4) + "= " + names + " = " + values + " = " + ScoreText(sum.value) + '\n';
+        out +=
+            "  " + Padded(sum.label, 4) + "= " + names + " = " + values + " = " + ScoreText(sum.value) + '\n';
     }
 
     out += "\nSzázalékok: 100 × összeg / feleletszám (" + answers +
@@ -357,8 +358,8 @@ void AppendExplainText(std::string& out, std::string_view file, const Scorer& sc
         out += "  " + Padded(pct.label, 7);
         if (pct.from.empty()) {
             const int rest = 100 - pct.firstValue - pct.secondValue;
-            out += "100 − " + std::to_string(pct.firstValue) + " − " + std::to_string(pct.secondValue) + " = " +
-                   std::to_string(rest);
+            out += "100 − " + std::to_string(pct.firstValue) + " − " + std::to_string(pct.secondValue) +
+                   " = " + std::to_string(rest);
             if (rest < 0) out += " → 0 (a maradék nem lehet negatív)";
         } else {
             const double exact = ExactPercent(pct.sum, p.AnswerCount);
@@ -376,8 +377,8 @@ void AppendExplainText(std::string& out, std::string_view file, const Scorer& sc
         out += "  " + Padded(f.label, 7);
         out += f.percent ? Padded(std::to_string(int(f.value)) + " %", 15)
                          : Padded("nyerspont " + ScoreText(f.value), 15);
-        out += Padded(std::string(f.percent ? "százaléktábla, " : "nyerspont-tábla, ") + std::string(f.normKey) +
-                          " oszlop, " + std::to_string(f.row) + ". sor",
+        out += Padded(std::string(f.percent ? "százaléktábla, " : "nyerspont-tábla, ") +
+                          std::string(f.normKey) + " oszlop, " + std::to_string(f.row) + ". sor",
                       40);
         out += "T = " + Padded(std::to_string(f.t), 4) + Band(f.t) + ", " + QualifierOf(f.t) + '\n';
     }
@@ -387,7 +388,8 @@ void AppendExplainText(std::string& out, std::string_view file, const Scorer& sc
         const GcrKey& key = scorer.keys()[picture - 1];
         const std::string number = std::to_string(picture) + ".";
         out += "  " + std::string(3 - number.size(), ' ') + number + "  " + Padded(KeyText(key), 7) +
-               Padded(MarksText(grid, picture), 12) + Padded(std::to_string(KeyMatchCount(grid, picture, key)), 9) +
+               Padded(MarksText(grid, picture), 12) +
+               Padded(std::to_string(KeyMatchCount(grid, picture, key)), 9) +
                Padded(s.gcrPoints[picture - 1], 5) + GcrReason(grid, picture, key) + '\n';
     }
     out += "  Összesen: " + ScoreText(s.gcr.GcrTotal);

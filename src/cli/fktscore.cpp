@@ -208,8 +208,9 @@ Options ParseArguments(int argc, char** argv) {
     app.add_flag("--json", o.json);
     CLI::Option* explainFlag = app.add_flag("--explain", explain);
     app.add_flag("--agree", agree)->excludes(explainFlag);
-    CLI::Option* keyOption =
-        app.add_option("--key", key)->type_name("FILE")->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    CLI::Option* keyOption = app.add_option("--key", key)
+                                 ->type_name("FILE")
+                                 ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("FILE", o.files);
     try {
         app.parse(argc, argv);
@@ -246,9 +247,10 @@ std::optional<fkt::GcrKeys> ReadKey(fkt::cli::FileReader& reader, const std::str
         return fkt::IsMarkCode(k.first) || fkt::IsMarkCode(k.second);
     });
     if (!usable) {
-        Complain(out, "the GCR key " + shown +
-                          (bytes.empty() ? " is empty"
-                                         : " holds no key: none of its lines 2 to 25 names one of the codes"));
+        Complain(out,
+                 "the GCR key " + shown +
+                     (bytes.empty() ? " is empty"
+                                    : " holds no key: none of its lines 2 to 25 names one of the codes"));
         return std::nullopt;
     }
     return keys;

@@ -302,8 +302,9 @@ void FileReader::Grow(std::size_t capacity, std::size_t keep) {
 
 std::string FileReader::Read(const char* path, std::size_t limit, std::string_view& bytes) {
     const auto tooLarge = [limit] {
-        return limit % (std::size_t(1) << 20) == 0 ? "larger than " + std::to_string(limit >> 20) + " MiB"
-                                                    : "larger than " + std::to_string(limit >> 10) + " KiB";
+        if (limit % (std::size_t(1) << 20) == 0) return "larger than " + std::to_string(limit >> 20) + " MiB";
+        if (limit % (std::size_t(1) << 10) == 0) return "larger than " + std::to_string(limit >> 10) + " KiB";
+        return "larger than " + std::to_string(limit) + " bytes";
     };
     const auto kind = [](const struct stat& st) -> std::string {
         if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
