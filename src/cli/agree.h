@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/score_file.h"
+#include "marking/exam_file.h"
 #include "model/mark_code.h"
 
 namespace fkt::cli {
@@ -50,11 +51,12 @@ Agreement CompareMarkings(const MarkingGrid& first, const MarkingGrid& second);
 // The first picture (1..24) whose answers differ, or empty when all 24 are the same.
 std::optional<int> FirstDifferentAnswer(const Answers& first, const Answers& second);
 
-// One scored file: the argument as given, its figures and its marks.
+// One scored file: the argument as given, its figures, its marks and its answers.
 struct ScoredFile {
     std::string file;
     FileScore score;
     MarkingGrid grid;
+    Answers answers;
 };
 
 nlohmann::ordered_json AgreeJson(const ScoredFile& first, const ScoredFile& second);

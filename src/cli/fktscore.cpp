@@ -16,6 +16,7 @@
 #include "cli/agree.h"
 #include "cli/explain.h"
 #include "cli/score_file.h"
+#include "marking/exam_file.h"
 #include "marking/gcr.h"
 #include "model/mark_code.h"
 #include "model/paths.h"
@@ -256,15 +257,19 @@ std::optional<fkt::GcrKeys> ReadKey(fkt::cli::FileReader& reader, const std::str
     return keys;
 }
 
-// Reads and scores one file; false, with its message given, when it cannot be scored.
-bool ScoreFile(fkt::cli::FileReader& reader, fkt::cli::Scorer& scorer, const std::string& file, Output& out) {
+// Reads and scores one file; false, with its message given, when it cannot be scored. With answers, the
+// whole file is read into it as well.
+bool ScoreFile(fkt::cli::FileReader& reader, fkt::cli::Scorer& scorer, const std::string& file, Output& out,
+               fkt::Answers* answers = nullptr) {
     std::string_view bytes;
     const std::string reason = reader.Read(file.c_str(), fkt::cli::FileReader::kExaminationLimit, bytes);
     if (!reason.empty()) {
         Complain(out, fkt::cli::PrintableUtf8(file) + ": " + reason);
         return false;
     }
-    if (!scorer.Score(bytes)) {
+    std::optional<fkt::ExaminationFile> whole;
+    if (answers && (whole = fkt::ParseExaminationFile(bytes))) *answers = std::move(whole->answers);
+    if (!scorer.Score(bytes) || (answers && !whole)) {
         Complain(out, fkt::cli::PrintableUtf8(file) +
                           ": incomplete examination file: it ends before its 24th mark line");
         return false;
@@ -278,7 +283,7 @@ int Agree(const Options& options, fkt::cli::FileReader& reader, fkt::cli::Scorer
     bool scored = true;
     for (std::size_t i = 0; i < files.size(); ++i) {
         files[i].file = options.files[i];
-        if (!ScoreFile(reader, scorer, files[i].file, out)) {
+        if (!ScoreFile(reader, scorer, files[i].file, out, &files[i].answers)) {
             scored = false;
             continue;
         }
@@ -289,7 +294,7 @@ int Agree(const Options& options, fkt::cli::FileReader& reader, fkt::cli::Scorer
     const std::string both =
         fkt::cli::PrintableUtf8(files[0].file) + " and " + fkt::cli::PrintableUtf8(files[1].file);
     if (const std::optional<int> picture =
-            fkt::cli::FirstDifferentAnswer(files[0].score.answers, files[1].score.answers)) {
+            fkt::cli::FirstDifferentAnswer(files[0].answers, files[1].answers)) {
         Complain(out, both + " hold different answers (picture " + std::to_string(*picture) +
                           "): they are not two markings of one examination");
         return kFileFailed;

@@ -21,6 +21,8 @@
 namespace fkt::cli {
 namespace {
 
+constexpr int kHeadLines = 6 + kPictureCount;  // the personal lines and the MarkLines
+
 struct RawField {
     std::string_view name;
     double ScoreProfile::*field;
@@ -123,9 +125,9 @@ void AppendUnicodeEscape(std::string& out, unsigned char c) {
 }  // namespace
 
 bool Scorer::Score(std::string_view bytes) {
-    // The whole file, as the program reads it, so that fktscore refuses exactly the files the program
-    // refuses; the answers enter no figure.
-    std::optional<ExaminationFile> file = ParseExaminationFile(bytes);
+    // The answers enter no figure: parsing only the head keeps a file's cost to its first 30 lines (the whole
+    // file costs half as much again as reading it), and the head is short exactly when the whole file is.
+    std::optional<ExaminationFile> file = ParseExaminationFile(ExaminationHead(bytes));
     if (!file) return false;
     for (int p = 1; p <= kPictureCount; ++p)
         for (int c = 0; c < 4; ++c) grid_.setCell(MarkColumn::OD + c, p, std::move(file->marks[p - 1][c]));
@@ -133,13 +135,22 @@ bool Scorer::Score(std::string_view bytes) {
     FileScore& s = score_;
     s.name = std::move(file->personal.name);
     s.sex = file->personal.sex;
-    s.answers = std::move(file->answers);
     s.gcr = RecomputeGcr(grid_, keys_, s.sex);
     for (int p = 1; p <= kPictureCount; ++p) s.gcrPoints[p - 1] = grid_.cell(MarkColumn::GcrPoints, p);
     s.profile = ScoreProfile{};
     CountProfile(grid_, s.profile);
     AssignTScores(s.profile, s.sex);
     return true;
+}
+
+std::string_view ExaminationHead(std::string_view bytes) {
+    int lines = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r' && bytes[i] != '\n') continue;
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        if (++lines == kHeadLines) return bytes.substr(0, i + 1);
+    }
+    return bytes;
 }
 
 std::string CodeFromHostPath(std::string_view hostPath) {
@@ -311,12 +322,9 @@ std::string FileReader::Read(const char* path, std::size_t limit, std::string_vi
         if (!S_ISREG(st.st_mode)) return "not a regular file";
         return {};
     };
-    // Looked at before it is opened: opening a named pipe waits for a writer, opening a device may act.
+    // O_NONBLOCK: opening a named pipe returns at once instead of waiting for a writer; fstat then refuses
+    // it, and everything else that is not a regular file, before anything is read.
     struct stat st {};
-    if (::stat(path, &st) != 0) return std::strerror(errno);
-    if (std::string reason = kind(st); !reason.empty()) return reason;
-
-    // O_NONBLOCK, should the path have become a pipe since: then open returns at once and fstat refuses it.
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return std::strerror(errno);
     const auto failed = [fd](std::string reason) {

@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "marking/exam_file.h"
 #include "marking/gcr.h"
 #include "model/marking_grid.h"
 #include "model/personal_data.h"
@@ -23,7 +22,6 @@ struct FileScore {
     ScoreProfile profile;
     GcrFigures gcr;
     std::array<std::string, kPictureCount> gcrPoints;  // "0.0", "0.5" or "1"
-    Answers answers;  // only compared (fktscore --agree); they enter no figure
 };
 
 // Scores file after file against one GCR key, reusing its grid so that a file costs no grid allocation.
@@ -31,9 +29,9 @@ class Scorer {
 public:
     explicit Scorer(const GcrKeys& keys) : keys_(keys) {}
 
-    // Scores the bytes as the program does after opening the file: the whole file read with the program's
-    // reader, the GCR against the key, the profile and the T-scores for the sex. False for a file that the
-    // program refuses (one that ends before its 24th MarkLine). score() and grid() (the marks and GCR
+    // Scores the bytes as the program does after opening the file: the marks and the sex line from the file,
+    // the GCR against the key, the profile and the T-scores for the sex. False for a file that the program
+    // refuses as incomplete (it ends before its 24th MarkLine). score() and grid() (the marks and GCR
     // points, as the marking window would show them) hold the figures until the next call.
     bool Score(std::string_view bytes);
     const FileScore& score() const { return score_; }
@@ -49,6 +47,10 @@ private:
 // CodeFromFileName of a host path (UTF-8): "/" separates folders as "\" does, so /x/kov12.fkt gives KOV12.
 // The code is code page 1250; a character that it lacks becomes "?".
 std::string CodeFromHostPath(std::string_view hostPath);
+
+// The six personal lines and the 24 MarkLines with their line ends (CR, LF or CR LF, as the reader splits
+// them); all of bytes when it has fewer lines.
+std::string_view ExaminationHead(std::string_view bytes);
 
 // Appends ExportLine and CR LF: the name as ExportName writes it.
 void AppendExportLine(std::string& out, const FileScore& score);

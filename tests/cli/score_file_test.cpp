@@ -48,17 +48,10 @@ std::string WithLineEnds(std::string bytes, std::string_view end) {
     return out;
 }
 
-// The personal lines and the MarkLines, each with CR LF.
-std::string Head30(const std::string& bytes) {
-    platform::Lines lines = platform::splitLines(bytes);
-    lines.resize(30);
-    return platform::joinLines(lines);
-}
-
 TEST(Scorer, ScoresEveryFileAsTheProgramDoes) {
     const GcrKeys keys = ShippedKeys();
     const std::string worked = test::fixture("exam_worked_example.fkt");
-    const std::string head30 = Head30(worked);
+    const std::string head30 = WithLineEnds(std::string(ExaminationHead(worked)), "\r\n");
     struct Case {
         const char* what;
         std::string bytes;
@@ -83,7 +76,6 @@ TEST(Scorer, ScoresEveryFileAsTheProgramDoes) {
         if (!expected) continue;
         const FileScore& s = scorer.score();
         EXPECT_EQ(s.name, expected->personal.name);
-        EXPECT_EQ(s.answers, ParseExaminationFile(c.bytes)->answers);
         EXPECT_EQ(s.sex, expected->personal.sex);
         EXPECT_EQ(s.gcr, expected->gcr);
         EXPECT_EQ(s.profile, expected->profile);
