@@ -321,7 +321,7 @@ int main(int argc, char** argv) {
         return out.ok() ? 0 : kOutputFailed;
     }
     if (!options.error.empty()) {
-        Complain(out, options.error);
+        Complain(out, fkt::cli::PrintableUtf8(options.error));  // it may quote an argument
         WriteAll(STDERR_FILENO, kUsage);
         return kUsageOrKey;
     }
