@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -10,8 +13,12 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/agree.h"
+#include "cli/explain.h"
 #include "cli/score_file.h"
+#include "marking/exam_file.h"
 #include "marking/gcr.h"
+#include "model/mark_code.h"
 #include "model/paths.h"
 #include "platform/drive.h"
 #include "platform/text_file.h"
@@ -22,9 +29,13 @@ constexpr int kFileFailed = 1, kUsageOrKey = 2, kOutputFailed = 3;
 
 constexpr std::string_view kUsage =
     "usage: fktscore [--key FILE] [--json] FILE...\n"
+    "       fktscore --explain [--key FILE] [--json] FILE...\n"
+    "       fktscore --agree [--key FILE] [--json] FIRST SECOND\n"
     "Try 'fktscore --help' for more information.\n";
 
 constexpr std::string_view kHelp = R"(usage: fktscore [--key FILE] [--json] FILE...
+       fktscore --explain [--key FILE] [--json] FILE...
+       fktscore --agree [--key FILE] [--json] FIRST SECOND
 
 Scores FKT examination files (.fkt) as the program does after opening one: the
 marks of the 24 pictures and the sex line are read from each file, the group
@@ -33,21 +44,28 @@ counted and the 18 T-scores are taken from the men's or the women's norms by
 the sex. The answers and the other personal data enter no figure.
 
 Each FILE is a host path, read as it is; the files are scored in argument order.
+Only a regular file of at most 1 MiB is read (a key file: at most 64 KiB); a
+folder, a named pipe, a device or a larger file is refused with a message.
 
 Options:
   --key FILE  the GCR key file, a host path. Default: magyar.gcr of the drive,
               DRIVE/kelmar/fkt/magyar.gcr, where DRIVE is $FKT_DRIVE_C, else
               $XDG_DATA_HOME/fkt/drive_c, else ~/.local/share/fkt/drive_c.
-              Given twice, the last one counts.
-  --json      one JSON object a line instead of the spreadsheet line
-  --help      this text
+              Given twice, the last one counts. A key that cannot be read, is
+              empty or names none of the eleven codes is an error.
+  --json      JSON instead of the spreadsheet line or the Hungarian text
+  --explain   for each FILE, where every figure comes from (below)
+  --agree     compare two markings of one examination, FIRST and SECOND
+  --help      this text, whatever else is on the command line
   --          every later argument is a FILE, even one that begins with "-"
 
 Default output, one line a file, exactly the line of the program's spreadsheet
 export: the name, then T_EV T_NE T_KE T_IV T_NI T_KI T_MV T_NM T_KM T_EE T_II
 T_EE_II T_EXP T_INP T_IMP T_OD T_ED T_NP and the GCR T-score, each followed by
 ";", and CR LF. The GCR field is empty when the GCR total has no T-score
-(totals above 18).
+(totals above 18). In the name, a control character is written as "?", and a
+field that begins with "=", "+", "-" or "@" gets a leading "'", so that a
+spreadsheet shows it as text.
 
 JSON output (--json): one object a line, UTF-8, LF line ends, these fields in
 this order:
@@ -73,21 +91,50 @@ this order:
   GcrTotal     their sum, a number with one decimal
   GcrTScore    the GCR T-score, an integer, or null when the total has none
 
+--explain: for each FILE, in Hungarian (UTF-8): each of the 11 codes with the
+pictures that gave it its raw score and how much (1, or 1/2 on a picture with
+two marks), the parenthesised marks (which count for nothing), the sums, the
+percentages with their rounding, for each of the 18 figures the norm table,
+its column and row, the T-score, band word and qualifier, and the GCR points
+of the 24 pictures against the key, the total and its T-score. With --json one
+object a line: file, code, name, sex, AnswerCount as above; "codes": for each
+code {"pictures": [{"picture": N, "weight": 1 or 0.5}, ...]}; "parenthesised";
+"sums"; "percentages"; "figures": 18 objects {"figure", "value" (raw score or
+percentage), "table" ("male"/"female"), "row", "T", "band", "qualifier"} in
+the order of the spreadsheet line; "gcr": the 24 pictures' key, marks,
+matches and points, "total", "table", "row" and "T" (null above 18).
+
+--agree FIRST SECOND: two markings of the same answers (a trainee and a
+reference, or two examiners). Refused when the answers or the sexes of the two
+files differ. A picture's code set is the codes its three factor columns give
+the profile; the parenthesised mark is shown but not compared. Reported: per
+picture both code sets and whether they are equal; PictureAgreement, the share
+of the 24 pictures with equal sets; Kappa, Cohen's kappa over the 264 presence
+decisions (picture x code), null when the expected agreement is 1; per code
+the pictures each marking gave it and how many both did; the 18 T-scores and
+the GCR T-score of both and their differences (second - first). Hungarian
+text (UTF-8), or one JSON object with --json.
+
 Encodings: examination files and key files are code page 1250. The default
-output is code page 1250 (the name's bytes as the file holds them). The JSON
-output is UTF-8: the name and the code are converted from code page 1250, the
-file argument is taken as UTF-8, a malformed byte in it becoming U+FFFD.
+output is code page 1250 (the name's bytes as the file holds them, but for
+the two rules above). JSON and the --explain and --agree texts are UTF-8: the
+name and the code converted from code page 1250, the file argument taken as
+UTF-8, a malformed byte in it becoming U+FFFD; JSON escapes every control
+character, the texts show it as "?".
 
 A FILE that cannot be read, or that ends before its 24th mark line (the
 program refuses such a file as incomplete), is named on standard error and
-gets no output line; the other files are still scored. Messages are in English
-and show file names as given.
+gets no output; the other files are still scored. Messages are in English
+and show file names as given, with any control character as "?".
 
 Exit status:
-  0  every file was scored
-  1  at least one file could not be read or was incomplete
-  2  usage error (no FILE, an unknown option, --key without a file), or the
-     GCR key could not be read; then no file is scored
+  0  every file was scored (--agree: the two markings were compared)
+  1  at least one file could not be read or was incomplete, the others were
+     scored; with --agree, also when the two files hold different answers or
+     sexes (nothing is compared)
+  2  usage error (no FILE, an unknown option, --key without a file, --explain
+     with --agree, --agree without exactly two files), or the GCR key could
+     not be read, is empty or names no code; then no file is scored
   3  standard output could not be written
 )";
 
@@ -135,44 +182,132 @@ void Complain(Output& out, std::string_view message) {
     WriteAll(STDERR_FILENO, line);
 }
 
+enum class Mode { Score, Explain, Agree };
+
 struct Options {
+    Mode mode = Mode::Score;
     bool json = false;
     bool help = false;
     std::optional<std::string> key;
-    std::vector<const char*> files;
+    std::vector<std::string> files;
     std::string error;  // empty when the arguments are usable
 };
 
 Options ParseArguments(int argc, char** argv) {
     Options o;
-    bool optionsEnd = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (optionsEnd || arg.size() < 2 || arg[0] != '-') {
-            o.files.push_back(argv[i]);
-        } else if (arg == "--") {
-            optionsEnd = true;
-        } else if (arg == "--json") {
-            o.json = true;
-        } else if (arg == "--help") {
+    // --help wins over everything before "--", even over arguments that would be errors.
+    for (int i = 1; i < argc && std::string_view(argv[i]) != "--"; ++i)
+        if (std::string_view(argv[i]) == "--help") {
             o.help = true;
-        } else if (arg == "--key") {
-            if (i + 1 == argc) {
-                if (o.error.empty()) o.error = "--key needs a file";
-            } else {
-                o.key = argv[++i];
-            }
-        } else if (o.error.empty()) {
-            o.error = "unknown option '" + std::string(arg) + "'";
+            return o;
         }
+
+    CLI::App app;
+    app.set_help_flag();
+    bool explain = false, agree = false;
+    std::string key;
+    app.add_flag("--json", o.json);
+    CLI::Option* explainFlag = app.add_flag("--explain", explain);
+    app.add_flag("--agree", agree)->excludes(explainFlag);
+    CLI::Option* keyOption = app.add_option("--key", key)
+                                 ->type_name("FILE")
+                                 ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("FILE", o.files);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        o.error = e.what();
+        return o;
     }
-    if (o.error.empty() && o.files.empty()) o.error = "no examination file given";
+    if (keyOption->count() != 0) o.key = key;
+    o.mode = agree ? Mode::Agree : explain ? Mode::Explain : Mode::Score;
+    if (o.files.empty())
+        o.error = "no examination file given";
+    else if (o.mode == Mode::Agree && o.files.size() != 2)
+        o.error = "--agree compares exactly two files, FIRST and SECOND";
     return o;
 }
 
 std::string DefaultKeyPath() {
     const fkt::platform::Drive drive(fkt::platform::Drive::defaultRoot());
     return drive.hostPath(fkt::paths::GcrKeyFile).string();
+}
+
+// The key, or the reason it cannot be used: read as the program reads it, but refused when it is empty or
+// gives no picture any of the eleven codes, since every GCR figure would then silently be 0.
+std::optional<fkt::GcrKeys> ReadKey(fkt::cli::FileReader& reader, const std::string& path, Output& out) {
+    std::string_view bytes;
+    const std::string shown = fkt::cli::PrintableUtf8(path);
+    if (const std::string reason = reader.Read(path.c_str(), fkt::cli::FileReader::kKeyLimit, bytes);
+        !reason.empty()) {
+        Complain(out, "cannot read the GCR key " + shown + ": " + reason);
+        return std::nullopt;
+    }
+    const fkt::GcrKeys keys = fkt::ParseGcrKeys(fkt::platform::splitLines(bytes));
+    const bool usable = std::any_of(keys.begin(), keys.end(), [](const fkt::GcrKey& k) {
+        return fkt::IsMarkCode(k.first) || fkt::IsMarkCode(k.second);
+    });
+    if (!usable) {
+        Complain(out,
+                 "the GCR key " + shown +
+                     (bytes.empty() ? " is empty"
+                                    : " holds no key: none of its lines 2 to 25 names one of the codes"));
+        return std::nullopt;
+    }
+    return keys;
+}
+
+// Reads and scores one file; false, with its message given, when it cannot be scored. With answers, the
+// whole file is read into it as well.
+bool ScoreFile(fkt::cli::FileReader& reader, fkt::cli::Scorer& scorer, const std::string& file, Output& out,
+               fkt::Answers* answers = nullptr) {
+    std::string_view bytes;
+    const std::string reason = reader.Read(file.c_str(), fkt::cli::FileReader::kExaminationLimit, bytes);
+    if (!reason.empty()) {
+        Complain(out, fkt::cli::PrintableUtf8(file) + ": " + reason);
+        return false;
+    }
+    std::optional<fkt::ExaminationFile> whole;
+    if (answers && (whole = fkt::ParseExaminationFile(bytes))) *answers = std::move(whole->answers);
+    if (!scorer.Score(bytes) || (answers && !whole)) {
+        Complain(out, fkt::cli::PrintableUtf8(file) +
+                          ": incomplete examination file: it ends before its 24th mark line");
+        return false;
+    }
+    return true;
+}
+
+// --agree: both files scored, then compared when they are two markings of one examination.
+int Agree(const Options& options, fkt::cli::FileReader& reader, fkt::cli::Scorer& scorer, Output& out) {
+    std::array<fkt::cli::ScoredFile, 2> files;
+    bool scored = true;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        files[i].file = options.files[i];
+        if (!ScoreFile(reader, scorer, files[i].file, out, &files[i].answers)) {
+            scored = false;
+            continue;
+        }
+        files[i].score = scorer.score();
+        files[i].grid = scorer.grid();
+    }
+    if (!scored) return kFileFailed;
+    const std::string both =
+        fkt::cli::PrintableUtf8(files[0].file) + " and " + fkt::cli::PrintableUtf8(files[1].file);
+    if (const std::optional<int> picture =
+            fkt::cli::FirstDifferentAnswer(files[0].answers, files[1].answers)) {
+        Complain(out, both + " hold different answers (picture " + std::to_string(*picture) +
+                          "): they are not two markings of one examination");
+        return kFileFailed;
+    }
+    if (files[0].score.sex != files[1].score.sex) {
+        Complain(out, both + " give the subject different sexes: their T-scores come from different norms");
+        return kFileFailed;
+    }
+    if (options.json)
+        fkt::cli::AppendAgreeJson(out.buffer(), files[0], files[1]);
+    else
+        fkt::cli::AppendAgreeText(out.buffer(), files[0], files[1]);
+    return 0;
 }
 
 }  // namespace
@@ -186,45 +321,41 @@ int main(int argc, char** argv) {
         return out.ok() ? 0 : kOutputFailed;
     }
     if (!options.error.empty()) {
-        Complain(out, options.error);
+        Complain(out, fkt::cli::PrintableUtf8(options.error));  // it may quote an argument
         WriteAll(STDERR_FILENO, kUsage);
         return kUsageOrKey;
     }
 
     fkt::cli::FileReader reader;
-    fkt::GcrKeys keys;
     std::string keyPath;
     try {
         keyPath = options.key ? *options.key : DefaultKeyPath();
-        std::string_view bytes;
-        if (const int error = reader.Read(keyPath.c_str(), bytes)) {
-            Complain(out, "cannot read the GCR key " + keyPath + ": " + std::strerror(error));
-            return kUsageOrKey;
-        }
-        keys = fkt::ParseGcrKeys(fkt::platform::splitLines(bytes));
     } catch (const std::exception& e) {
         Complain(out, std::string("cannot locate the default GCR key: ") + e.what());
         return kUsageOrKey;
     }
+    const std::optional<fkt::GcrKeys> keys = ReadKey(reader, keyPath, out);
+    if (!keys) return kUsageOrKey;
 
-    fkt::cli::Scorer scorer(keys);
+    fkt::cli::Scorer scorer(*keys);
     int status = 0;
-    for (const char* file : options.files) {
-        std::string_view bytes;
-        if (const int error = reader.Read(file, bytes)) {
-            Complain(out, std::string(file) + ": " + std::strerror(error));
-            status = kFileFailed;
-        } else if (!scorer.Score(bytes)) {
-            Complain(out,
-                     std::string(file) + ": incomplete examination file: it ends before its 24th mark line");
-            status = kFileFailed;
-        } else if (options.json) {
-            fkt::cli::AppendJsonLine(out.buffer(), file, scorer.score());
-        } else {
-            fkt::cli::AppendExportLine(out.buffer(), scorer.score());
+    if (options.mode == Mode::Agree) {
+        status = Agree(options, reader, scorer, out);
+    } else {
+        for (const std::string& file : options.files) {
+            if (!ScoreFile(reader, scorer, file, out))
+                status = kFileFailed;
+            else if (options.mode == Mode::Explain && options.json)
+                fkt::cli::AppendExplainJson(out.buffer(), file, scorer);
+            else if (options.mode == Mode::Explain)
+                fkt::cli::AppendExplainText(out.buffer(), file, scorer);
+            else if (options.json)
+                fkt::cli::AppendJsonLine(out.buffer(), file, scorer.score());
+            else
+                fkt::cli::AppendExportLine(out.buffer(), scorer.score());
+            out.FlushWhenFull();
+            if (!out.ok()) break;
         }
-        out.FlushWhenFull();
-        if (!out.ok()) break;
     }
     out.Flush();
     if (!out.ok()) {

@@ -114,11 +114,19 @@ std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
     return length;
 }
 
+// \u00XX for a code point below U+0100.
+void AppendUnicodeEscape(std::string& out, unsigned char c) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += "\\u00";
+    out += kHex[c >> 4];
+    out += kHex[c & 0xF];
+}
+
 }  // namespace
 
 bool Scorer::Score(std::string_view bytes) {
-    // The answers enter no figure: parsing only the head keeps a file's cost to its first 30 lines, and the
-    // head is short exactly when the whole file is.
+    // The answers enter no figure: parsing only the head keeps a file's cost to its first 30 lines (the whole
+    // file costs half as much again as reading it), and the head is short exactly when the whole file is.
     std::optional<ExaminationFile> file = ParseExaminationFile(ExaminationHead(bytes));
     if (!file) return false;
     for (int p = 1; p <= kPictureCount; ++p)
@@ -195,7 +203,6 @@ void AppendJsonLine(std::string& out, std::string_view file, const FileScore& sc
 }
 
 void AppendJsonString(std::string& out, std::string_view utf8) {
-    static constexpr char kHex[] = "0123456789abcdef";
     out += '"';
     for (std::size_t i = 0; i < utf8.size();) {
         const auto c = static_cast<unsigned char>(utf8[i]);
@@ -204,6 +211,9 @@ void AppendJsonString(std::string& out, std::string_view utf8) {
             if (length == 0) {
                 out += "\xEF\xBF\xBD";
                 ++i;
+            } else if (c == 0xC2 && static_cast<unsigned char>(utf8[i + 1]) < 0xA0) {
+                AppendUnicodeEscape(out, static_cast<unsigned char>(utf8[i + 1]));  // U+0080 to U+009F
+                i += length;
             } else {
                 out.append(utf8.substr(i, length));
                 i += length;
@@ -234,16 +244,64 @@ void AppendJsonString(std::string& out, std::string_view utf8) {
                 out += "\\t";
                 break;
             default:
-                if (c < 0x20) {
-                    out += "\\u00";
-                    out += kHex[c >> 4];
-                    out += kHex[c & 0xF];
-                } else {
+                if (c < 0x20 || c == 0x7F)
+                    AppendUnicodeEscape(out, c);
+                else
                     out += static_cast<char>(c);
-                }
         }
     }
     out += '"';
+}
+
+std::string ValidUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length =
+            static_cast<unsigned char>(text[i]) < 0x80 ? 1 : Utf8SequenceLength(text, i);
+        if (length == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            out.append(text.substr(i, length));
+            i += length;
+        }
+    }
+    return out;
+}
+
+std::string PrintableUtf8(std::string_view text) {
+    const std::string valid = ValidUtf8(text);
+    std::string out;
+    out.reserve(valid.size());
+    for (std::size_t i = 0; i < valid.size(); ++i) {
+        const auto c = static_cast<unsigned char>(valid[i]);
+        if (c == 0xC2 && static_cast<unsigned char>(valid[i + 1]) < 0xA0) {  // U+0080 to U+009F
+            out += '?';
+            ++i;
+        } else {
+            out += c < 0x20 || c == 0x7F ? '?' : valid[i];
+        }
+    }
+    return out;
+}
+
+void EscapeC1Controls(std::string& json) {
+    std::string out;
+    out.reserve(json.size());
+    for (std::size_t i = 0; i < json.size(); ++i) {
+        const auto c = static_cast<unsigned char>(json[i]);
+        const auto next = i + 1 < json.size() ? static_cast<unsigned char>(json[i + 1]) : 0;
+        if (c == 0x7F) {
+            AppendUnicodeEscape(out, c);
+        } else if (c == 0xC2 && next >= 0x80 && next < 0xA0) {
+            AppendUnicodeEscape(out, next);
+            ++i;
+        } else {
+            out += json[i];
+        }
+    }
+    json = std::move(out);
 }
 
 void FileReader::Grow(std::size_t capacity, std::size_t keep) {
@@ -253,43 +311,52 @@ void FileReader::Grow(std::size_t capacity, std::size_t keep) {
     capacity_ = capacity;
 }
 
-int FileReader::Read(const char* path, std::string_view& bytes) {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    const auto failed = [fd](int error) {
-        ::close(fd);
-        return error;
+std::string FileReader::Read(const char* path, std::size_t limit, std::string_view& bytes) {
+    const auto tooLarge = [limit] {
+        if (limit % (std::size_t(1) << 20) == 0) return "larger than " + std::to_string(limit >> 20) + " MiB";
+        if (limit % (std::size_t(1) << 10) == 0) return "larger than " + std::to_string(limit >> 10) + " KiB";
+        return "larger than " + std::to_string(limit) + " bytes";
     };
+    const auto kind = [](const struct stat& st) -> std::string {
+        if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+        if (!S_ISREG(st.st_mode)) return "not a regular file";
+        return {};
+    };
+    // O_NONBLOCK: opening a named pipe returns at once instead of waiting for a writer; fstat then refuses
+    // it, and everything else that is not a regular file, before anything is read.
     struct stat st {};
-    if (::fstat(fd, &st) != 0) return failed(errno);
-    if (S_ISDIR(st.st_mode)) return failed(EISDIR);
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return std::strerror(errno);
+    const auto failed = [fd](std::string reason) {
+        ::close(fd);
+        return reason;
+    };
+    if (::fstat(fd, &st) != 0) return failed(std::strerror(errno));
+    if (std::string reason = kind(st); !reason.empty()) return failed(reason);
+    const auto expected = static_cast<std::size_t>(st.st_size);
+    if (expected > limit) return failed(tooLarge());
 
-    // Room for one byte more than a regular file's size: a read that returns exactly the size has reached
-    // the end, so one call takes the whole file. Anything else (a pipe, a file that changed) reads on to 0.
-    const bool regular = S_ISREG(st.st_mode);
-    const std::size_t expected = regular ? static_cast<std::size_t>(st.st_size) : 0;
-    if (expected >= kMaxSize) return failed(EFBIG);
+    // Room for one byte more than the file's size: a read that returns exactly the size has reached the end,
+    // so one call takes the whole file. A file that grew, or one whose size the system gives as 0 (/proc),
+    // reads on to its end or to one byte beyond the limit.
     if (capacity_ <= expected)
-        Grow(std::min(std::max<std::size_t>({expected + 1, 2 * capacity_, 64 * 1024}), kMaxSize), 0);
-
+        Grow(std::min(std::max<std::size_t>({expected + 1, 2 * capacity_, 64 * 1024}), limit + 1), 0);
     std::size_t size = 0;
     for (;;) {
-        if (size == capacity_) {
-            if (capacity_ >= kMaxSize) return failed(EFBIG);
-            Grow(std::min(2 * capacity_, kMaxSize), size);
-        }
+        if (size > limit) return failed(tooLarge());
+        if (size == capacity_) Grow(std::min(2 * capacity_, limit + 1), size);
         const ssize_t n = ::read(fd, buffer_.get() + size, capacity_ - size);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return failed(errno);
+            return failed(std::strerror(errno));
         }
         if (n == 0) break;
         size += static_cast<std::size_t>(n);
-        if (regular && size == expected) break;
+        if (size == expected) break;
     }
     ::close(fd);
     bytes = std::string_view(buffer_.get(), size);
-    return 0;
+    return {};
 }
 
 }  // namespace fkt::cli

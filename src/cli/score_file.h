@@ -31,10 +31,12 @@ public:
 
     // Scores the bytes as the program does after opening the file: the marks and the sex line from the file,
     // the GCR against the key, the profile and the T-scores for the sex. False for a file that the program
-    // refuses as incomplete (it ends before its 24th MarkLine). score() holds the figures until the next
-    // call.
+    // refuses as incomplete (it ends before its 24th MarkLine). score() and grid() (the marks and GCR
+    // points, as the marking window would show them) hold the figures until the next call.
     bool Score(std::string_view bytes);
     const FileScore& score() const { return score_; }
+    const MarkingGrid& grid() const { return grid_; }
+    const GcrKeys& keys() const { return keys_; }
 
 private:
     GcrKeys keys_;
@@ -42,32 +44,49 @@ private:
     FileScore score_;
 };
 
-// The six personal lines and the 24 MarkLines with their line ends (CR, LF or CR LF, as the reader splits
-// them); all of bytes when it has fewer lines.
-std::string_view ExaminationHead(std::string_view bytes);
-
 // CodeFromFileName of a host path (UTF-8): "/" separates folders as "\" does, so /x/kov12.fkt gives KOV12.
 // The code is code page 1250; a character that it lacks becomes "?".
 std::string CodeFromHostPath(std::string_view hostPath);
 
-// Appends ExportLine and CR LF.
+// The six personal lines and the 24 MarkLines with their line ends (CR, LF or CR LF, as the reader splits
+// them); all of bytes when it has fewer lines.
+std::string_view ExaminationHead(std::string_view bytes);
+
+// Appends ExportLine and CR LF: the name as ExportName writes it.
 void AppendExportLine(std::string& out, const FileScore& score);
 
 // Appends one JSON object and LF. file is the argument as given, a host path taken as UTF-8.
 void AppendJsonLine(std::string& out, std::string_view file, const FileScore& score);
 
-// Appends text as a JSON string with its quotes: '"', '\' and control characters escaped, any malformed
-// UTF-8 sequence replaced by U+FFFD, so the result is always valid JSON.
+// Appends text as a JSON string with its quotes: '"', '\\' and the control characters (U+0000 to U+001F,
+// U+007F to U+009F) escaped, any malformed UTF-8 sequence replaced by U+FFFD, so the result is always valid
+// JSON and no control character reaches a terminal.
 void AppendJsonString(std::string& out, std::string_view utf8);
 
-// Reads whole host files into one buffer that is reused from file to file.
+// The text as well-formed UTF-8: each byte that does not begin a well-formed sequence becomes U+FFFD, as in
+// AppendJsonString.
+std::string ValidUtf8(std::string_view text);
+// ValidUtf8 with each control character (U+0000 to U+001F, U+007F to U+009F) replaced by "?": a text fit
+// for a terminal, such as a file name in a message.
+std::string PrintableUtf8(std::string_view text);
+
+// Escapes U+007F to U+009F in JSON text that a JSON library wrote (it escapes only U+0000 to U+001F); these
+// code points can stand only inside strings, so the text stays the same JSON.
+void EscapeC1Controls(std::string& json);
+
+// Reads whole host files into one buffer that is reused from file to file. Only a regular file is read:
+// a folder, a named pipe, a device or a socket is refused without being read (and a pipe without being
+// opened), so nothing blocks and nothing reads without end.
 class FileReader {
 public:
-    // Larger files are refused (EFBIG): an examination file is a few kilobytes.
-    static constexpr std::size_t kMaxSize = std::size_t(64) << 20;
+    // Generous limits: an examination file of 24 long answers is a few tens of kilobytes, a key file 25
+    // short lines.
+    static constexpr std::size_t kExaminationLimit = std::size_t(1) << 20;
+    static constexpr std::size_t kKeyLimit = std::size_t(64) << 10;
 
-    // 0 with the file's bytes, valid until the next call; otherwise the errno value of the failure.
-    int Read(const char* path, std::string_view& bytes);
+    // The empty text with the file's bytes, valid until the next call; otherwise the reason of the failure:
+    // the system's text ("No such file or directory"), "not a regular file" or "larger than 1 MiB".
+    std::string Read(const char* path, std::size_t limit, std::string_view& bytes);
 
 private:
     void Grow(std::size_t capacity, std::size_t keep);

@@ -4,9 +4,40 @@
 #include "platform/text_file.h"
 
 namespace fkt {
+namespace {
+
+bool IsControlCharacter(unsigned char c) {
+    return c < 0x20 || c == 0x7F || c == 0x81 || c == 0x83 || c == 0x88 || c == 0x90 || c == 0x98;
+}
+
+// The characters with which a spreadsheet begins a formula.
+bool StartsFormula(char c) {
+    return c == '=' || c == '+' || c == '-' || c == '@';
+}
+
+}  // namespace
+
+std::string WithoutControlCharacters(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (IsControlCharacter(static_cast<unsigned char>(c))) c = '?';
+    return out;
+}
+
+std::string ExportName(std::string_view name) {
+    std::string out;
+    out.reserve(name.size() + 1);
+    bool fieldStart = true;
+    for (const char c : WithoutControlCharacters(name)) {
+        if (fieldStart && StartsFormula(c)) out += '\'';
+        out += c;
+        fieldStart = c == ';';
+    }
+    return out;
+}
 
 std::string ExportLine(std::string_view name, const ScoreProfile& p, const GcrFigures& gcr) {
-    std::string line(name);
+    std::string line = ExportName(name);
     line += ';';
     for (std::uint8_t t : {p.T_EV, p.T_NE, p.T_KE, p.T_IV, p.T_NI, p.T_KI, p.T_MV, p.T_NM, p.T_KM, p.T_EE,
                            p.T_II, p.T_EE_II, p.T_EXP, p.T_INP, p.T_IMP, p.T_OD, p.T_ED, p.T_NP}) {

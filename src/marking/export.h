@@ -11,8 +11,18 @@
 
 namespace fkt {
 
+// Every control character of a code page 1250 text replaced by "?": the bytes below 0x20, 0x7F, and the five
+// bytes the code page leaves unassigned (0x81, 0x83, 0x88, 0x90, 0x98), which stand for C1 controls. A name
+// read from a file can hold them; written out, they could act on a terminal or split a line.
+std::string WithoutControlCharacters(std::string_view text);
+
+// The name as the export line writes it: without control characters, and with an apostrophe before each of
+// its ";"-separated fields that begins with "=", "+", "-" or "@", so that a spreadsheet shows the field as
+// text instead of taking it for a formula. Any other name is written unchanged.
+std::string ExportName(std::string_view name);
+
 // "name;T_EV;T_NE;T_KE;T_IV;T_NI;T_KI;T_MV;T_NM;T_KM;T_EE;T_II;T_EE_II;T_EXP;T_INP;T_IMP;T_OD;T_ED;T_NP;GCR;"
-// The GCR field is empty when the total has no T-score. The name is written unchanged.
+// The GCR field is empty when the total has no T-score. The name is ExportName's.
 std::string ExportLine(std::string_view name, const ScoreProfile& profile, const GcrFigures& gcr);
 
 // Adds the line and its CR LF to the file at path, creating it when missing. Throws FileError.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "cli/random_exams.h"
 #include "cli/score_file.h"
 #include "model/paths.h"
 #include "platform/cp1250.h"
@@ -56,6 +60,7 @@ protected:
             const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) ::_exit(126);
             ::setenv("FKT_DRIVE_C", drive_.root().c_str(), 1);
+            ::alarm(60);  // a run that blocks fails instead of hanging the suite
             std::vector<char*> argv{const_cast<char*>(FKTSCORE_EXE)};
             for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
@@ -113,12 +118,18 @@ TEST_F(Fktscore, NamesFilesItCannotScoreAndScoresTheRest) {
     const std::string missing = (drive_.root() / "missing.fkt").string();
     const std::string truncated = Fixture("exam_truncated.fkt");
     const std::string folder = drive_.root().string();
-    const Outcome run = Score({good1, missing, truncated, folder, good2});
+    const std::string fifo = (drive_.root() / "fifo.fkt").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string large = (drive_.root() / "large.fkt").string();
+    std::ofstream(large) << Slurp(good1) << std::string(FileReader::kExaminationLimit, '\n');
+    const Outcome run = Score({good1, missing, truncated, folder, fifo, "/dev/zero", large, good2});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, Expected({good1, good2}, false));
     EXPECT_EQ(run.err, "fktscore: " + missing + ": No such file or directory\n" + "fktscore: " + truncated +
                            ": incomplete examination file: it ends before its 24th mark line\n" +
-                           "fktscore: " + folder + ": Is a directory\n");
+                           "fktscore: " + folder + ": Is a directory\n" + "fktscore: " + fifo +
+                           ": not a regular file\n" + "fktscore: /dev/zero: not a regular file\n" +
+                           "fktscore: " + large + ": larger than 1 MiB\n");
 }
 
 TEST_F(Fktscore, KeyFromTheDriveOrFromKeyOption) {
@@ -135,6 +146,31 @@ TEST_F(Fktscore, KeyFromTheDriveOrFromKeyOption) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "fktscore: cannot read the GCR key " + missingKey + ": No such file or directory\n");
 
+    // An empty key, one without a code and one that is no regular file are errors, not keys that give
+    // every picture "0.0".
+    const fs::path root = drive_.root();
+    std::ofstream(root / "empty.gcr");
+    std::ofstream(root / "heading.gcr") << "FKT kulcs\r\n";
+    std::ofstream(root / "nocode.gcr") << "FKT kulcs\r\nev,;\r\nXY,ZZ;\r\n";
+    ASSERT_EQ(::mkfifo((root / "fifo.gcr").c_str(), 0600), 0);
+    const std::pair<const char*, std::string> bad[] = {
+        {"empty.gcr", " is empty"},
+        {"heading.gcr", " holds no key: none of its lines 2 to 25 names one of the codes"},
+        {"nocode.gcr", " holds no key: none of its lines 2 to 25 names one of the codes"},
+        {"fifo.gcr", ": not a regular file"},
+    };
+    for (const auto& [name, reason] : bad) {
+        const std::string key = (root / name).string();
+        run = Score({"--key", key, worked});
+        EXPECT_EQ(run.status, 2) << name;
+        EXPECT_EQ(run.out, "");
+        const std::string prefix =
+            std::string(name) == "fifo.gcr" ? "cannot read the GCR key " : "the GCR key ";
+        EXPECT_EQ(run.err, "fktscore: " + prefix + key + reason + "\n");
+    }
+    drive_.put(paths::GcrKeyFile, "");
+    EXPECT_EQ(Score({worked}).status, 2);
+
     fs::remove(drive_.drive().hostPath(paths::GcrKeyFile));
     run = Score({worked});
     EXPECT_EQ(run.status, 2);
@@ -145,7 +181,15 @@ TEST_F(Fktscore, KeyFromTheDriveOrFromKeyOption) {
 TEST_F(Fktscore, UsageErrorsScoreNothing) {
     const std::string worked = Fixture("exam_worked_example.fkt");
     const std::vector<std::vector<std::string>> cases{
-        {}, {"--json"}, {"--bogus", worked}, {"-j", worked}, {worked, "--key"}, {"--key", worked},
+        {},
+        {"--json"},
+        {"--bogus", worked},
+        {"-j", worked},
+        {worked, "--key"},
+        {"--key", worked},
+        {"--explain", "--agree", worked, worked},
+        {"--agree", worked},
+        {"--agree", worked, worked, worked},
     };
     for (const auto& args : cases) {
         const Outcome run = Score(args);
@@ -171,8 +215,109 @@ TEST_F(Fktscore, HelpNamesEveryJsonField) {
     const std::regex key("\"(\\w+)\":");
     for (auto it = std::sregex_iterator(json.begin(), json.end(), key); it != std::sregex_iterator(); ++it)
         EXPECT_NE(run.out.find((*it)[1].str()), std::string::npos) << (*it)[1].str();
-    for (const char* topic : {"--key FILE", "Exit status", "code page 1250", "UTF-8", "CR LF"})
+    for (const char* topic : {"--key FILE", "Exit status", "code page 1250", "UTF-8", "CR LF", "--explain",
+                              "--agree FIRST SECOND", "PictureAgreement", "Kappa", "\"qualifier\"", "1 MiB"})
         EXPECT_NE(run.out.find(topic), std::string::npos) << topic;
+}
+
+// --explain --json and --json of the same run, over generated files of both sexes: the same figures.
+TEST_F(Fktscore, ExplainGivesTheFiguresOfJson) {
+    test::RandomExams exams(1314);
+    std::vector<std::string> files;
+    for (int n = 0; n < 40; ++n) {
+        files.push_back((drive_.root() / ("e" + std::to_string(n) + ".fkt")).string());
+        std::ofstream(files.back(), std::ios::binary)
+            << test::RandomExams::File(exams.Marks(), exams.AnySex());
+    }
+    std::vector<std::string> args{"--json"};
+    args.insert(args.end(), files.begin(), files.end());
+    const Outcome plain = Score(args);
+    args.insert(args.begin(), "--explain");
+    const Outcome explain = Score(args);
+    ASSERT_EQ(plain.status, 0);
+    ASSERT_EQ(explain.status, 0);
+    EXPECT_EQ(explain.err, "");
+    std::istringstream plainLines(plain.out), explainLines(explain.out);
+    std::string plainLine, explainLine;
+    int lines = 0;
+    while (std::getline(plainLines, plainLine) && std::getline(explainLines, explainLine)) {
+        ++lines;
+        const auto p = nlohmann::json::parse(plainLine), e = nlohmann::json::parse(explainLine);
+        EXPECT_EQ(e["file"], p["file"]);
+        EXPECT_EQ(e["AnswerCount"], p["AnswerCount"]);
+        for (const auto& f : e["figures"]) EXPECT_EQ(f["T"], p["T_" + std::string(f["figure"])]) << f;
+        EXPECT_EQ(e["gcr"]["total"], p["GcrTotal"]);
+        EXPECT_EQ(e["gcr"]["T"], p["GcrTScore"]);
+        for (const auto& pct : e["percentages"]) EXPECT_EQ(pct["value"], p[std::string(pct["percentage"])]);
+    }
+    EXPECT_EQ(lines, 40);
+
+    const Outcome text = Score({"--explain", files[0], (drive_.root() / "missing.fkt").string(), files[1]});
+    EXPECT_EQ(text.status, 1);
+    EXPECT_NE(text.out.find("Teszt Elek — " + files[0] + " (kód: E0)\nNem: "), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("Teszt Elek — " + files[1] + " (kód: E1)\nNem: "), std::string::npos) << text.out;
+    EXPECT_NE(text.err.find("missing.fkt: No such file or directory"), std::string::npos);
+}
+
+TEST_F(Fktscore, AgreeComparesOnlyTwoMarkingsOfOneExamination) {
+    const std::string worked = Fixture("exam_worked_example.fkt");
+    const std::string bytes = Slurp(worked);
+    const fs::path root = drive_.root();
+    const auto write = [&](const char* name, std::string content) {
+        std::ofstream(root / name, std::ios::binary) << content;
+        return (root / name).string();
+    };
+    std::string remarked = bytes;
+    remarked.replace(remarked.find("EV,,,;"), 6, "IV,,,;");  // picture 1
+    const std::string second = write("second.fkt", remarked);
+    std::string otherAnswer = bytes;
+    otherAnswer.insert(otherAnswer.find("[/1]"), "Egy sor\r\n");
+    const std::string different = write("answers.fkt", otherAnswer);
+    std::string woman = bytes;
+    woman.replace(woman.find("\r\n1\r\n"), 5, "\r\n2\r\n");
+    const std::string female = write("woman.fkt", woman);
+
+    Outcome run = Score({"--agree", worked, second});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find("PictureAgreement = 23/24 = 0.9583"), std::string::npos) << run.out;
+    run = Score({"--json", "--agree", worked, second});
+    EXPECT_EQ(run.status, 0);
+    const auto json = nlohmann::json::parse(run.out);
+    EXPECT_EQ(json["AgreeingPictures"], 23);
+    EXPECT_TRUE(run.out.ends_with("}\n"));
+
+    run = Score({"--agree", worked, different});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "fktscore: " + worked + " and " + different +
+                  " hold different answers (picture 1): they are not two markings of one examination\n");
+    run = Score({"--agree", female, worked});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("give the subject different sexes"), std::string::npos) << run.err;
+    run = Score({"--agree", worked, (root / "missing.fkt").string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("missing.fkt: No such file or directory"), std::string::npos) << run.err;
+}
+
+// A name that a spreadsheet would take for a formula, or that holds terminal escapes: the export line
+// shows it as text, without control characters; JSON escapes them.
+TEST_F(Fktscore, NamesDoNotActOnTheReader) {
+    std::string bytes = Slurp(Fixture("exam_worked_example.fkt"));
+    bytes.replace(0, bytes.find("\r\n"), "=HYPERLINK(\"http://x\")\x1b[2J;@SUM(1)\t");
+    const std::string file = (drive_.root() / "formula.fkt").string();
+    std::ofstream(file, std::ios::binary) << bytes;
+    Outcome run = Score({file});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.out.starts_with("'=HYPERLINK(\"http://x\")?[2J;'@SUM(1)?;60;45;")) << run.out;
+    for (std::size_t i = 0; i + 2 < run.out.size(); ++i)
+        EXPECT_GE(static_cast<unsigned char>(run.out[i]), 0x20);
+    run = Score({"--json", file});
+    EXPECT_NE(run.out.find(R"("name":"=HYPERLINK(\"http://x\")\u001b[2J;@SUM(1)\t")"), std::string::npos)
+        << run.out;
 }
 
 TEST_F(Fktscore, OutputThatCannotBeWritten) {

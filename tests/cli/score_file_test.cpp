@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -63,6 +65,7 @@ TEST(Scorer, ScoresEveryFileAsTheProgramDoes) {
         {"LF CR counts as two line ends", "A\n\r" + worked},
         {"30 lines, the last without its line end", head30.substr(0, head30.size() - 2)},
         {"29 lines", head30.substr(0, head30.rfind("\r\n", head30.size() - 3) + 2)},
+        {"answer blocks cut short", worked.substr(0, worked.size() - 40)},
         {"empty", ""},
     };
     Scorer scorer(keys);
@@ -160,12 +163,13 @@ TEST(AppendJsonString, EscapesAndKeepsUtf8Valid) {
         {"Kiss \"Öcsi\" Ödön", R"("Kiss \"Öcsi\" Ödön")"},
         {"a\\b/c", R"("a\\b/c")"},
         {"\b\f\n\r\t", R"("\b\f\n\r\t")"},
-        {std::string("\x00\x01\x1f\x7f", 4), "\"\\u0000\\u0001\\u001f\x7f\""},
-        {"\xF0\x9F\x98\x80 \xE2\x82\xAC", "\"\xF0\x9F\x98\x80 \xE2\x82\xAC\""},  // 4 and 3 bytes
-        {"a\xFFz", "\"a\xEF\xBF\xBDz\""},                                        // not a lead byte
-        {"\xC3", "\"\xEF\xBF\xBD\""},                                            // cut short
-        {"\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},                            // overlong
-        {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},            // a surrogate
+        {std::string("\x00\x01\x1f\x7f", 4), R"("\u0000\u0001\u001f\u007f")"},
+        {"\xC2\x80\xC2\x9B\xC2\x9F\xC2\xA0", "\"\\u0080\\u009b\\u009f\xC2\xA0\""},  // C1 controls, then NBSP
+        {"\xF0\x9F\x98\x80 \xE2\x82\xAC", "\"\xF0\x9F\x98\x80 \xE2\x82\xAC\""},     // 4 and 3 bytes
+        {"a\xFFz", "\"a\xEF\xBF\xBDz\""},                                           // not a lead byte
+        {"\xC3", "\"\xEF\xBF\xBD\""},                                               // cut short
+        {"\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},                               // overlong
+        {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},               // a surrogate
         {"\xE1"
          "bel",
          "\"\xEF\xBF\xBD"
@@ -178,7 +182,7 @@ TEST(AppendJsonString, EscapesAndKeepsUtf8Valid) {
     }
 }
 
-TEST(FileReader, ReadsWholeFilesIntoOneReusedBuffer) {
+TEST(FileReader, ReadsWholeRegularFilesUnderTheLimit) {
     test::TempDrive t(false);
     const auto put = [&](const char* name, const std::string& bytes) {
         t.put(std::string("c:\\") + name, bytes);
@@ -189,21 +193,35 @@ TEST(FileReader, ReadsWholeFilesIntoOneReusedBuffer) {
     const std::string largePath = put("large.fkt", large);
     const std::string smallPath = put("small.fkt", "abc\r\n");
     const std::string emptyPath = put("empty.fkt", "");
+    const std::string atLimit = put("limit.fkt", std::string(FileReader::kKeyLimit, 'k'));
+    const std::string overLimit = put("over.fkt", std::string(FileReader::kKeyLimit + 1, 'k'));
 
     FileReader reader;
     std::string_view bytes;
-    ASSERT_EQ(reader.Read(largePath.c_str(), bytes), 0);
+    const std::size_t limit = FileReader::kExaminationLimit;
+    ASSERT_EQ(reader.Read(largePath.c_str(), limit, bytes), "");
     EXPECT_EQ(bytes, large);
-    ASSERT_EQ(reader.Read(smallPath.c_str(), bytes), 0);
+    ASSERT_EQ(reader.Read(smallPath.c_str(), limit, bytes), "");
     EXPECT_EQ(bytes, "abc\r\n");
-    ASSERT_EQ(reader.Read(emptyPath.c_str(), bytes), 0);
+    ASSERT_EQ(reader.Read(emptyPath.c_str(), limit, bytes), "");
     EXPECT_EQ(bytes, "");
-    // A file whose size the system gives as 0 but which has content.
-    ASSERT_EQ(reader.Read("/proc/self/status", bytes), 0);
+    ASSERT_EQ(reader.Read(atLimit.c_str(), FileReader::kKeyLimit, bytes), "");
+    EXPECT_EQ(bytes.size(), FileReader::kKeyLimit);
+    EXPECT_EQ(reader.Read(overLimit.c_str(), FileReader::kKeyLimit, bytes), "larger than 64 KiB");
+    EXPECT_EQ(reader.Read(largePath.c_str(), 256 * 1024, bytes), "larger than 256 KiB");
+    // A file whose size the system gives as 0 but which has content, read to its end or to the limit.
+    ASSERT_EQ(reader.Read("/proc/self/status", limit, bytes), "");
     EXPECT_TRUE(bytes.starts_with("Name:")) << bytes.substr(0, 20);
+    EXPECT_EQ(reader.Read("/proc/self/status", 16, bytes), "larger than 16 bytes");
 
-    EXPECT_EQ(reader.Read((t.root() / "missing.fkt").c_str(), bytes), ENOENT);
-    EXPECT_EQ(reader.Read(t.root().c_str(), bytes), EISDIR);
+    EXPECT_EQ(reader.Read((t.root() / "missing.fkt").c_str(), limit, bytes), "No such file or directory");
+    EXPECT_EQ(reader.Read(t.root().c_str(), limit, bytes), "Is a directory");
+    // Neither is read: a pipe without a writer would block, /dev/zero would never end.
+    const std::string fifo = (t.root() / "fifo.fkt").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(reader.Read(fifo.c_str(), limit, bytes), "not a regular file");
+    EXPECT_EQ(reader.Read("/dev/zero", limit, bytes), "not a regular file");
+    EXPECT_EQ(reader.Read("/dev/null", limit, bytes), "not a regular file");
 }
 
 }  // namespace

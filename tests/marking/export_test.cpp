@@ -36,5 +36,38 @@ TEST(Export, OneLineOfTwentyFieldsAppendedPerSubject) {
                  platform::FileError);
 }
 
+// A name that a spreadsheet would run as a formula is shown as text; a control character never reaches the
+// file. Both rules hold for every field that the name's own semicolons make.
+TEST(Export, NamesThatWouldActOnTheReader) {
+    struct Case {
+        std::string name, written;
+    } cases[] = {
+        {"=HYPERLINK(\"http://x\";\"y\")", "'=HYPERLINK(\"http://x\";\"y\")"},
+        {"+36 1 234", "'+36 1 234"},
+        {"-2+3", "'-2+3"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"Kiss;=1+1", "Kiss;'=1+1"},
+        {";-x", ";'-x"},
+        {"Kiss-Nagy \xC9va", "Kiss-Nagy \xC9va"},        // a hyphen inside a name stays as it is
+        {"'Anna", "'Anna"},                              // an apostrophe of the user's own: unchanged
+        {"Kiss\x1b[31m\xC9va\x07", "Kiss?[31m\xC9va?"},  // a terminal escape and a bell
+        {"a\tb\x7f", "a?b?"},                            // a tab would split the field
+        {std::string("\x00=x", 3), "?=x"},               // no longer at the start of the field
+        {"\x81\x83\x88\x90\x98", "?????"},               // the bytes code page 1250 leaves unassigned
+        {"\x8A\x9A\x9B\xA0", "\x8A\x9A\x9B\xA0"},        // \xC5\xA0, \xC5\xA1, \xE2\x80\xBA, NBSP: letters
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ExportName(c.name), c.written) << c.name;
+        EXPECT_EQ(ExportLine(c.name, ScoreProfile{}, GcrFigures{}).substr(0, c.written.size() + 3),
+                  c.written + ";0;");
+    }
+
+    test::TempDrive t;
+    const std::string file = "c:\\kelmar\\fkt\\excel\\csoport.txt";
+    ExportForSpreadsheet(t, file, "=1+1\x1b", ScoreProfile{}, GcrFigures{});
+    EXPECT_EQ(t.get(file), "'=1+1?;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;\r\n");
+}
+
 }  // namespace
 }  // namespace fkt

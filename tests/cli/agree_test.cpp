@@ -1,0 +1,196 @@
+// fktscore --agree on small markings whose figures are worked out by hand below.
+
+#include "cli/agree.h"
+
+#include <gtest/gtest.h>
+
+#include "cli/random_exams.h"
+#include "marking/gcr.h"
+#include "results/marks_fixture.h"
+#include "support/temp_drive.h"
+
+namespace fkt::cli {
+namespace {
+
+using Json = nlohmann::json;
+
+ScoredFile Scored(const std::string& file, const MarkingGrid& marks, Sex sex = Sex::Male) {
+    Scorer scorer(ReadGcrKeys(platform::Drive(FKT_SHIPPED_TREE)));
+    EXPECT_TRUE(scorer.Score(test::RandomExams::File(marks, sex)));
+    return {file, scorer.score(), scorer.grid(), {}};
+}
+
+MarkingGrid Everywhere(const char* code) {
+    MarkingGrid grid;
+    for (int p = 1; p <= kPictureCount; ++p) grid.setCell(MarkCodeOf(MarkCodeNumber(code)).column, p, code);
+    return grid;
+}
+
+Json TScore(const Json& agree, const std::string& figure) {
+    for (const Json& t : agree["TScores"])
+        if (t["figure"] == figure) return t;
+    return nullptr;
+}
+
+struct Expected {
+    const char* what;
+    MarkingGrid first, second;
+    int agreeing;
+    int both, firstOnly, secondOnly, neither;
+    std::optional<double> kappa;
+};
+
+// Cohen's kappa over the N = 264 presence decisions, with a = both, b = first only, c = second only,
+// d = neither: observed po = (a + d) / N, expected pe = ((a + b)(a + c) + (c + d)(b + d)) / N², kappa =
+// (po - pe) / (1 - pe) = (N (a + d) - E) / (N² - E) with E = (a + b)(a + c) + (c + d)(b + d); N² = 69696.
+//
+// Identical (the worked example twice): pictures 1-12 and 20 hold one code each, 13-19 two: a = 13 + 14
+//   = 27, b = c = 0, d = 264 - 27 = 237. E = 27 * 27 + 237 * 237 = 729 + 56169 = 56898;
+//   kappa = (264 * 264 - 56898) / (69696 - 56898) = 12798 / 12798 = 1. All 24 pictures agree.
+// Disjoint (EV on every picture against IV on every picture): a = 0, b = c = 24, d = 264 - 48 = 216.
+//   E = 24 * 24 + 240 * 240 = 576 + 57600 = 58176; kappa = (264 * 216 - 58176) / (69696 - 58176)
+//   = (57024 - 58176) / 11520 = -1152 / 11520 = -0.1. No picture agrees.
+// Unmarked twice: a = b = c = 0, d = 264: E = 264 * 264 = N², the expected agreement is 1: no kappa.
+//   All 24 pictures agree (both sets empty).
+// One picture different (worked example; picture 1 "EV" becomes "IV", and picture 21's parenthesised
+//   "(EV)" becomes "(KM)", which is not compared): a = 26, b = 1 (EV on 1), c = 1 (IV on 1),
+//   d = 264 - 28 = 236. E = 27 * 27 + 237 * 237 = 56898; kappa = (264 * 262 - 56898) / (69696 - 56898)
+//   = (69168 - 56898) / 12798 = 12270 / 12798 = 0.958742... 23 pictures agree.
+TEST(Agree, HandWorkedMarkings) {
+    MarkingGrid oneDifferent = test::WorkedExample();
+    oneDifferent.setCell(MarkColumn::OD, 1, "IV");
+    MarkingGrid parenthesisedEV = test::WorkedExample(), parenthesisedKM = oneDifferent;
+    parenthesisedEV.setCell(MarkColumn::Parenthesised, 21, "(EV)");
+    parenthesisedKM.setCell(MarkColumn::Parenthesised, 21, "(KM)");
+    const Expected cases[] = {
+        {"identical", test::WorkedExample(), test::WorkedExample(), 24, 27, 0, 0, 237, 1.0},
+        {"disjoint", Everywhere("EV"), Everywhere("IV"), 0, 0, 24, 24, 216, -1152.0 / 11520},
+        {"unmarked twice", MarkingGrid{}, MarkingGrid{}, 24, 0, 0, 0, 264, std::nullopt},
+        {"one picture", parenthesisedEV, parenthesisedKM, 23, 26, 1, 1, 236, 12270.0 / 12798},
+    };
+    for (const Expected& e : cases) {
+        SCOPED_TRACE(e.what);
+        const Agreement a = CompareMarkings(e.first, e.second);
+        EXPECT_EQ(a.agreeingPictures, e.agreeing);
+        EXPECT_EQ(a.PictureAgreement(), e.agreeing / 24.0);
+        EXPECT_EQ(a.both, e.both);
+        EXPECT_EQ(a.firstOnly, e.firstOnly);
+        EXPECT_EQ(a.secondOnly, e.secondOnly);
+        EXPECT_EQ(a.neither, e.neither);
+        ASSERT_EQ(a.Kappa().has_value(), e.kappa.has_value());
+        if (e.kappa) {
+            EXPECT_DOUBLE_EQ(*a.Kappa(), *e.kappa);
+        }
+    }
+
+    const Agreement one = CompareMarkings(parenthesisedEV, parenthesisedKM);
+    EXPECT_FALSE(one.pictures[0].agree);
+    EXPECT_EQ(one.pictures[0].first, std::vector<int>{MarkCodeNumber("EV")});
+    EXPECT_EQ(one.pictures[0].second, std::vector<int>{MarkCodeNumber("IV")});
+    EXPECT_TRUE(one.pictures[20].agree);  // only the parenthesised marks differ
+    // The worked example gives EV pictures 1, 2, 13, 17, 20 and IV 3, 14, 17; the second moves 1 to IV.
+    EXPECT_EQ(one.codes[MarkCodeNumber("EV") - 1], (CodeAgreement{5, 4, 4}));
+    EXPECT_EQ(one.codes[MarkCodeNumber("IV") - 1], (CodeAgreement{3, 4, 3}));
+    EXPECT_EQ(one.codes[MarkCodeNumber("KM") - 1], (CodeAgreement{2, 2, 2}));
+}
+
+// T-scores by hand from the men's norms. One picture different: EV 4.0 (row 9: 60) becomes 3.0 (row 7:
+// 56), IV 2.0 (row 5: 59) becomes 3.0 (row 7: 68); Sum_E 9 of 20 = 45 % (EXP row 23: 49) becomes 8 =
+// 40 % (row 20: 45); Sum_I 6 = 30 % (INP row 15: 56) becomes 7 = 35 % (row 18: 63); GCR: picture 1's key
+// is NM, neither EV nor IV earns a point, so both keep 1.0 and 16. Disjoint: EV on all 24 pictures is raw
+// 24, beyond the last row, which gives 82; IV raw 0 gives 40; the second marking has EV 0 (35), IV 24 (84).
+TEST(Agree, TScoresOfBothAndTheirDifferences) {
+    MarkingGrid second = test::WorkedExample();
+    second.setCell(MarkColumn::OD, 1, "IV");
+    Json json = AgreeJson(Scored("a.fkt", test::WorkedExample()), Scored("b.fkt", second));
+    EXPECT_EQ(TScore(json, "EV"),
+              (Json{{"figure", "EV"}, {"first", 60}, {"second", 56}, {"difference", -4}}));
+    EXPECT_EQ(TScore(json, "IV")["difference"], 9);
+    EXPECT_EQ(TScore(json, "EXP"),
+              (Json{{"figure", "EXP"}, {"first", 49}, {"second", 45}, {"difference", -4}}));
+    EXPECT_EQ(TScore(json, "INP")["difference"], 7);
+    EXPECT_EQ(TScore(json, "KM")["difference"], 0);
+    EXPECT_EQ(TScore(json, "GCR"),
+              (Json{{"figure", "GCR"}, {"first", 16}, {"second", 16}, {"difference", 0}}));
+    EXPECT_EQ(json["TScores"].size(), 19u);
+    EXPECT_EQ(json["AgreeingPictures"], 23);
+    EXPECT_EQ(json["decisions"], (Json{{"both", 26}, {"firstOnly", 1}, {"secondOnly", 1}, {"neither", 236}}));
+    EXPECT_EQ(json["pictures"][0], (Json{{"picture", 1},
+                                         {"first", {"EV"}},
+                                         {"second", {"IV"}},
+                                         {"firstParenthesised", ""},
+                                         {"secondParenthesised", ""},
+                                         {"agree", false}}));
+    EXPECT_EQ(json["codes"]["EV"], (Json{{"first", 5}, {"second", 4}, {"both", 4}}));
+
+    json = AgreeJson(Scored("a.fkt", Everywhere("EV")), Scored("b.fkt", Everywhere("IV")));
+    EXPECT_EQ(TScore(json, "EV"),
+              (Json{{"figure", "EV"}, {"first", 82}, {"second", 35}, {"difference", -47}}));
+    EXPECT_EQ(TScore(json, "IV"),
+              (Json{{"figure", "IV"}, {"first", 40}, {"second", 84}, {"difference", 44}}));
+    EXPECT_DOUBLE_EQ(double(json["Kappa"]), -0.1);
+    EXPECT_EQ(json["PictureAgreement"], 0.0);
+
+    json = AgreeJson(Scored("a.fkt", MarkingGrid{}), Scored("b.fkt", MarkingGrid{}));
+    EXPECT_TRUE(json["Kappa"].is_null());
+    EXPECT_EQ(json["PictureAgreement"], 1.0);
+}
+
+TEST(Agree, GcrTotalWithoutTScoreHasNoDifference) {
+    // A key that every picture's single EV matches: 24 points, no row in the tables.
+    platform::Lines key{"kulcs"};
+    for (int p = 1; p <= kPictureCount; ++p) key.push_back("EV,;");
+    Scorer scorer(ParseGcrKeys(key));
+    ASSERT_TRUE(scorer.Score(test::RandomExams::File(Everywhere("EV"), Sex::Female)));
+    const ScoredFile first{"a.fkt", scorer.score(), scorer.grid(), {}};
+    ASSERT_TRUE(scorer.Score(test::RandomExams::File(Everywhere("IV"), Sex::Female)));
+    const ScoredFile second{"b.fkt", scorer.score(), scorer.grid(), {}};
+    const Json json = AgreeJson(first, second);
+    EXPECT_EQ(TScore(json, "GCR"),
+              (Json{{"figure", "GCR"}, {"first", nullptr}, {"second", 10}, {"difference", nullptr}}));
+    std::string text;
+    AppendAgreeText(text, first, second);
+    EXPECT_NE(text.find("\n  GCR       --       10       --\n"), std::string::npos) << text;
+}
+
+TEST(Agree, HungarianText) {
+    MarkingGrid second = test::WorkedExample();
+    second.setCell(MarkColumn::OD, 1, "IV");
+    second.setCell(MarkColumn::Parenthesised, 1, "(KE)");
+    std::string text;
+    AppendAgreeText(text, Scored("a.fkt", test::WorkedExample()), Scored("b.fkt", second));
+    for (const char* line : {
+             "  Első:    a.fkt — Teszt Elek\n",
+             "\n   1.  EV              IV (KE)         NEM\n",
+             "\n  13.  EV NE           EV NE           igen\n",
+             "\n  24.  –               –               igen\n",
+             "\nEgyező képek: 23 a 24-ből, PictureAgreement = 23/24 = 0.9583\n",
+             "\n  mindkettőben 26, csak az elsőben 1, csak a másodikban 1, egyikben sem 236\n",
+             "\n  megfigyelt egyezés (26 + 236) / 264 = 0.9924, várható egyezés 56898 / 69696 = 0.8164\n",
+             "\n  Kappa = 0.9587\n",
+             "\n  EV       5        4          4\n",
+             "\n  EV        60       56       −4\n",
+             "\n  IV        59       68       +9\n",
+         })
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+
+    text.clear();
+    AppendAgreeText(text, Scored("a.fkt", MarkingGrid{}), Scored("b.fkt", MarkingGrid{}));
+    EXPECT_NE(text.find("  Kappa: nincs (a várható egyezés 1"), std::string::npos) << text;
+}
+
+TEST(Agree, FirstDifferentAnswer) {
+    Answers a, b;
+    EXPECT_EQ(FirstDifferentAnswer(a, b), std::nullopt);
+    a[6] = {"Bocsánat."};
+    b[6] = {"Bocsánat."};
+    EXPECT_EQ(FirstDifferentAnswer(a, b), std::nullopt);
+    b[9] = {"Nem én voltam."};
+    EXPECT_EQ(FirstDifferentAnswer(a, b), 10);
+    a[2] = {"x", ""};
+    b[2] = {"x"};
+    EXPECT_EQ(FirstDifferentAnswer(a, b), 3);
+}
+
+}  // namespace
+}  // namespace fkt::cli

@@ -1,0 +1,67 @@
+#pragma once
+// Random examination files for the fktscore tests: marks as mark entry makes them (one or two codes, run
+// together in one cell when they share a column, now and then a parenthesised mark), and now and then what
+// only a hand-edited file holds (three codes in a cell, a code twice, a code in another column, a text that
+// is no code), for both sexes.
+
+#include <random>
+#include <string>
+
+#include "marking/exam_file.h"
+#include "model/mark_code.h"
+
+namespace fkt::test {
+
+class RandomExams {
+public:
+    explicit RandomExams(unsigned seed) : random_(seed) {}
+
+    MarkingGrid Marks() {
+        MarkingGrid grid;
+        const double marked = Between(0, 9) == 0 ? 0.2 : 0.92;  // now and then a sparse marking
+        for (int p = 1; p <= kPictureCount; ++p) {
+            if (!Chance(marked)) continue;
+            const int count = Chance(0.55) ? 1 : 2;
+            int first = 0;
+            for (int m = 0; m < count; ++m) {
+                int number = Code();
+                while (number == first) number = Code();
+                first = number;
+                const MarkCode& code = MarkCodeOf(number);
+                grid.setCell(code.column, p, grid.cell(code.column, p) + std::string(code.code));
+            }
+            if (Chance(0.15))
+                grid.setCell(MarkColumn::Parenthesised, p, std::string(MarkCodeOf(Code()).parenthesised));
+            if (Chance(0.06)) Oddity(grid, p);
+        }
+        return grid;
+    }
+
+    Sex AnySex() { return Chance(0.5) ? Sex::Male : Sex::Female; }
+
+    // The bytes of a file with these marks, sex and one answer line a picture.
+    static std::string File(const MarkingGrid& grid, Sex sex, const std::string& name = "Teszt Elek") {
+        PersonalData personal;
+        personal.name = name;
+        personal.sex = sex;
+        Answers answers;
+        for (int p = 1; p <= kPictureCount; ++p) answers[p - 1] = {"valasz " + std::to_string(p)};
+        return FormatExaminationFile(personal, grid, answers);
+    }
+
+private:
+    int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+    bool Chance(double p) { return std::bernoulli_distribution(p)(random_); }
+    int Code() { return Between(1, int(kMarkCodes.size())); }
+
+    void Oddity(MarkingGrid& grid, int p) {
+        const int column = Between(MarkColumn::OD, MarkColumn::NP);
+        const std::string a(MarkCodeOf(Code()).code), b(MarkCodeOf(Code()).code), c(MarkCodeOf(Code()).code);
+        const std::string odd[] = {a + b + c, a + a, a, "XY", "ev", a + "X"};
+        grid.setCell(column, p, grid.cell(column, p) + odd[Between(0, 5)]);
+    }
+
+    std::mt19937 random_;
+};
+
+}  // namespace fkt::test
