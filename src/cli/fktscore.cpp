@@ -78,14 +78,14 @@ output is code page 1250 (the name's bytes as the file holds them). The JSON
 output is UTF-8: the name and the code are converted from code page 1250, the
 file argument is taken as UTF-8, a malformed byte in it becoming U+FFFD.
 
-A FILE that cannot be read, or that ends before its 24th mark line (the
-program refuses such a file as incomplete), is named on standard error and
+A FILE that cannot be read, or that is not what the program writes (the
+program refuses such a file as damaged), is named on standard error and
 gets no output line; the other files are still scored. Messages are in English
 and show file names as given.
 
 Exit status:
   0  every file was scored
-  1  at least one file could not be read or was incomplete
+  1  at least one file could not be read or was damaged
   2  usage error (no FILE, an unknown option, --key without a file), or the
      GCR key could not be read; then no file is scored
   3  standard output could not be written
@@ -215,8 +215,8 @@ int main(int argc, char** argv) {
             Complain(out, std::string(file) + ": " + std::strerror(error));
             status = kFileFailed;
         } else if (!scorer.Score(bytes)) {
-            Complain(out,
-                     std::string(file) + ": incomplete examination file: it ends before its 24th mark line");
+            Complain(out, std::string(file) + ": damaged examination file: line " +
+                              std::to_string(scorer.fault().line) + " is not what the program writes there");
             status = kFileFailed;
         } else if (options.json) {
             fkt::cli::AppendJsonLine(out.buffer(), file, scorer.score());

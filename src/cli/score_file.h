@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "marking/exam_file.h"
 #include "marking/gcr.h"
 #include "model/marking_grid.h"
 #include "model/personal_data.h"
@@ -31,15 +32,17 @@ public:
 
     // Scores the bytes as the program does after opening the file: the marks and the sex line from the file,
     // the GCR against the key, the profile and the T-scores for the sex. False for a file that the program
-    // refuses as incomplete (it ends before its 24th MarkLine). score() holds the figures until the next
-    // call.
+    // refuses as damaged; fault() then names its first line that does not fit. score() holds the figures
+    // until the next call.
     bool Score(std::string_view bytes);
     const FileScore& score() const { return score_; }
+    const ExaminationFileFault& fault() const { return fault_; }
 
 private:
     GcrKeys keys_;
     MarkingGrid grid_;
     FileScore score_;
+    ExaminationFileFault fault_;
 };
 
 // The six personal lines and the 24 MarkLines with their line ends (CR, LF or CR LF, as the reader splits
