@@ -16,6 +16,8 @@
 #include <QToolTip>
 #include <filesystem>
 
+#include "marking/exam_file.h"
+#include "model/paths.h"
 #include "personal/code_name.h"
 #include "personal/kalendar.h"
 #include "personal/vv.h"
@@ -152,11 +154,14 @@ TEST_F(PersonalFormTest, TheWarningKnowsTheArchiveAsItWasAtTheFirstActivation) {
         std::string typed, field;
         bool warns;
     } cases[] = {
-        {"abc", "ABC", true}, {hu("ábel"), hu("ÁBEL"), false},  // accented letters are upper-cased in the
-                                                                // code, never in the name
-        {"x.y", "X.Y", true},                                   // saving X.Y replaces x.y.fkt
-        {"x", "X", true},                                       // the part before the first point
-        {"x.", "X.", false},  {"notes", "NOTES", false},       {"new", "NEW", false},
+        {"abc", "ABC", true},
+        {hu("ábel"), hu("ÁBEL"), false},  // accented letters are upper-cased in the
+                                          // code, never in the name
+        {"x.y", "X.Y", true},             // saving X.Y replaces x.y.fkt
+        {"x", "X", true},                 // the part before the first point
+        {"x.", "X.", false},
+        {"notes", "NOTES", false},
+        {"new", "NEW", false},
     };
     for (const auto& c : cases) {
         typeCode(c.typed);
@@ -423,6 +428,33 @@ TEST_F(PersonalFormTest, TheCodeOfAFileNameStandsAsItIs) {
     EXPECT_EQ(ui::fromQt(form().Edit4->text()), hu("ÁXBELŐ2"));
     EXPECT_EQ(ws->state.personal.code, hu("ÁXBELŐ2"));
     EXPECT_EQ(platform.beeps, 0);
+}
+
+// A damaged file is refused before anything is replaced: the form, the marks and the answers stay.
+TEST_F(PersonalFormTest, ADamagedFileChangesNothingOfTheCurrentExamination) {
+    startProgram();
+    unlock();
+    ws->state.personal.name = hu("Régi Név");
+    form().ShowPersonalData();
+    ws->state.marks.setCell(MarkColumn::OD, 1, "EV");
+    platform::writeLines(drive, paths::AnswerFile(1), {hu("régi válasz")});
+    std::string damaged = test::fixture("exam_complete.fkt");
+    damaged.replace(damaged.find("EVMV,,,(NE);"), 12, "EVMV,,,(NE);x");  // line 10
+    drive.put(kArchive + "rossz.fkt", damaged);
+
+    try {
+        ReadExaminationFile(*ws, kArchive + "rossz.fkt");
+        FAIL() << "a damaged file was read";
+    } catch (const DamagedExaminationFile& e) {
+        EXPECT_NE(std::string(e.what()).find(hu("A(z) 10. sor: itt a(z) 4. kép jelöléseinek sora")),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_TRUE(platform.callsStartingWith("modal:").empty());
+    EXPECT_EQ(ws->state.personal.name, hu("Régi Név"));
+    EXPECT_EQ(ui::fromQt(form().Edit1->text()), hu("Régi Név"));
+    EXPECT_EQ(ws->state.marks.cell(MarkColumn::OD, 1), "EV");
+    EXPECT_EQ(platform::readLines(drive, paths::AnswerFile(1)), platform::Lines{hu("régi válasz")});
 }
 
 // No single-line field holds a line break or another control character, however it came in.
