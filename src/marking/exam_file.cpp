@@ -50,11 +50,19 @@ bool IsParenthesisedCell(std::string_view cell) {
            (cell.size() == 4 && cell.front() == '(' && cell.back() == ')' && IsMarkCode(cell.substr(1, 2)));
 }
 
+// Exactly "OD,ED,NP,(X);" with marks in its cells (which hold no comma or semicolon themselves).
 bool IsWrittenMarkLine(std::string_view line) {
-    const MarkRow row = ParseMarkLine(line);
-    return FormatMarkLine(row) == line && IsMarkCell(row[0], MarkColumn::OD) &&
-           IsMarkCell(row[1], MarkColumn::ED) && IsMarkCell(row[2], MarkColumn::NP) &&
-           IsParenthesisedCell(row[3]);
+    if (!line.ends_with(';')) return false;
+    line.remove_suffix(1);
+    std::string_view cells[3];
+    for (std::string_view& cell : cells) {
+        const std::size_t comma = line.find(',');
+        if (comma == std::string_view::npos) return false;
+        cell = line.substr(0, comma);
+        line.remove_prefix(comma + 1);
+    }
+    return IsMarkCell(cells[0], MarkColumn::OD) && IsMarkCell(cells[1], MarkColumn::ED) &&
+           IsMarkCell(cells[2], MarkColumn::NP) && IsParenthesisedCell(line);
 }
 
 // index: the 0-based line that does not fit; expected: what should stand there.
@@ -116,10 +124,12 @@ std::optional<ExaminationFileFault> CheckStructure(const platform::Lines& lines)
     return CheckAnswerBlocks(lines);
 }
 
-// A line break inside a text would shift every later line of the file.
-void RefuseLineBreak(std::string_view text, const std::string& what) {
+// A line break inside a text would shift every later line of the file. what() names the text: called only
+// on a refusal, so that a save builds no message.
+template <class What>
+void RefuseLineBreak(std::string_view text, const What& what) {
     if (text.find_first_of("\r\n") != std::string_view::npos)
-        throw UnwritableExaminationLine(hu("A vizsgálat nem menthető: ") + what +
+        throw UnwritableExaminationLine(hu("A vizsgálat nem menthető: ") + what() +
                                         hu(" sortörést tartalmaz, amely a fájl sorait elcsúsztatná. A fájl "
                                            "nem íródott ki."));
 }
@@ -168,7 +178,7 @@ std::string FormatExaminationFile(const PersonalData& personal, const MarkingGri
     };
     platform::Lines lines;
     for (const auto& [text, what] : personalLines) {
-        RefuseLineBreak(*text, hu(what));
+        RefuseLineBreak(*text, [what = what] { return hu(what); });
         lines.push_back(*text);
     }
     lines.push_back(personal.sex == Sex::Male ? "1" : "2");
@@ -176,12 +186,12 @@ std::string FormatExaminationFile(const PersonalData& personal, const MarkingGri
         lines.push_back(
             FormatMarkLine({grid.cell(MarkColumn::OD, p), grid.cell(MarkColumn::ED, p),
                             grid.cell(MarkColumn::NP, p), grid.cell(MarkColumn::Parenthesised, p)}));
-        RefuseLineBreak(lines.back(), hu("a(z) ") + Num(p) + hu(". kép jelölése"));
+        RefuseLineBreak(lines.back(), [p] { return hu("a(z) ") + Num(p) + hu(". kép jelölése"); });
     }
     for (int p = 1; p <= kPictureCount; ++p) {
         lines.push_back(OpeningLine(p));
         for (const std::string& line : answers[p - 1]) {
-            RefuseLineBreak(line, hu("a(z) ") + Num(p) + hu(". kép válaszának egy sora"));
+            RefuseLineBreak(line, [p] { return hu("a(z) ") + Num(p) + hu(". kép válaszának egy sora"); });
             lines.push_back(line);
         }
         lines.push_back(ClosingLine(p));
