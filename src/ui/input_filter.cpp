@@ -8,6 +8,7 @@
 #include <QTextDocument>
 #include <QToolTip>
 #include <algorithm>
+#include <bitset>
 #include <vector>
 
 #include "platform/cp1250.h"
@@ -25,11 +26,14 @@ bool IsControl(char32_t c) {
     return c < 0x20 || (c >= 0x7F && c <= 0x9F);
 }
 
+// The characters of the code page's upper half all lie below U+2200.
 bool InCodePage(char32_t c) {
-    if (c < 0x80) return true;
-    for (int b = 0x80; b < 0x100; ++b)
-        if (platform::cp1250ToUnicode(static_cast<unsigned char>(b)) == c) return true;
-    return false;
+    static const std::bitset<0x2200> upperHalf = [] {
+        std::bitset<0x2200> set;
+        for (int b = 0x80; b < 0x100; ++b) set.set(platform::cp1250ToUnicode(static_cast<unsigned char>(b)));
+        return set;
+    }();
+    return c < 0x80 || (c < upperHalf.size() && upperHalf.test(c));
 }
 
 // The character at i (a surrogate pair counts as one) and its length in UTF-16 units.
