@@ -218,15 +218,15 @@ std::optional<ExaminationFile> ParseExaminationFile(std::string_view bytes, Exam
 
     // As the blocks are read one after the other: a block ends at its first closing line, and the lines up
     // to the next opening line are skipped (the rest of an answer that held its own closing line). The
-    // check above guarantees that every tag sought is there.
+    // check above guarantees that every tag sought is there; the bounds only keep it so.
     std::size_t next = kHeadLines;
     for (int p = 1; p <= kPictureCount; ++p) {
         const std::string opening = OpeningLine(p);
-        while (lines[next] != opening) ++next;
+        while (next < lines.size() && lines[next] != opening) ++next;
         ++next;
         const std::string closing = ClosingLine(p);
         platform::Lines& answer = file.answers[p - 1];
-        while (lines[next] != closing) answer.push_back(lines[next++]);
+        while (next < lines.size() && lines[next] != closing) answer.push_back(lines[next++]);
         ++next;
     }
     return file;

@@ -48,7 +48,7 @@ enum class Verdict { Keep, Space, Refuse };
 Verdict Judge(char32_t c, InputKind kind) {
     if (IsLineBreak(c)) {
         if (kind == InputKind::Line) return Verdict::Space;
-        return c == 0x85 && kind == InputKind::Lines ? Verdict::Refuse : Verdict::Keep;
+        return c == 0x85 ? Verdict::Refuse : Verdict::Keep;  // a memo's own breaks are the others
     }
     if (!InCodePage(c)) return Verdict::Refuse;
     if (kind == InputKind::Text) return Verdict::Keep;

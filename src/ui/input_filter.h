@@ -28,8 +28,8 @@ struct CleanedInput {
     QString refused;  // the refused characters, each once, in the order they came
 };
 
-// Cleans a typed or pasted text. CR LF counts as one line break; U+2028, U+2029 and U+0085 are line breaks
-// too.
+// Cleans a typed or pasted text. CR LF counts as one line break; U+2028 and U+2029 are line breaks too, and
+// so is U+0085 in a single-line field (a memo refuses it, as the code page lacks it).
 CleanedInput CleanInput(const QString& typed, InputKind kind);
 
 // The tooltip that names refused characters: „Ж” (U+0416), a control character by its number.

@@ -42,6 +42,8 @@ TEST(InputFilter, CleansWhatEachKindOfFieldCannotHold) {
         {"the code page's own letters and signs", QString::fromUtf8("őŰ€„”–ˇ"), InputKind::Line,
          QString::fromUtf8("őŰ€„”–ˇ"), ""},
         {"a list keeps its line breaks", "a\r\nb\tc\x01", InputKind::Lines, "a\r\nb c", "\x01"},
+        {"a memo takes no line break outside the code page", QString::fromUtf8("a\u0085b"), InputKind::Text,
+         "ab", QString::fromUtf8("\u0085")},
         {"free text keeps tabs and line breaks", QString::fromUtf8("a\tb\nc\x01Ж"), InputKind::Text,
          "a\tb\nc\x01", QString::fromUtf8("Ж")},
         {"a lone surrogate", QString(QChar(0xD83D)) + "a", InputKind::Text, "a", QString(QChar(0xD83D))},
