@@ -122,14 +122,14 @@ name and the code converted from code page 1250, the file argument taken as
 UTF-8, a malformed byte in it becoming U+FFFD; JSON escapes every control
 character, the texts show it as "?".
 
-A FILE that cannot be read, or that ends before its 24th mark line (the
-program refuses such a file as incomplete), is named on standard error and
-gets no output; the other files are still scored. Messages are in English
-and show file names as given, with any control character as "?".
+A FILE that cannot be read, or that is not what the program writes (the
+program refuses such a file as damaged), is named on standard error and gets
+no output; the other files are still scored. Messages are in English and show
+file names as given, with any control character as "?".
 
 Exit status:
   0  every file was scored (--agree: the two markings were compared)
-  1  at least one file could not be read or was incomplete, the others were
+  1  at least one file could not be read or was damaged, the others were
      scored; with --agree, also when the two files hold different answers or
      sexes (nothing is compared)
   2  usage error (no FILE, an unknown option, --key without a file, --explain
@@ -267,13 +267,12 @@ bool ScoreFile(fkt::cli::FileReader& reader, fkt::cli::Scorer& scorer, const std
         Complain(out, fkt::cli::PrintableUtf8(file) + ": " + reason);
         return false;
     }
-    std::optional<fkt::ExaminationFile> whole;
-    if (answers && (whole = fkt::ParseExaminationFile(bytes))) *answers = std::move(whole->answers);
-    if (!scorer.Score(bytes) || (answers && !whole)) {
-        Complain(out, fkt::cli::PrintableUtf8(file) +
-                          ": incomplete examination file: it ends before its 24th mark line");
+    if (!scorer.Score(bytes)) {
+        Complain(out, fkt::cli::PrintableUtf8(file) + ": damaged examination file: line " +
+                          std::to_string(scorer.fault().line) + " is not what the program writes there");
         return false;
     }
+    if (answers) *answers = std::move(fkt::ParseExaminationFile(bytes)->answers);  // read whole just above
     return true;
 }
 

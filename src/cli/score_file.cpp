@@ -125,9 +125,8 @@ void AppendUnicodeEscape(std::string& out, unsigned char c) {
 }  // namespace
 
 bool Scorer::Score(std::string_view bytes) {
-    // The answers enter no figure: parsing only the head keeps a file's cost to its first 30 lines (the whole
-    // file costs half as much again as reading it), and the head is short exactly when the whole file is.
-    std::optional<ExaminationFile> file = ParseExaminationFile(ExaminationHead(bytes));
+    // The whole file is checked, so that a file the program refuses is refused here too.
+    std::optional<ExaminationFile> file = ParseExaminationFile(bytes, &fault_);
     if (!file) return false;
     for (int p = 1; p <= kPictureCount; ++p)
         for (int c = 0; c < 4; ++c) grid_.setCell(MarkColumn::OD + c, p, std::move(file->marks[p - 1][c]));

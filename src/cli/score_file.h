@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "marking/exam_file.h"
 #include "marking/gcr.h"
 #include "model/marking_grid.h"
 #include "model/personal_data.h"
@@ -31,17 +32,19 @@ public:
 
     // Scores the bytes as the program does after opening the file: the marks and the sex line from the file,
     // the GCR against the key, the profile and the T-scores for the sex. False for a file that the program
-    // refuses as incomplete (it ends before its 24th MarkLine). score() and grid() (the marks and GCR
-    // points, as the marking window would show them) hold the figures until the next call.
+    // refuses as damaged; fault() then names its first line that does not fit. score() and grid() (the marks
+    // and GCR points, as the marking window would show them) hold the figures until the next call.
     bool Score(std::string_view bytes);
     const FileScore& score() const { return score_; }
     const MarkingGrid& grid() const { return grid_; }
     const GcrKeys& keys() const { return keys_; }
+    const ExaminationFileFault& fault() const { return fault_; }
 
 private:
     GcrKeys keys_;
     MarkingGrid grid_;
     FileScore score_;
+    ExaminationFileFault fault_;
 };
 
 // CodeFromFileName of a host path (UTF-8): "/" separates folders as "\" does, so /x/kov12.fkt gives KOV12.

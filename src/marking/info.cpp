@@ -7,6 +7,7 @@
 #include "platform/cp1250.h"
 #include "platform/text_file.h"
 #include "shell/window_set.h"
+#include "ui/input_filter.h"
 #include "ui/text.h"
 #include "ui/widgets.h"
 
@@ -17,6 +18,7 @@ TInfoKeret::TInfoKeret(WindowSet& ws)
                ui::FormStyle{ui::FormKind::StaysOnTop, {330, 200}, false, ui::TitleButtons::None}),
       ws_(ws) {
     InfoAblak = ui::FillingMemo(*this, "InfoAblak", hu("segítség"));
+    ui::FilterInput(*InfoAblak, ws.platform);
     QFont font("Arial");
     font.setPixelSize(15);
     InfoAblak->setFont(font);

@@ -7,6 +7,7 @@
 #include "platform/cp1250.h"
 #include "platform/text_file.h"
 #include "shell/window_set.h"
+#include "ui/input_filter.h"
 #include "ui/text.h"
 #include "ui/widgets.h"
 
@@ -17,6 +18,7 @@ Tvv_instr::Tvv_instr(WindowSet& ws)
                ui::FormStyle{ui::FormKind::StaysOnTop, {400, 200}, false, ui::TitleButtons::None}),
       ws_(ws) {
     Memo1 = ui::FillingMemo(*this, "Memo1", hu("instrukció"));
+    ui::FilterInput(*Memo1, ws.platform);
     ui::runGuarded(ws.platform, [this] {
         if (!platform::fileExists(ws_.drive, paths::InstructionFile)) {
             platform().message(hu("Egy fájl hiányzik, telepítse újra a programot!"));

@@ -7,6 +7,7 @@
 #include "platform/cp1250.h"
 #include "platform/text_file.h"
 #include "shell/window_set.h"
+#include "ui/input_filter.h"
 #include "ui/text.h"
 #include "ui/widgets.h"
 
@@ -19,6 +20,7 @@ TPeldatar::TPeldatar(WindowSet& ws)
     const QString hint = ui::toQt(hu("Ha van példa, itt láthatja."));
     setToolTip(hint);
     Memo1 = ui::FillingMemo(*this, "Memo1", hu("példa"));
+    ui::FilterInput(*Memo1, ws.platform);
     Memo1->setToolTip(hint);
     QFont font("Arial");
     font.setPixelSize(15);

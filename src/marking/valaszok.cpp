@@ -9,6 +9,7 @@
 #include "platform/cp1250.h"
 #include "platform/file_error.h"
 #include "shell/window_set.h"
+#include "ui/input_filter.h"
 #include "ui/text.h"
 #include "ui/widgets.h"
 
@@ -45,6 +46,7 @@ Tvalasz::Tvalasz(WindowSet& ws)
                ui::FormStyle{ui::FormKind::StaysOnTop, {400, 150}, false, ui::TitleButtons::None}),
       ws_(ws) {
     Memo1 = ui::FillingMemo(*this, "Memo1", hu("válasz"));
+    ui::FilterInput(*Memo1, ws.platform);
     connect(Memo1, &QPlainTextEdit::textChanged, this, [this] {
         if (!loading_) edited_ = true;
     });

@@ -37,17 +37,41 @@ std::string CleanCode(std::string_view text) {
     for (char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         if (IsForbiddenInCode(c) || (code.empty() && (c == '.' || c == ' '))) continue;
-        code += static_cast<char>(Cp1250Upper(c));
+        code += ch;
     }
     return code;
 }
 
-std::string ArchiveCode(std::string_view fileName) {
-    const std::size_t point = fileName.rfind('.');
-    std::string code(fileName.substr(0, point));
-    for (char& c : code)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+std::string TypedCode(std::string_view text) {
+    std::string code(text);
+    for (char& c : code) c = static_cast<char>(Cp1250Upper(static_cast<unsigned char>(c)));
     return code;
+}
+
+std::string SingleLineText(std::string_view text) {
+    std::string line;
+    line.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\r' || c == '\n' || c == '\t') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            line += ' ';
+        } else if (c >= 0x20 && c != 0x7F && (c < 0x80 || platform::cp1250ToUnicode(c) > 0x9F)) {
+            line += text[i];
+        }
+    }
+    return line;
+}
+
+std::string UpperAtoZ(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+}
+
+std::string ArchiveCode(std::string_view fileName) {
+    return UpperAtoZ(fileName.substr(0, fileName.find('.')));
 }
 
 std::optional<std::size_t> FindArchivedCode(const std::vector<std::string>& archiveCodes,

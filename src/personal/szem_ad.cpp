@@ -10,10 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
-#include <QToolTip>
-#include <QValidator>
 #include <filesystem>
-#include <functional>
 
 #include "model/paths.h"
 #include "personal/code_name.h"
@@ -25,6 +22,7 @@
 #include "platform/text_file.h"
 #include "shell/window_set.h"
 #include "ui/icons.h"
+#include "ui/input_filter.h"
 #include "ui/shell_start.h"
 #include "ui/text.h"
 #include "ui/widgets.h"
@@ -35,25 +33,34 @@ namespace {
 const char* const kCaption = "FKT személyi adatok";
 const char* const kChooseFromList = "válasszon a listából";
 
-// Keeps the code field to what CleanCode allows, as the letters are typed or pasted.
-class CodeValidator : public QValidator {
+std::string codeRule() {
+    return hu("A kód lesz a vizsgálati fájl neve, ezért nem lehet benne ") + std::string(kForbiddenInCode) +
+           hu(" és vezérlőkarakter, és nem kezdődhet ponttal vagy szóközzel.");
+}
+
+}  // namespace
+
+// Keeps the code field to what CleanCode allows, and upper-cases the letters as they are typed or pasted;
+// a code that the program sets stands as it is.
+class CodeValidator : public ui::LineValidator {
 public:
-    CodeValidator(QObject* parent, std::function<void()> refused)
-        : QValidator(parent), refused_(std::move(refused)) {}
+    using ui::LineValidator::LineValidator;
+    bool verbatim = false;
 
-    State validate(QString& input, int& pos) const override {
-        const std::string typed = ui::fromQt(input);
-        const std::string code = CleanCode(typed);
-        if (code == typed) return Acceptable;
-        pos = static_cast<int>(CleanCode(ui::fromQt(input.left(pos))).size());
+protected:
+    QString adjust(QString& input, int& pos, qsizetype begin) const override {
+        std::string left = ui::fromQt(input.left(begin));  // the field holds only code page characters here
+        const std::string inserted = ui::fromQt(input.mid(begin, pos - begin));
+        left += verbatim ? inserted : TypedCode(inserted);
+        const std::string whole = left + ui::fromQt(input.mid(pos));
+        const std::string code = CleanCode(whole);
+        pos = static_cast<int>(CleanCode(left).size());
         input = ui::toQt(code);
-        if (code.size() < typed.size()) refused_();
-        return Acceptable;
+        return code.size() < whole.size() ? ui::toQt(codeRule()) : QString();
     }
-
-private:
-    std::function<void()> refused_;
 };
+
+namespace {
 
 QLabel* label(QWidget* parent, const char* name, const char* text, int x, int y) {
     auto* l = new QLabel(ui::toQt(hu(text)), parent);
@@ -84,11 +91,6 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, cons
     b->setObjectName(name);
     b->setGeometry(place);
     return b;
-}
-
-std::string codeRule() {
-    return hu("A kód lesz a vizsgálati fájl neve, ezért nem lehet benne ") + std::string(kForbiddenInCode) +
-           hu(" és vezérlőkarakter, és nem kezdődhet ponttal vagy szóközzel.");
 }
 
 }  // namespace
@@ -144,7 +146,8 @@ TSzemAd::TSzemAd(WindowSet& ws)
     Shape1->setGeometry(96, 67, 15, 15);
     Shape1->hide();
     Edit4 = field(this, "Edit4", "A Vsz. kódja", {114, 64, 145, 24});
-    Edit4->setValidator(new CodeValidator(Edit4, [this] { CodeRefused(); }));
+    codeValidator_ = new CodeValidator(*Edit4, ws.platform);
+    Edit4->setValidator(codeValidator_);
     Edit4->setToolTip(ui::toQt(codeRule()));
     // The HTML protocol c:\kelmar\fkt\html\CODE.html must fit the 79 characters the desktop is handed.
     Edit4->setMaxLength(
@@ -171,9 +174,11 @@ TSzemAd::TSzemAd(WindowSet& ws)
     ComboBox2 = dropDown(this, "ComboBox2", "Isk. végzettsége", {11, 247, 163, 24});
     Label5 = label(this, "Label5", "Vizsgálatvezető:", 213, 229);
     ComboBox1 = dropDown(this, "ComboBox1", "Vizsgálatvezető", {209, 249, 169, 24});
-    // The hint stands in the empty field, so the value is empty exactly while it shows.
-    for (DropDownList* list : {ComboBox2, ComboBox1})
-        list->lineEdit()->setPlaceholderText(ui::toQt(hu(kChooseFromList)));
+    for (QLineEdit* e : {Edit1, Edit2, Edit3}) ui::FilterInput(*e, ws.platform);
+    for (DropDownList* list : {ComboBox2, ComboBox1}) {
+        ui::FilterInput(*list, ws.platform);
+        ShowListValue(list, {});  // the lists' starting text, while their values are empty
+    }
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName("Panel1");
@@ -216,24 +221,41 @@ TSzemAd::TSzemAd(WindowSet& ws)
 
 void TSzemAd::ShowPersonalData() {
     const PersonalData p = ws_.state.personal;  // setting a field writes its value back
-    Edit1->setText(ui::toQt(p.name));
+    Edit1->setText(ui::toQt(SingleLineText(p.name)));
     SetCode(p.code);
-    Edit2->setText(ui::toQt(p.birthDate));
-    Edit3->setText(ui::toQt(p.examDate));
-    ComboBox2->setEditText(ui::toQt(p.schooling));
-    ComboBox1->setEditText(ui::toQt(p.examiner));
+    Edit2->setText(ui::toQt(SingleLineText(p.birthDate)));
+    Edit3->setText(ui::toQt(SingleLineText(p.examDate)));
+    ShowListValue(ComboBox2, p.schooling);
+    ShowListValue(ComboBox1, p.examiner);
     (p.sex == Sex::Male ? RadioButton1 : RadioButton2)->setChecked(true);
 }
 
+void TSzemAd::ShowListValue(DropDownList* list, const std::string& value) {
+    if (!value.empty()) {
+        list->setEditText(ui::toQt(SingleLineText(value)));
+        return;
+    }
+    const QSignalBlocker block(list);  // the starting text is no value
+    list->setEditText(ui::toQt(hu(kChooseFromList)));
+    (list == ComboBox1 ? ws_.state.personal.examiner : ws_.state.personal.schooling).clear();
+}
+
 void TSzemAd::SetCode(const std::string& code) {
-    Edit4->setText(ui::toQt(CleanCode(code)));
+    codeValidator_->verbatim = true;  // a code from a file name or the sibling program stands as it is
+    Edit4->setText(ui::toQt(CleanCode(SingleLineText(code))));
+    codeValidator_->verbatim = false;
     ws_.state.personal.code = ui::fromQt(Edit4->text());  // also when the field already showed it
 }
 
 void TSzemAd::FormActivate() {
     ReadArchiveOnce();
     archiveCodes_.clear();
-    for (const std::string& name : archiveFiles_) archiveCodes_.push_back(ArchiveCode(name));
+    for (const std::string& name : archiveFiles_) {
+        archiveCodes_.push_back(ArchiveCode(name));
+        // Saving under the whole name (X.Y for x.y.fkt) replaces the file too: that code warns as well.
+        const std::string whole = UpperAtoZ(name.substr(0, name.rfind('.')));
+        if (whole != archiveCodes_.back()) archiveCodes_.push_back(whole);
+    }
     Shape1->hide();
     const auto& args = ws_.state.commandLine;
     if (args.size() == 1 && args[0] == "_tannew" && platform::fileExists(ws_.drive, paths::SubjectImportFile))
@@ -255,8 +277,8 @@ void TSzemAd::ImportSubject() {
     if (lines == undeletedImport_) return;
     const SubjectImport s = ParseSubjectImport(lines);
     SetCode(s.code);
-    Edit1->setText(ui::toQt(s.name));
-    Edit2->setText(ui::toQt(s.birthDate));
+    Edit1->setText(ui::toQt(SingleLineText(s.name)));
+    Edit2->setText(ui::toQt(SingleLineText(s.birthDate)));
     (s.sex == Sex::Male ? RadioButton1 : RadioButton2)->setChecked(true);
     undeletedImport_ = lines;
     platform::removeFile(ws_.drive, paths::SubjectImportFile);
@@ -283,15 +305,11 @@ void TSzemAd::Edit4Change() {
     const std::string code = ui::fromQt(Edit4->text());
     ws_.state.personal.code = code;
     Shape1->hide();
-    if (FindArchivedCode(archiveCodes_, code)) {
+    // A code the program set may hold a..z in lower case; it names the same file all the same.
+    if (FindArchivedCode(archiveCodes_, UpperAtoZ(code))) {
         Shape1->show();
         setCaption(WarningCaption());
     }
-}
-
-void TSzemAd::CodeRefused() {
-    platform().beep();
-    QToolTip::showText(Edit4->mapToGlobal(QPoint(0, Edit4->height())), ui::toQt(codeRule()), Edit4);
 }
 
 void TSzemAd::ComboBox1Change() {
@@ -308,7 +326,7 @@ void TSzemAd::LoadList(DropDownList* list, const std::string& file) {
     const QSignalBlocker block(list);  // the text stays as it is, and so does its value
     const QString text = list->currentText();
     list->clear();
-    for (const std::string& line : lines) list->addItem(ui::toQt(line));
+    for (const std::string& line : lines) list->addItem(ui::toQt(SingleLineText(line)));
     list->setCurrentIndex(list->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
     list->setEditText(text);
 }

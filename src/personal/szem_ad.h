@@ -22,6 +22,7 @@ class QTimer;
 
 namespace fkt {
 
+class CodeValidator;
 class WindowSet;
 
 // The overwrite lamp: a yellow square or a lime-green circle.
@@ -103,8 +104,8 @@ private:
     void ReadArchiveOnce();
     void ImportSubject();
     void SetCode(const std::string& code);
-    // A typed character that cannot be part of a file name was left out: say why.
-    void CodeRefused();
+    // The value in the list's field, or its starting text "válasszon a listából" for an empty value.
+    void ShowListValue(DropDownList* list, const std::string& value);
     void LoadList(DropDownList* list, const std::string& file);
     void OpenListEditor(const char* kind);
     // Shows a window that this form opens; while the form is modal, the window must be too, or it would
@@ -113,6 +114,7 @@ private:
     std::string WarningCaption() const;
 
     WindowSet& ws_;
+    CodeValidator* codeValidator_;
     bool archiveRead_ = false;
     std::vector<std::string> archiveFiles_;  // the .fkt names in the archive, read at the first activation
     std::vector<std::string> archiveCodes_;  // the codes they stand for, rebuilt at every activation

@@ -4,10 +4,12 @@
 #include <QPushButton>
 
 #include "model/paths.h"
+#include "personal/code_name.h"
 #include "personal/szem_ad.h"
 #include "platform/cp1250.h"
 #include "platform/text_file.h"
 #include "shell/window_set.h"
+#include "ui/input_filter.h"
 #include "ui/text.h"
 
 namespace fkt {
@@ -19,6 +21,7 @@ TVV_lista::TVV_lista(WindowSet& ws)
       ws_(ws) {
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName("Memo1");
+    ui::FilterInput(*Memo1, ws.platform, ui::InputKind::Lines);
     Memo1->setAccessibleName(ui::toQt(hu("a lista sorai")));
     Memo1->setGeometry(8, 8, 253, 185);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -41,7 +44,9 @@ void TVV_lista::FormActivate() {
     if (file.empty()) return;
     // Read before touching the text area, so that a missing file leaves it as it was.
     const platform::Lines lines = platform::readLines(ws_.drive, file);
-    Memo1->setPlainText(ui::linesToQt(lines));
+    platform::Lines entries;
+    for (const std::string& line : lines) entries.push_back(SingleLineText(line));  // as the lists show them
+    Memo1->setPlainText(ui::linesToQt(entries));
 }
 
 void TVV_lista::keszClick() {

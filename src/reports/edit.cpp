@@ -15,6 +15,7 @@
 #include "reports/notes.h"
 #include "reports/text_protocol.h"
 #include "shell/window_set.h"
+#include "ui/input_filter.h"
 #include "ui/text.h"
 
 namespace fkt {
@@ -32,6 +33,7 @@ TFKTjkv::TFKTjkv(WindowSet& ws)
     panelLayout->setContentsMargins(0, 0, 0, 0);
     Memo1 = new QPlainTextEdit(Panel1);
     Memo1->setObjectName("Memo1");
+    ui::FilterInput(*Memo1, ws.platform);
     Memo1->setAccessibleName(ui::toQt(hu("jegyzőkönyv")));
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);

@@ -12,6 +12,7 @@
 #include "platform/text_file.h"
 #include "reports/notes.h"
 #include "shell/window_set.h"
+#include "ui/input_filter.h"
 #include "ui/text.h"
 #include "ui/widgets.h"
 
@@ -59,6 +60,7 @@ THelpAblak::THelpAblak(WindowSet& ws)
     memo->released = [this] { ui::runGuarded(platform(), [this] { FormMouseUp(); }); };
     Memo1 = memo;
     Memo1->setObjectName("Memo1");
+    ui::FilterInput(*Memo1, ws.platform);
     Memo1->setAccessibleName(ui::toQt(hu("útmutató szövege")));
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setTabChangesFocus(false);

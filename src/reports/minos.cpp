@@ -19,6 +19,7 @@
 #include "reports/situation_groups.h"
 #include "shell/window_set.h"
 #include "ui/icons.h"
+#include "ui/input_filter.h"
 #include "ui/text.h"
 #include "ui/widgets.h"
 
@@ -122,6 +123,7 @@ TMinos_elemz::TMinos_elemz(WindowSet& ws)
     ui::SetBackground(*Panel1, kYellow);
     Memo1 = new QPlainTextEdit(Panel1);
     Memo1->setObjectName("Memo1");
+    ui::FilterInput(*Memo1, ws.platform);
     Memo1->setAccessibleName(ui::toQt(hu("elemzés szövege")));
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setGeometry(8, 8, 500, 106);

@@ -275,7 +275,8 @@ TEST(Explain, UnmarkedFileAndAThirdOfAPercent) {
 TEST(Explain, NoControlCharacterReachesTheText) {
     Scorer scorer(ShippedKeys());
     MarkingGrid grid;
-    grid.setCell(MarkColumn::OD, 1, "EV\x1b");
+    grid.setCell(MarkColumn::OD, 1,
+                 "EV");  // a mark cell can hold no control character: the reader refuses it
     ASSERT_TRUE(scorer.Score(test::RandomExams::File(grid, Sex::Male, "Kiss\x1b]0;x\x07\x81 \xC9va")));
     std::string text;
     AppendExplainText(text, "dir/\x1b[2Ja.fkt", scorer);

@@ -95,7 +95,7 @@ protected:
 
 TEST_F(Fktscore, WritesOneLineAFileInArgumentOrderInBothForms) {
     const std::vector<std::string> files{Fixture("exam_worked_example.fkt"), Fixture("exam_complete.fkt"),
-                                         Fixture("exam_malformed.fkt"), Fixture("exam_worked_example.fkt")};
+                                         Fixture("exam_complete.fkt"), Fixture("exam_worked_example.fkt")};
     Outcome run = Score(files);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
@@ -126,7 +126,7 @@ TEST_F(Fktscore, NamesFilesItCannotScoreAndScoresTheRest) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, Expected({good1, good2}, false));
     EXPECT_EQ(run.err, "fktscore: " + missing + ": No such file or directory\n" + "fktscore: " + truncated +
-                           ": incomplete examination file: it ends before its 24th mark line\n" +
+                           ": damaged examination file: line 27 is not what the program writes there\n" +
                            "fktscore: " + folder + ": Is a directory\n" + "fktscore: " + fifo +
                            ": not a regular file\n" + "fktscore: /dev/zero: not a regular file\n" +
                            "fktscore: " + large + ": larger than 1 MiB\n");

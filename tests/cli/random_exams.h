@@ -1,8 +1,7 @@
 #pragma once
 // Random examination files for the fktscore tests: marks as mark entry makes them (one or two codes, run
-// together in one cell when they share a column, now and then a parenthesised mark), and now and then what
-// only a hand-edited file holds (three codes in a cell, a code twice, a code in another column, a text that
-// is no code), for both sexes.
+// together in one cell when they share a column, now and then a parenthesised mark), and now and then a
+// third or fourth mark that only a hand-edited file holds, for both sexes.
 
 #include <random>
 #include <string>
@@ -54,11 +53,13 @@ private:
     bool Chance(double p) { return std::bernoulli_distribution(p)(random_); }
     int Code() { return Between(1, int(kMarkCodes.size())); }
 
+    // A third or fourth mark, as only a hand-edited file holds it and the reader still takes: one more code
+    // in a cell of its own column that holds fewer than two codes and not this one.
     void Oddity(MarkingGrid& grid, int p) {
-        const int column = Between(MarkColumn::OD, MarkColumn::NP);
-        const std::string a(MarkCodeOf(Code()).code), b(MarkCodeOf(Code()).code), c(MarkCodeOf(Code()).code);
-        const std::string odd[] = {a + b + c, a + a, a, "XY", "ev", a + "X"};
-        grid.setCell(column, p, grid.cell(column, p) + odd[Between(0, 5)]);
+        const MarkCode& code = MarkCodeOf(Code());
+        const std::string& cell = grid.cell(code.column, p);
+        if (cell.size() < 4 && cell.find(code.code) == std::string::npos)
+            grid.setCell(code.column, p, cell + std::string(code.code));
     }
 
     std::mt19937 random_;

@@ -124,6 +124,8 @@ TEST(Scorer, WomanAndATotalWithoutTScore) {
         bytes += "EV,,,;\r\n";
         key.push_back("EV,;");
     }
+    for (int p = 1; p <= kPictureCount; ++p)
+        bytes += "[" + std::to_string(p) + "]\r\n[/" + std::to_string(p) + "]\r\n";
     Scorer scorer(ParseGcrKeys(key));
     ASSERT_TRUE(scorer.Score(bytes));
     EXPECT_EQ(scorer.score().sex, Sex::Female);

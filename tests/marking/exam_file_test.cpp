@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <regex>
+
+#include "marking/mark_entry.h"
 #include "model/paths.h"
 #include "platform/cp1250.h"
 #include "platform/file_error.h"
@@ -21,10 +25,34 @@ std::string HeadWithSex(std::string_view sexLine) {
     return text;
 }
 
+// 24 empty answer blocks, "[1]" "[/1]" to "[24]" "[/24]".
+std::string EmptyBlocks() {
+    std::string blocks;
+    for (int p = 1; p <= kPictureCount; ++p)
+        blocks += "[" + std::to_string(p) + "]\r\n[/" + std::to_string(p) + "]\r\n";
+    return blocks;
+}
+
 ExaminationFile Parsed(std::string_view bytes) {
-    std::optional<ExaminationFile> file = ParseExaminationFile(bytes);
-    EXPECT_TRUE(file.has_value());
+    ExaminationFileFault fault;
+    std::optional<ExaminationFile> file = ParseExaminationFile(bytes, &fault);
+    EXPECT_TRUE(file.has_value()) << "refused at line " << fault.line << ": " << fault.reason;
     return file.value_or(ExaminationFile{});
+}
+
+// The line ParseExaminationFile names, 0 when it accepts the bytes.
+std::size_t MisfitLine(std::string_view bytes) {
+    ExaminationFileFault fault;
+    if (ParseExaminationFile(bytes, &fault)) return 0;
+    EXPECT_FALSE(fault.reason.empty());
+    return fault.line;
+}
+
+// The complete fixture with its line `line` (1-based) replaced.
+std::string CompleteWithLine(std::size_t line, const std::string& text) {
+    Lines lines = platform::splitLines(test::fixture("exam_complete.fkt"));
+    lines.at(line - 1) = text;
+    return platform::joinLines(lines);
 }
 
 TEST(ExaminationFile, CodeFromFileName) {
@@ -118,15 +146,11 @@ TEST(ExaminationFile, CompleteFileRoundTripsByteForByte) {
     EXPECT_EQ(t.get(copy), bytes);
 }
 
-TEST(ExaminationFile, OnlyAFirstCharacterOneIsMale) {
-    struct Case {
-        std::string sexLine;
-        Sex sex;
-    } cases[] = {
-        {"1", Sex::Male},   {"1x", Sex::Male}, {"2", Sex::Female},  {"0", Sex::Female},
-        {"x", Sex::Female}, {"", Sex::Female}, {" 1", Sex::Female},
-    };
-    for (const auto& c : cases) EXPECT_EQ(Parsed(HeadWithSex(c.sexLine)).personal.sex, c.sex) << c.sexLine;
+TEST(ExaminationFile, TheSexLineIsOneOfTheTwoTheProgramWrites) {
+    EXPECT_EQ(Parsed(HeadWithSex("1") + EmptyBlocks()).personal.sex, Sex::Male);
+    EXPECT_EQ(Parsed(HeadWithSex("2") + EmptyBlocks()).personal.sex, Sex::Female);
+    for (const char* sexLine : {"0", "x", "", " 1", "1x", "12", "2 "})
+        EXPECT_EQ(MisfitLine(HeadWithSex(sexLine) + EmptyBlocks()), 6u) << '"' << sexLine << '"';
 
     PersonalData man, woman;
     woman.sex = Sex::Female;
@@ -136,84 +160,231 @@ TEST(ExaminationFile, OnlyAFirstCharacterOneIsMale) {
 }
 
 TEST(ExaminationFile, AnswerBlocksFollowTheTagsExactly) {
-    std::string empty;
-    for (int p = 1; p <= kPictureCount; ++p)
-        empty += "[" + std::to_string(p) + "]\r\n[/" + std::to_string(p) + "]\r\n";
-    EXPECT_EQ(FormatExaminationFile(PersonalData(), MarkingGrid(), Answers()), HeadWithSex("1") + empty);
+    EXPECT_EQ(FormatExaminationFile(PersonalData(), MarkingGrid(), Answers()),
+              HeadWithSex("1") + EmptyBlocks());
 
+    // The tags of blocks 2 to 24, empty.
+    std::string rest;
+    for (int p = 2; p <= kPictureCount; ++p)
+        rest += "[" + std::to_string(p) + "]\r\n[/" + std::to_string(p) + "]\r\n";
     struct Case {
         const char* what;
         std::string body;
-        Answers answers;
+        Lines first, second;
     } cases[] = {
-        {"empty answers", empty, {}},
-        {"no blocks at all", "", {}},
-        {"own closing tag ends the block; the rest is skipped up to the next opening",
-         "[1]\r\na\r\n[/1]\r\nb\r\n[/1]\r\n[2]\r\nc\r\n[/2]\r\n",
-         {Lines{"a"}, Lines{"c"}}},
-        {"text between blocks and before the first is skipped",
-         "x\r\n[1]\r\na\r\n[/1]\r\ny\r\n[2]\r\nb\r\n[/2]\r\n",
-         {Lines{"a"}, Lines{"b"}}},
-        {"tags match whole lines only", "[1] \r\nx\r\n[1]\r\n [/1]\r\n[/1]\r\n", {Lines{" [/1]"}}},
-        {"a missing opening tag consumes the rest of the file",
-         "[1]\r\na\r\n[/1]\r\n[3]\r\nc\r\n[/3]\r\n",
-         {Lines{"a"}}},
-        {"a block cut off by the end keeps its lines", "[1]\r\na\r\nb", {Lines{"a", "b"}}},
+        {"empty answers", EmptyBlocks(), {}, {}},
+        {"another block's tags are answer text",
+         "[1]\r\n[2]\r\n[/2]\r\n[/1]\r\n" + rest,
+         {"[2]", "[/2]"},
+         {}},
+        {"the own closing tag ends the block; the rest is skipped up to the next opening",
+         "[1]\r\na\r\n[/1]\r\nb\r\n[/1]\r\n[2]\r\nc\r\n[/2]\r\n" + rest.substr(rest.find("[3]")),
+         {"a"},
+         {"c"}},
+        {"tags match whole lines only", "[1]\r\n [/1]\r\n[/1] \r\n[/1]\r\n" + rest, {" [/1]", "[/1] "}, {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(Parsed(HeadWithSex("1") + c.body).answers, c.answers) << c.what;
+    for (const auto& c : cases) {
+        const ExaminationFile file = Parsed(HeadWithSex("1") + c.body);
+        EXPECT_EQ(file.answers[0], c.first) << c.what;
+        EXPECT_EQ(file.answers[1], c.second) << c.what;
+    }
 
     Answers last;
     last[23] = {"z"};
-    EXPECT_EQ(
-        Parsed(HeadWithSex("1") + empty.substr(0, empty.size() - 7) + "z\r\n[/24]\r\n[1]\r\nq\r\n").answers,
-        last)
-        << "lines after [/24] are ignored";
+    const std::string allButLast = EmptyBlocks().substr(0, EmptyBlocks().size() - 7);
+    EXPECT_EQ(Parsed(HeadWithSex("1") + allButLast + "z\r\n[/24]\r\n").answers, last);
+    EXPECT_EQ(Parsed(HeadWithSex("1") + allButLast + "z\r\n[/24]\r\nq\r\n[/24]\r\n").answers, last)
+        << "an answer 24 that holds its own closing line";
 }
 
-TEST(ExaminationFile, MalformedFileReadsWithoutRepair) {
-    const ExaminationFile file = Parsed(test::fixture("exam_malformed.fkt"));
-    EXPECT_EQ(file.personal.name, hu("Nagy Ábel"));
-    EXPECT_EQ(file.personal.birthDate, "");
-    EXPECT_EQ(file.personal.examiner, "Kiss Anna");
-    EXPECT_EQ(file.personal.sex, Sex::Female);
-    EXPECT_EQ(file.personal.code, "");
-
-    const MarkRow rows[] = {
-        {"EV", "", "", "(KE)"}, {"EV", "NI", "KI", "(MV)"}, {"EV", "NI", "", ""}, {"EV", "", "", "(KE)"},
-        {"EV", "", "", ""},     {"", "", "", ""},           {";;;", "", "", ""},  {"EV;", "NE", "", ""},
-    };
-    for (int p = 1; p <= kPictureCount; ++p)
-        EXPECT_EQ(file.marks[p - 1], p <= 8 ? rows[p - 1] : MarkRow{}) << "picture " << p;
-
-    Answers answers;
-    answers[0] = {hu("első")};
-    answers[2] = {"a", "b"};
-    answers[5] = {"eleje"};
-    answers[6] = {hu("hét")};
-    answers[7] = {"nyolc"};
-    for (int p = 9; p <= 23; ++p) answers[p - 1] = {std::to_string(p)};
-    answers[23] = {hu("utolsó blokk,"), hu("lezáró sor nélkül")};
-    EXPECT_EQ(file.answers, answers);
-}
-
-TEST(ExaminationFile, TooShortFileIsRefusedWhole) {
+// Each damaged file is refused, and the reader names its first line that does not fit. Line 31 is "[1]".
+TEST(ExaminationFile, DamagedFilesAreRefusedAtTheirFirstMisfit) {
     const std::string head = HeadWithSex("1");
-    EXPECT_TRUE(ParseExaminationFile(head).has_value());
-    EXPECT_TRUE(ParseExaminationFile(head.substr(0, head.size() - 2)).has_value());  // last line unterminated
-    EXPECT_FALSE(ParseExaminationFile(head.substr(0, head.size() - 6)).has_value());
-    EXPECT_FALSE(ParseExaminationFile("").has_value());
+    const std::string blocks = EmptyBlocks();
+    std::string random(3000, '\0');
+    std::mt19937 bytes(12);
+    for (char& c : random) c = static_cast<char>(bytes());
+    struct Case {
+        const char* what;
+        std::string file;
+        std::size_t line;
+    } cases[] = {
+        {"empty", "", 1},
+        {"ends in the personal data", "Kiss\r\n\r\n", 3},
+        {"a name with a line break shifts the sex line", "Line1\r\nLine2\r\n" + head.substr(2) + blocks, 6},
+        {"ends before the last MarkLine", head.substr(0, head.size() - 7), 30},
+        {"no blocks", head, 31},
+        {"text before the first block", head + "x\r\n" + blocks, 31},
+        {"an opening tag with a space", head + "[1] \r\n" + blocks.substr(5), 31},
+        {"a block without its closing line", head + "[1]\r\na\r\n", 31},
+        {"text between two blocks", head + "[1]\r\n[/1]\r\nx\r\n" + blocks.substr(10), 33},
+        {"a missing block", head + "[1]\r\n[/1]\r\n" + blocks.substr(20), 33},
+        {"text after the last block", head + blocks + "x\r\n", 79},
+        {"an empty line after the last block", head + blocks + "\r\n", 79},
+        {"the file ends after a closing line", head + "[1]\r\n[/1]\r\n", 33},
+        {"three commas but no semicolon", CompleteWithLine(7, "EV,,,"), 7},
+        {"text after the semicolon", CompleteWithLine(8, ",NI,KI,;x"), 8},
+        {"a field too many", CompleteWithLine(9, "MV,NM,,,;"), 9},
+        {"lower-case code", CompleteWithLine(10, "ev,,,;"), 10},
+        {"a code in the wrong column", CompleteWithLine(11, "NE,,,;"), 11},
+        {"three codes in one cell", CompleteWithLine(12, "EVIVMV,,,;"), 12},
+        {"the same code twice", CompleteWithLine(13, ",,KIKI,;"), 13},
+        {"a half code", CompleteWithLine(14, "EVI,,,;"), 14},
+        {"parenthesised without parentheses", CompleteWithLine(15, ",,,KM;"), 15},
+        {"two parenthesised marks", CompleteWithLine(16, ",,,(KM)(EV);"), 16},
+        {"parentheses around no code", CompleteWithLine(17, ",,,(XY);"), 17},
+        {"a MarkLine standing for an answer tag", CompleteWithLine(31, ",,,;"), 31},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MisfitLine(c.file), c.line) << c.what;
+    EXPECT_NE(MisfitLine(random), 0u) << "3,000 random bytes were accepted";
 
     test::TempDrive t;
-    const std::string path = "c:\\kelmar\\fkt\\archivum\\csonka.fkt";
+    const std::string path = "c:\\kelmar\\fkt\\archivum\\rossz.fkt";
+    t.put(path, test::fixture("exam_malformed.fkt"));
+    try {
+        LoadExaminationFile(t, path);
+        FAIL() << "a malformed file was accepted";
+    } catch (const DamagedExaminationFile& e) {
+        EXPECT_EQ(e.path(), path);
+        EXPECT_EQ(e.fault().line, 6u);
+        EXPECT_EQ(std::string(e.what()),
+                  hu("A vizsgálati fájl sérült vagy nem a program írta, nem olvasható be: ") + path +
+                      hu("\nA(z) 6. sor: itt a Vsz. neme: „1” (férfi) vagy „2” (nő) kellene állnia.\n"
+                         "A jelenlegi vizsgálat nem változott."));
+    }
     t.put(path, test::fixture("exam_truncated.fkt"));
     try {
         LoadExaminationFile(t, path);
         FAIL() << "a truncated file was accepted";
-    } catch (const IncompleteExaminationFile& e) {
-        EXPECT_EQ(e.path(), path);
-        EXPECT_EQ(std::string(e.what()), hu("A vizsgálati fájl hiányos, nem olvasható be: ") + path);
+    } catch (const DamagedExaminationFile& e) {
+        EXPECT_EQ(e.fault().line, 27u);
+        EXPECT_EQ(e.fault().reason, hu("itt véget ér a fájl, pedig a(z) 21. kép jelöléseinek sora (például "
+                                       "„EV,,,;” vagy „EVMV,NI,,(KE);”) következne."));
     }
     EXPECT_THROW(LoadExaminationFile(t, "c:\\kelmar\\fkt\\archivum\\nincs.fkt"), platform::FileError);
+}
+
+// What the program accepts on purpose, because a real file can hold it.
+TEST(ExaminationFile, LenientCasesThatARealFileCanHold) {
+    const std::string bytes = test::fixture("exam_complete.fkt");
+    const ExaminationFile file = Parsed(bytes);
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"LF line ends", std::regex_replace(bytes, std::regex("\r\n"), "\n")},
+        {"CR line ends", std::regex_replace(bytes, std::regex("\r\n"), "\r")},
+        {"the last line without its line end", bytes.substr(0, bytes.size() - 2)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Parsed(c.bytes), file) << c.what;
+
+    // Personal lines hold any text but a line break: control characters pasted before the fields refused
+    // them, letters of the code page.
+    PersonalData personal;
+    personal.name = "a\tb\x01";
+    personal.examiner = "\xF5\xFB";
+    EXPECT_EQ(Parsed(FormatExaminationFile(personal, MarkingGrid(), Answers())).personal, personal);
+    // Three marks in a row: mark entry never makes them, but the rules of the grid say how they count.
+    EXPECT_EQ(Parsed(CompleteWithLine(7, "EVIV,NE,,;")).marks[0], (MarkRow{"EVIV", "NE", "", ""}));
+    EXPECT_EQ(Parsed(CompleteWithLine(7, ",,,(EV);")).marks[0], (MarkRow{"", "", "", "(EV)"}));
+}
+
+// Whatever the program can hold, it writes a file that it reads back as it was.
+TEST(ExaminationFile, EveryWrittenExaminationReadsBack) {
+    std::mt19937 random(1250);
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const auto text = [&](int maxLength) {
+        std::string s(static_cast<std::size_t>(pick(maxLength + 1)), ' ');
+        for (char& c : s) {
+            do c = static_cast<char>(pick(256));
+            while (c == '\r' || c == '\n');
+        }
+        return s;
+    };
+    // Lines that look like the file's own structure, so that tags inside answers are exercised.
+    const std::string tricky[] = {",,,;", "EV,,,;", "1", "2", "[", "]", "[/]", "[0]", "[25]", "[/25]"};
+
+    for (int round = 0; round < 300; ++round) {
+        PersonalData personal;
+        for (std::string* field : {&personal.name, &personal.birthDate, &personal.schooling,
+                                   &personal.examDate, &personal.examiner})
+            *field = pick(3) ? text(30) : tricky[pick(10)];
+        personal.sex = pick(2) ? Sex::Male : Sex::Female;
+
+        MarkingGrid grid;
+        for (int p = 1; p <= kPictureCount; ++p) {
+            bool parenthesis = false;
+            for (int k = pick(5); k > 0; --k) {
+                const MarkCode& code = MarkCodeOf(1 + pick(11));
+                if (parenthesis == (pick(4) == 0)) parenthesis = !parenthesis;
+                EnterMark(grid, p, code, parenthesis, [] {});
+            }
+        }
+
+        Answers answers;
+        for (int p = 1; p <= kPictureCount; ++p)
+            for (int l = pick(4); l > 0; --l) {
+                const int other = 1 + pick(kPictureCount);
+                switch (pick(4)) {
+                    case 0:
+                        answers[p - 1].push_back("[" + std::to_string(other) + "]");
+                        break;
+                    case 1:
+                        if (other != p) answers[p - 1].push_back("[/" + std::to_string(other) + "]");
+                        break;
+                    case 2:
+                        answers[p - 1].push_back(tricky[pick(10)]);
+                        break;
+                    default:
+                        answers[p - 1].push_back(text(60));
+                }
+            }
+
+        const ExaminationFile file = Parsed(FormatExaminationFile(personal, grid, answers));
+        EXPECT_EQ(file.personal, personal) << "round " << round;
+        for (int p = 1; p <= kPictureCount; ++p)
+            for (int c = 0; c < 4; ++c)
+                EXPECT_EQ(file.marks[p - 1][c], grid.cell(MarkColumn::OD + c, p)) << "round " << round;
+        EXPECT_EQ(file.answers, answers) << "round " << round;
+
+        // An answer that holds its own closing line loses its rest, as the blocks are read, but the file
+        // still reads.
+        Answers own = answers;
+        own[pick(kPictureCount)].push_back("[/" + std::to_string(1 + pick(kPictureCount)) + "]");
+        EXPECT_TRUE(ParseExaminationFile(FormatExaminationFile(personal, grid, own)).has_value());
+    }
+}
+
+TEST(ExaminationFile, ALineBreakInAnyTextIsNeverWritten) {
+    test::TempDrive t;
+    for (int p = 1; p <= kPictureCount; ++p) t.put(paths::AnswerFile(p), "");
+    const std::string path = "c:\\kelmar\\fkt\\archivum\\ABC.fkt";
+    t.put(path, "old\r\n");
+    for (std::string PersonalData::*field :
+         {&PersonalData::name, &PersonalData::birthDate, &PersonalData::schooling, &PersonalData::examDate,
+          &PersonalData::examiner})
+        for (const char* broken : {"Line1\nLine2", "a\r", "\r\nb"}) {
+            PersonalData personal;
+            personal.*field = broken;
+            EXPECT_THROW(WriteExaminationFile(t, path, personal, MarkingGrid()), UnwritableExaminationLine);
+            EXPECT_EQ(t.get(path), "old\r\n");
+        }
+    MarkingGrid grid;
+    grid.setCell(MarkColumn::ED, 3, "NE\nNI");
+    EXPECT_THROW(WriteExaminationFile(t, path, PersonalData(), grid), UnwritableExaminationLine);
+    Answers answers;
+    answers[4] = {"ok", "a\rb"};
+    EXPECT_THROW(FormatExaminationFile(PersonalData(), MarkingGrid(), answers), UnwritableExaminationLine);
+    try {
+        PersonalData personal;
+        personal.name = "Line1\nLine2";
+        FormatExaminationFile(personal, MarkingGrid(), Answers());
+    } catch (const UnwritableExaminationLine& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  hu("A vizsgálat nem menthető: a Vsz. neve sortörést tartalmaz, amely a "
+                     "fájl sorait elcsúsztatná. A fájl nem íródott ki."));
+    }
+    EXPECT_EQ(t.get(path), "old\r\n");
 }
 
 TEST(ExaminationFile, WritingCopiesEachAnswerFileLineByLine) {

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,13 +13,17 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <filesystem>
 
+#include "marking/exam_file.h"
+#include "model/paths.h"
 #include "personal/code_name.h"
 #include "personal/kalendar.h"
 #include "personal/vv.h"
 #include "platform/cp1250.h"
 #include "platform/text_file.h"
+#include "shell/current_exam.h"
 #include "shell/fo_menu.h"
 #include "support/app_fixture.h"
 #include "ui/text.h"
@@ -33,9 +38,9 @@ const std::string kImportFile = "c:\\kelmar\\tanacsos\\aktualis\\aktualis.dat";
 
 // Types any text, accented letters included, one key event a character as the keyboard sends them.
 void typeText(QWidget* w, const QString& text) {
-    for (QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+    for (char32_t c : text.toUcs4()) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUcs4(&c, 1));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString::fromUcs4(&c, 1));
         QApplication::sendEvent(w, &press);
         QApplication::sendEvent(w, &release);
     }
@@ -87,9 +92,11 @@ TEST_F(PersonalFormTest, TheControlsStandAtTheirPlaces) {
     EXPECT_EQ(f.Panel1->palette().color(QPalette::Window), QColor(238, 225, 200));
     EXPECT_EQ(f.Timer1->interval(), 100);
     for (DropDownList* list : {f.ComboBox1, f.ComboBox2}) {
-        EXPECT_EQ(list->currentText(), "");
-        EXPECT_EQ(list->lineEdit()->placeholderText(), QString::fromUtf8("válasszon a listából"));
+        EXPECT_EQ(list->currentText(), QString::fromUtf8("válasszon a listából"));
+        EXPECT_EQ(list->lineEdit()->placeholderText(), "");
     }
+    EXPECT_EQ(ws->state.personal.examiner, "");
+    EXPECT_EQ(ws->state.personal.schooling, "");
     EXPECT_EQ(f.size(), QSize(390, 322));
     EXPECT_TRUE(platform.messages.empty());
 }
@@ -148,9 +155,11 @@ TEST_F(PersonalFormTest, TheWarningKnowsTheArchiveAsItWasAtTheFirstActivation) {
         bool warns;
     } cases[] = {
         {"abc", "ABC", true},
-        {hu("ábel"), hu("ÁBEL"), false},  // accented letters are upper-cased in the code, never in the name
-        {"x.y", "X.Y", true},
-        {"x", "X", false},
+        {hu("ábel"), hu("ÁBEL"), false},  // accented letters are upper-cased in the
+                                          // code, never in the name
+        {"x.y", "X.Y", true},             // saving X.Y replaces x.y.fkt
+        {"x", "X", true},                 // the part before the first point
+        {"x.", "X.", false},
         {"notes", "NOTES", false},
         {"new", "NEW", false},
     };
@@ -177,11 +186,11 @@ TEST_F(PersonalFormTest, TheCodeFieldLeavesOutWhatAFileNameCannotHold) {
 
     ws->state.personal.code = "..\\..\\x";  // as a file name or the sibling program may give it
     form().ShowPersonalData();
-    EXPECT_EQ(form().Edit4->text(), "X");
-    EXPECT_EQ(ws->state.personal.code, "X");
-    ws->state.personal.code = "x";
+    EXPECT_EQ(form().Edit4->text(), "x");
+    EXPECT_EQ(ws->state.personal.code, "x");
+    ws->state.personal.code = "..x";
     form().ShowPersonalData();  // the field already shows it: the value is cleaned all the same
-    EXPECT_EQ(ws->state.personal.code, "X");
+    EXPECT_EQ(ws->state.personal.code, "x");
 }
 
 TEST_F(PersonalFormTest, ValuesFollowTheirFieldsAndTheSexIsTakenAtRendben) {
@@ -194,6 +203,7 @@ TEST_F(PersonalFormTest, ValuesFollowTheirFieldsAndTheSexIsTakenAtRendben) {
     f.ComboBox2->showPopup();
     f.ComboBox2->hidePopup();
     f.ComboBox2->setCurrentIndex(1);
+    f.ComboBox1->lineEdit()->selectAll();  // over the starting text
     QTest::keyClicks(f.ComboBox1->lineEdit(), "dr. X");
     f.RadioButton2->click();
     PersonalData& p = ws->state.personal;
@@ -210,7 +220,7 @@ TEST_F(PersonalFormTest, ValuesFollowTheirFieldsAndTheSexIsTakenAtRendben) {
     p = PersonalData{"N", "kod", "B", "S", "D", "E", Sex::Male};
     f.ShowPersonalData();
     EXPECT_EQ(f.Edit1->text(), "N");
-    EXPECT_EQ(f.Edit4->text(), "KOD");
+    EXPECT_EQ(f.Edit4->text(), "kod");  // a code the program sets stands as it is
     EXPECT_EQ(f.Edit2->text(), "B");
     EXPECT_EQ(f.Edit3->text(), "D");
     EXPECT_EQ(f.ComboBox2->currentText(), "S");
@@ -271,19 +281,19 @@ TEST_F(PersonalFormTest, TannewStartImportsTheSubjectAndDeletesTheFile) {
     drive.put(kImportFile, cases[0].file);
     startProgram({"_tannew"});
     platform.onModal = [&](ui::Form&) {
-        EXPECT_EQ(form().Edit4->text(), "KV12");
-        EXPECT_TRUE(lampShown());  // the imported code names an archived examination
-        EXPECT_EQ(caption(), hu("felülírásra kerül: KV12.fkt"));
+        EXPECT_EQ(form().Edit4->text(), "kv12");  // as the sibling program gave it
+        EXPECT_TRUE(lampShown());                 // the imported code names an archived examination
+        EXPECT_EQ(caption(), hu("felülírásra kerül: kv12.fkt"));
         QTest::mouseClick(form().BitBtn1, Qt::LeftButton);
     };
     unlock();
     EXPECT_FALSE(drive.has(kImportFile));
     const PersonalData& p = ws->state.personal;
-    EXPECT_EQ(p.code, "KV12");
+    EXPECT_EQ(p.code, "kv12");
     EXPECT_EQ(p.name, hu("Kovács; Éva"));
     EXPECT_EQ(p.birthDate, "1990.01.02.");
     EXPECT_EQ(p.sex, Sex::Female);
-    EXPECT_EQ(ws->state.CurrentExamFile, "c:\\kelmar\\fkt\\archivum\\KV12");
+    EXPECT_EQ(ws->state.CurrentExamFile, "c:\\kelmar\\fkt\\archivum\\kv12");
     EXPECT_TRUE(platform.messages.empty());
 }
 
@@ -312,6 +322,7 @@ TEST_F(PersonalFormTest, DropDownListsReloadTheirFileAtEveryOpening) {
         for (int i = 0; i < list->count(); ++i) out << list->itemText(i);
         return out;
     };
+    list->lineEdit()->clear();
     QTest::keyClicks(list->lineEdit(), "dr. Y");
     list->showPopup();
     list->hidePopup();
@@ -388,6 +399,142 @@ TEST_F(PersonalFormTest, EnteringTheEmptyExamDateOpensTheCalendar) {
     calendar.OKbuttonClick();
     f.hide();
     f.setWindowModality(Qt::NonModal);
+}
+
+// A code taken from a file name stands as it is: only a..z were upper-cased. Typed letters are upper-cased.
+TEST_F(PersonalFormTest, TheCodeOfAFileNameStandsAsItIs) {
+    drive.put(kArchive + hu("ábel.fkt"), test::fixture("exam_complete.fkt"));
+    startProgram();
+    unlock();
+    platform.onModal = [&](ui::Form&) {
+        EXPECT_EQ(ui::fromQt(form().Edit4->text()), hu("áBEL"));
+        EXPECT_FALSE(lampShown());  // the activation hides the lamp
+        QTest::mouseClick(form().BitBtn1, Qt::LeftButton);
+    };
+    ReadExaminationFile(*ws, kArchive + hu("ábel.fkt"));
+    EXPECT_EQ(ws->state.personal.code, hu("áBEL"));  // what the protocols read
+    EXPECT_EQ(ws->state.CurrentExamFile, kArchive + hu("áBEL"));
+
+    open();
+    form().Edit4->setFocus();
+    form().Edit4->end(false);
+    typeText(form().Edit4, QString::fromUtf8("ő2"));
+    EXPECT_EQ(ui::fromQt(form().Edit4->text()), hu("áBELŐ2"));
+    form().Edit4->home(false);
+    typeText(form().Edit4, QString::fromUtf8("á"));
+    EXPECT_EQ(ui::fromQt(form().Edit4->text()), hu("ÁáBELŐ2"));
+    form().Edit4->setSelection(1, 1);
+    typeText(form().Edit4, QString::fromUtf8("x"));
+    EXPECT_EQ(ui::fromQt(form().Edit4->text()), hu("ÁXBELŐ2"));
+    EXPECT_EQ(ws->state.personal.code, hu("ÁXBELŐ2"));
+    EXPECT_EQ(platform.beeps, 0);
+}
+
+// A damaged file is refused before anything is replaced: the form, the marks and the answers stay.
+TEST_F(PersonalFormTest, ADamagedFileChangesNothingOfTheCurrentExamination) {
+    startProgram();
+    unlock();
+    ws->state.personal.name = hu("Régi Név");
+    form().ShowPersonalData();
+    ws->state.marks.setCell(MarkColumn::OD, 1, "EV");
+    platform::writeLines(drive, paths::AnswerFile(1), {hu("régi válasz")});
+    std::string damaged = test::fixture("exam_complete.fkt");
+    damaged.replace(damaged.find("EVMV,,,(NE);"), 12, "EVMV,,,(NE);x");  // line 10
+    drive.put(kArchive + "rossz.fkt", damaged);
+
+    try {
+        ReadExaminationFile(*ws, kArchive + "rossz.fkt");
+        FAIL() << "a damaged file was read";
+    } catch (const DamagedExaminationFile& e) {
+        EXPECT_NE(std::string(e.what()).find(hu("A(z) 10. sor: itt a(z) 4. kép jelöléseinek sora")),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_TRUE(platform.callsStartingWith("modal:").empty());
+    EXPECT_EQ(ws->state.personal.name, hu("Régi Név"));
+    EXPECT_EQ(ui::fromQt(form().Edit1->text()), hu("Régi Név"));
+    EXPECT_EQ(ws->state.marks.cell(MarkColumn::OD, 1), "EV");
+    EXPECT_EQ(platform::readLines(drive, paths::AnswerFile(1)), platform::Lines{hu("régi válasz")});
+}
+
+// No single-line field holds a line break or another control character, however it came in.
+TEST_F(PersonalFormTest, PastedLineBreaksBecomeSpacesAndControlCharactersAreRefused) {
+    startProgram();
+    open();
+    TSzemAd& f = form();
+    struct Field {
+        QLineEdit* edit;
+        std::string* value;
+        const char* kept;
+    } fields[] = {
+        {f.Edit1, &ws->state.personal.name, "Line1 Line2  x"},
+        {f.Edit2, &ws->state.personal.birthDate, "Line1 Line2  x"},
+        {f.Edit3, &ws->state.personal.examDate, "Line1 Line2  x"},
+        {f.ComboBox2->lineEdit(), &ws->state.personal.schooling, "Line1 Line2  x"},
+        {f.ComboBox1->lineEdit(), &ws->state.personal.examiner, "Line1 Line2  x"},
+        {f.Edit4, &ws->state.personal.code, "LINE1 LINE2  X"},
+    };
+    for (const Field& field : fields) {
+        SCOPED_TRACE(field.edit->objectName().toStdString() + " " +
+                     field.edit->parent()->objectName().toStdString());
+        platform.beeps = 0;
+        field.edit->clear();
+        QGuiApplication::clipboard()->setText(QString::fromUtf8("Line1\r\nLine2\n\tx"));
+        field.edit->paste();
+        EXPECT_EQ(field.edit->text(), field.kept);
+        EXPECT_EQ(*field.value, field.kept);
+        EXPECT_EQ(platform.beeps, 0);  // a line break or a tab is cleaned without a word
+
+        field.edit->clear();
+        QGuiApplication::clipboard()->setText(QString::fromUtf8("a\x07Жb"));
+        field.edit->paste();
+        EXPECT_EQ(field.edit->text().toUpper(), "AB");
+        EXPECT_EQ(platform.beeps, 1);
+        EXPECT_NE(QToolTip::text().indexOf("U+0007"), -1) << QToolTip::text().toStdString();
+        EXPECT_NE(QToolTip::text().indexOf(QString::fromUtf8("„Ж” (U+0416)")), -1);
+
+        field.edit->clear();
+        typeText(field.edit, QString::fromUtf8("ő😀"));  // typed, one key event a character
+        EXPECT_EQ(field.edit->text().toLower(), QString::fromUtf8("ő"));
+        EXPECT_EQ(platform.beeps, 2);
+        EXPECT_NE(QToolTip::text().indexOf("U+1F600"), -1) << QToolTip::text().toStdString();
+    }
+
+    // The program's own texts are made single-line before they reach a field.
+    ws->state.personal.name = "a\tb\r\nc\x01";
+    ws->state.personal.examiner = "x\x7Fy";
+    f.ShowPersonalData();
+    EXPECT_EQ(f.Edit1->text(), "a b c");
+    EXPECT_EQ(ws->state.personal.name, "a b c");
+    EXPECT_EQ(ws->state.personal.examiner, "xy");
+}
+
+// The drop-down lists start with "válasszon a listából", which is no value; the value follows the text only.
+TEST_F(PersonalFormTest, TheListsStartingTextIsNoValue) {
+    startProgram();
+    unlock();
+    TSzemAd& f = form();
+    const QString starting = QString::fromUtf8("válasszon a listából");
+    platform.onModal = [&](ui::Form&) { f.BitBtn1Click(); };
+    ws->fomenu->jvizsglat1->trigger();
+    for (DropDownList* list : {f.ComboBox1, f.ComboBox2}) EXPECT_EQ(list->currentText(), starting);
+    f.ComboBox2->showPopup();  // loading the items keeps the text, and the value stays empty
+    f.ComboBox2->hidePopup();
+    EXPECT_EQ(f.ComboBox2->currentText(), starting);
+    EXPECT_EQ(ws->state.personal.schooling, "");
+    f.ComboBox2->setCurrentIndex(1);
+    EXPECT_EQ(ws->state.personal.schooling, hu("gimnázium"));
+    QTest::keyClicks(f.ComboBox1->lineEdit(), "x");  // typed after the starting text: it is the value now
+    EXPECT_EQ(ui::toQt(ws->state.personal.examiner), starting + "x");
+
+    ws->fomenu->jvizsglat1->trigger();  // empties the examiner, keeps the schooling
+    EXPECT_EQ(f.ComboBox1->currentText(), starting);
+    EXPECT_EQ(ws->state.personal.examiner, "");
+    EXPECT_EQ(f.ComboBox2->currentText(), QString::fromUtf8("gimnázium"));
+    EXPECT_EQ(ws->state.personal.schooling, hu("gimnázium"));
+    f.ComboBox1->lineEdit()->clear();
+    EXPECT_EQ(ws->state.personal.examiner, "");
+    EXPECT_EQ(f.ComboBox1->currentText(), "");
 }
 
 TEST_F(PersonalFormTest, TheHelpButtonExplainsTheForm) {
