@@ -8,6 +8,7 @@
 #include "model/paths.h"
 #include "platform/cp1250.h"
 #include "platform/file_error.h"
+#include "shell/current_exam.h"
 #include "shell/window_set.h"
 #include "ui/text.h"
 #include "ui/widgets.h"
@@ -47,6 +48,9 @@ Tvalasz::Tvalasz(WindowSet& ws)
     Memo1 = ui::FillingMemo(*this, "Memo1", hu("válasz"));
     connect(Memo1, &QPlainTextEdit::textChanged, this, [this] {
         if (!loading_) edited_ = true;
+    });
+    connect(Memo1, &QPlainTextEdit::textChanged, this, [this] {
+        if (!loading_) ExaminationChanged(ws_);
     });
     ws.state.CurrentAnswerFile = paths::AnswerFile(1);
 }

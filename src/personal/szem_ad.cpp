@@ -23,6 +23,7 @@
 #include "platform/cp1250.h"
 #include "platform/file_error.h"
 #include "platform/text_file.h"
+#include "shell/current_exam.h"
 #include "shell/window_set.h"
 #include "ui/icons.h"
 #include "ui/shell_start.h"
@@ -269,19 +270,23 @@ std::string TSzemAd::WarningCaption() const {
 
 void TSzemAd::Edit1Change() {
     ws_.state.personal.name = ui::fromQt(Edit1->text());
+    ExaminationChanged(ws_);
 }
 
 void TSzemAd::Edit2Change() {
     ws_.state.personal.birthDate = ui::fromQt(Edit2->text());
+    ExaminationChanged(ws_);
 }
 
 void TSzemAd::Edit3Change() {
     ws_.state.personal.examDate = ui::fromQt(Edit3->text());
+    ExaminationChanged(ws_);
 }
 
 void TSzemAd::Edit4Change() {
     const std::string code = ui::fromQt(Edit4->text());
     ws_.state.personal.code = code;
+    ExaminationChanged(ws_);
     Shape1->hide();
     if (FindArchivedCode(archiveCodes_, code)) {
         Shape1->show();
@@ -296,10 +301,12 @@ void TSzemAd::CodeRefused() {
 
 void TSzemAd::ComboBox1Change() {
     ws_.state.personal.examiner = ui::fromQt(ComboBox1->currentText());
+    ExaminationChanged(ws_);
 }
 
 void TSzemAd::ComboBox2Change() {
     ws_.state.personal.schooling = ui::fromQt(ComboBox2->currentText());
+    ExaminationChanged(ws_);
 }
 
 void TSzemAd::LoadList(DropDownList* list, const std::string& file) {
@@ -351,6 +358,7 @@ void TSzemAd::ShowAbove(ui::Form& window) {
 
 void TSzemAd::BitBtn1Click() {
     ws_.state.personal.sex = RadioButton1->isChecked() ? Sex::Male : Sex::Female;
+    ExaminationChanged(ws_);
     ws_.state.CurrentExamFile = paths::ArchiveFolder + "\\" + ui::fromQt(Edit4->text());
     hide();
 }
