@@ -137,8 +137,14 @@ void ExaminationJournal::changed(const platform::Drive& drive, const std::string
     if (!started_) return;
     if (modified_ ? record == written_ : record == baseline_) return;
     modified_ = true;
-    written_.clear();  // until the write succeeds, the journal may hold anything older
-    WriteJournal(drive, record);
+    written_.clear();  // until a write succeeds, the journal may hold anything older
+    try {
+        WriteJournal(drive, record);
+    } catch (const platform::FileError&) {
+        if (std::exchange(failing_, true)) return;  // said already: not at every keystroke
+        throw;
+    }
+    failing_ = false;
     written_ = record;
 }
 

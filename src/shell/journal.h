@@ -55,7 +55,8 @@ public:
     // Journalling begins; the examination is as baseline says (a formatted record), without unsaved work.
     void start(std::string baseline);
     // A change: record is the formatted state now. When it differs from the last one the flag is set and
-    // the journal written. Throws FileError when the journal cannot be written (the flag stays set).
+    // the journal written. Throws FileError when the journal cannot be written (the flag stays set); the
+    // failures that follow it are not thrown again until a write succeeds.
     void changed(const platform::Drive& drive, const std::string& record);
     // Saved, read or started afresh: the flag is cleared and the journal removed. Throws FileError.
     void clean(const platform::Drive& drive, std::string record);
@@ -67,6 +68,7 @@ public:
 private:
     bool started_ = false;
     bool modified_ = false;
+    bool failing_ = false;
     std::string baseline_;  // the state as last saved or read
     std::string written_;   // what the journal now holds
 };
