@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -57,7 +58,8 @@ void syncPath(const fs::path& p) {
     ::close(fd);
 }
 
-void writeNewFile(const fs::path& host, const std::string& bytes, mode_t mode) {
+// Writes a new file and leaves it open, so that all 24 are flushed together once written.
+int writeNewFile(const fs::path& host, const std::string& bytes, mode_t mode) {
     const int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0) fail(AnswerStagingFolder, errno);
     std::string_view rest = bytes;
@@ -71,7 +73,7 @@ void writeNewFile(const fs::path& host, const std::string& bytes, mode_t mode) {
         }
         rest.remove_prefix(static_cast<std::size_t>(n));
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) fail(AnswerStagingFolder, errno);
+    return fd;
 }
 
 // The permission bits of an existing file, else those of a new private file.
@@ -103,11 +105,24 @@ void ReplaceAnswers(const platform::Drive& drive, const Answers& answers) {
     if (::mkdir(f.staging.c_str(), modeOf(f.work, 0700)) != 0) fail(AnswerStagingFolder, errno);
     bool exchanged = false;
     try {
-        for (int n = 1; n <= kPictureCount; ++n) {
-            const std::string name = std::to_string(n) + ".val";
-            writeNewFile(f.staging / name, platform::joinLines(answers[n - 1]),
-                         modeOf(drive.hostPath(paths::AnswerFile(n)), 0600));
+        // The whole set reaches the disk before the switch. Written first and flushed after, the file
+        // system commits them together rather than one commit a file.
+        std::array<int, kPictureCount> fds;
+        fds.fill(-1);
+        int error = 0;
+        try {
+            for (int n = 1; n <= kPictureCount; ++n)
+                fds[n - 1] = writeNewFile(f.staging / (std::to_string(n) + ".val"),
+                                          platform::joinLines(answers[n - 1]),
+                                          modeOf(drive.hostPath(paths::AnswerFile(n)), 0600));
+        } catch (...) {
+            for (int fd : fds)
+                if (fd >= 0) ::close(fd);
+            throw;
         }
+        for (int fd : fds)
+            if ((::fsync(fd) != 0 || ::close(fd) != 0) && !error) error = errno;
+        if (error) fail(AnswerStagingFolder, error);
         // Whatever else the WorkFolder holds is carried over, so that the switch takes nothing of it away.
         for (const auto& entry : fs::directory_iterator(f.work, ec)) {
             const fs::path name = entry.path().filename();
