@@ -1,7 +1,6 @@
 #include "shell/current_exam.h"
 
 #include <QPlainTextEdit>
-#include <filesystem>
 
 #include "marking/answer_set.h"
 #include "marking/exam_file.h"
@@ -51,11 +50,10 @@ void Restore(WindowSet& ws, const JournalRecord& r) {
 
 // A journal that cannot be used is put aside, where it is kept but not offered again.
 void SetAside(WindowSet& ws) {
-    std::error_code ec;
-    std::filesystem::rename(ws.drive.hostPath(JournalFile), ws.drive.hostPath(DamagedJournalFile), ec);
+    ui::runGuarded(ws.platform, [&] { SetJournalAside(ws.drive); });
     ws.platform.message(
         hu("A legutóbbi futás helyreállítási naplója sérült, nem állítható helyre. Félretéve: ") +
-        DamagedJournalFile);
+        JournalFiles[0] + DamagedJournalSuffix);
 }
 
 }  // namespace
@@ -94,14 +92,16 @@ bool AskToSaveChanges(WindowSet& ws) {
 }
 
 void OfferRecovery(WindowSet& ws) {
-    std::optional<std::string> bytes;
+    std::optional<JournalSlot> newest;
     try {
-        bytes = ReadJournal(ws.drive);
-    } catch (const std::exception&) {
-        SetAside(ws);
+        newest = ReadJournal(ws.drive);
+    } catch (const std::exception& e) {
+        ws.platform.message(e.what());
     }
-    if (bytes) {
-        const std::optional<JournalRecord> record = ParseJournal(*bytes);
+    const bool present = JournalPresent(ws.drive);
+    if (present && !newest) SetAside(ws);
+    if (newest) {
+        const std::optional<JournalRecord> record = ParseJournal(newest->record);
         if (!record) {
             SetAside(ws);
         } else if (ws.platform.question(
@@ -110,13 +110,13 @@ void OfferRecovery(WindowSet& ws) {
                        record->personal.name + hu(", kód: ") + record->personal.code +
                        hu(").\nHelyreállítja?"))) {
             Restore(ws, *record);
-            ws.state.journal.restored(*bytes);
+            ws.state.journal.restored(*newest);
             ExaminationChanged(ws);  // the journal then holds the state exactly as the windows show it
             return;
         }
     }
-    ws.state.journal.start(FormatJournal(CurrentRecord(ws)));
-    if (bytes) MarkUnmodified(ws);  // "Nem": the journal goes
+    ws.state.journal.start(FormatJournal(CurrentRecord(ws)), newest ? newest->sequence : 0);
+    if (newest && JournalPresent(ws.drive)) MarkUnmodified(ws);  // "Nem": the journal goes
 }
 
 void NewExamination(WindowSet& ws) {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -38,8 +39,8 @@ std::optional<std::string> take(std::string_view& rest) {
     return field;
 }
 
-[[noreturn]] void fail(int e) {
-    throw platform::FileError::fromErrno(JournalFile, e);
+[[noreturn]] void fail(const std::string& logical, int e) {
+    throw platform::FileError::fromErrno(logical, e);
 }
 
 }  // namespace
@@ -94,40 +95,98 @@ std::optional<JournalRecord> ParseJournal(std::string_view bytes) {
     return r;
 }
 
-void WriteJournal(const platform::Drive& drive, std::string_view bytes) {
-    const std::string host = drive.hostPath(JournalFile).string();
-    const std::string temp = host + ".uj";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) fail(errno);
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+namespace {
+
+std::uint64_t Checksum(std::string_view bytes) {  // FNV-1a
+    std::uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+std::string Frame(const JournalSlot& s) {
+    char head[96];
+    std::snprintf(head, sizeof head, "FKT-NAPLO-RESZ %llu %zu %016llx\r\n",
+                  static_cast<unsigned long long>(s.sequence), s.record.size(),
+                  static_cast<unsigned long long>(Checksum(s.record)));
+    return head + s.record;
+}
+
+// The record a slot file holds, when it is whole.
+std::optional<JournalSlot> Unframe(int slot, std::string_view bytes) {
+    const std::size_t eol = bytes.find("\r\n");
+    if (eol == std::string_view::npos || eol > 80) return std::nullopt;
+    const std::string head(bytes.substr(0, eol));
+    unsigned long long sequence = 0, checksum = 0;
+    std::size_t size = 0;
+    int used = 0;
+    if (std::sscanf(head.c_str(), "FKT-NAPLO-RESZ %llu %zu %16llx%n", &sequence, &size, &checksum, &used) !=
+            3 ||
+        used != static_cast<int>(head.size()) || bytes.size() - eol - 2 < size)
+        return std::nullopt;
+    const std::string_view record = bytes.substr(eol + 2, size);
+    if (Checksum(record) != checksum) return std::nullopt;
+    return JournalSlot{slot, sequence, std::string(record)};
+}
+
+}  // namespace
+
+void WriteJournalSlot(const platform::Drive& drive, const JournalSlot& slot) {
+    const std::string& logical = JournalFiles[static_cast<std::size_t>(slot.slot)];
+    const std::string host = drive.hostPath(logical).string();
+    const std::string bytes = Frame(slot);
+    // In place, neither truncated first nor renamed over: what lies beyond the record is cut off after it.
+    const int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) fail(logical, errno);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             const int e = errno;
             ::close(fd);
-            ::unlink(temp.c_str());
-            fail(e);
+            fail(logical, e);
         }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
+        done += static_cast<std::size_t>(n);
     }
-    if (::close(fd) != 0 || ::rename(temp.c_str(), host.c_str()) != 0) {
+    if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) {
         const int e = errno;
-        ::unlink(temp.c_str());
-        fail(e);
+        ::close(fd);
+        fail(logical, e);
     }
+    if (::close(fd) != 0) fail(logical, errno);
 }
 
-std::optional<std::string> ReadJournal(const platform::Drive& drive) {
-    if (!platform::fileExists(drive, JournalFile)) return std::nullopt;
-    return platform::readFile(drive, JournalFile);
+bool JournalPresent(const platform::Drive& drive) {
+    return platform::fileExists(drive, JournalFiles[0]) || platform::fileExists(drive, JournalFiles[1]);
+}
+
+std::optional<JournalSlot> ReadJournal(const platform::Drive& drive) {
+    std::optional<JournalSlot> newest;
+    for (int i = 0; i < 2; ++i) {
+        if (!platform::fileExists(drive, JournalFiles[i])) continue;
+        std::optional<JournalSlot> s = Unframe(i, platform::readFile(drive, JournalFiles[i]));
+        if (s && (!newest || s->sequence > newest->sequence)) newest = std::move(s);
+    }
+    return newest;
 }
 
 void RemoveJournal(const platform::Drive& drive) {
-    if (::unlink(drive.hostPath(JournalFile).c_str()) != 0 && errno != ENOENT) fail(errno);
+    for (const std::string& logical : JournalFiles)
+        if (::unlink(drive.hostPath(logical).c_str()) != 0 && errno != ENOENT) fail(logical, errno);
 }
 
-void ExaminationJournal::start(std::string baseline) {
+void SetJournalAside(const platform::Drive& drive) {
+    for (const std::string& logical : JournalFiles) {
+        if (!platform::fileExists(drive, logical)) continue;
+        if (::rename(drive.hostPath(logical).c_str(),
+                     drive.hostPath(logical + DamagedJournalSuffix).c_str()) != 0)
+            fail(logical, errno);
+    }
+}
+
+void ExaminationJournal::start(std::string baseline, std::uint64_t lastSequence) {
     started_ = true;
+    sequence_ = std::max(sequence_, lastSequence);
     modified_ = false;
     baseline_ = std::move(baseline);
     written_.clear();
@@ -139,12 +198,14 @@ void ExaminationJournal::changed(const platform::Drive& drive, const std::string
     modified_ = true;
     written_.clear();  // until a write succeeds, the journal may hold anything older
     try {
-        WriteJournal(drive, record);
+        WriteJournalSlot(drive, {1 - slot_, sequence_ + 1, record});
     } catch (const platform::FileError&) {
         if (std::exchange(failing_, true)) return;  // said already: not at every keystroke
         throw;
     }
     failing_ = false;
+    slot_ = 1 - slot_;
+    ++sequence_;
     written_ = record;
 }
 
@@ -155,10 +216,12 @@ void ExaminationJournal::clean(const platform::Drive& drive, std::string record)
     if (started_) RemoveJournal(drive);
 }
 
-void ExaminationJournal::restored(std::string record) {
+void ExaminationJournal::restored(const JournalSlot& newest) {
     started_ = true;
     modified_ = true;
-    written_ = std::move(record);
+    slot_ = newest.slot;
+    sequence_ = std::max(sequence_, newest.sequence);
+    written_ = newest.record;
 }
 
 void ExaminationJournal::close(const platform::Drive& drive) {

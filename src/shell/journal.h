@@ -2,11 +2,17 @@
 // The crash journal: the part of the current examination that lives only in memory (the personal data with
 // the code and the sex, the marks, the proposed file name, the answer being typed and its picture), written
 // whole on every change while the examination holds unsaved work, so that the next start can offer it back
-// after a crash. The answers already saved live in the AnswerFiles beside it. The journal is replaced
-// atomically (a temporary file renamed over it); it is not flushed to disk, which is enough against a killed
-// process and keeps a mark press cheap.
+// after a crash. The answers already saved live in the AnswerFiles beside it.
+//
+// The journal has two slots, two files written in turn in place, each record framed with its sequence number,
+// length and checksum: a write cut short by a kill spoils only the slot being written, and the other one
+// holds the record before it, so the newest whole record is always the state after some complete change.
+// Nothing is flushed to disk, which is enough against a killed process. Unlike a temporary file renamed over
+// the journal, this lets the file system skip the write-back it starts at every replacing rename, and keeps a
+// mark press cheap (docs/performance.md).
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,9 +24,10 @@
 
 namespace fkt {
 
-inline const std::string JournalFile = paths::InstallRoot + "aktualis.jrn";
-// Where a journal that cannot be read is put aside, so that it is kept but not offered again.
-inline const std::string DamagedJournalFile = paths::InstallRoot + "aktualis.jrn.hibas";
+inline const std::array<std::string, 2> JournalFiles = {paths::InstallRoot + "aktualis.jr1",
+                                                        paths::InstallRoot + "aktualis.jr2"};
+// Added to the names of a journal that cannot be read: it is kept, but not offered again.
+inline const std::string DamagedJournalSuffix = ".hibas";
 
 struct JournalRecord {
     PersonalData personal;
@@ -39,12 +46,24 @@ std::string FormatJournal(const JournalRecord& record);
 // Empty when the bytes are not a whole journal of this form.
 std::optional<JournalRecord> ParseJournal(std::string_view bytes);
 
-// Writes the journal under a temporary name beside it and renames it over the journal. Throws FileError.
-void WriteJournal(const platform::Drive& drive, std::string_view bytes);
-// The journal's bytes, or nothing when there is none. Throws FileError when it cannot be read.
-std::optional<std::string> ReadJournal(const platform::Drive& drive);
-// Removes the journal; none is no error. Throws FileError.
+// A record as a slot holds it.
+struct JournalSlot {
+    int slot = 0;  // 0 or 1
+    std::uint64_t sequence = 0;
+    std::string record;
+};
+
+// Writes the record into the slot, in place, framed with its sequence number. Throws FileError.
+void WriteJournalSlot(const platform::Drive& drive, const JournalSlot& slot);
+// Whether a slot file is there, whole or not.
+bool JournalPresent(const platform::Drive& drive);
+// The whole record with the highest sequence number; nothing when no slot holds one. Throws FileError when
+// a slot file cannot be read.
+std::optional<JournalSlot> ReadJournal(const platform::Drive& drive);
+// Removes both slot files; none is no error. Throws FileError.
 void RemoveJournal(const platform::Drive& drive);
+// Renames the slot files there are by adding DamagedJournalSuffix. Throws FileError.
+void SetJournalAside(const platform::Drive& drive);
 
 // The modified flag and the journal that follows it. Before start() nothing is written, so that a journal
 // left by a crash waits for its question.
@@ -53,15 +72,16 @@ public:
     bool modified() const { return modified_; }
 
     // Journalling begins; the examination is as baseline says (a formatted record), without unsaved work.
-    void start(std::string baseline);
+    // Sequence numbers go on above those of any slot left on the drive.
+    void start(std::string baseline, std::uint64_t lastSequence = 0);
     // A change: record is the formatted state now. When it differs from the last one the flag is set and
     // the journal written. Throws FileError when the journal cannot be written (the flag stays set); the
     // failures that follow it are not thrown again until a write succeeds.
     void changed(const platform::Drive& drive, const std::string& record);
     // Saved, read or started afresh: the flag is cleared and the journal removed. Throws FileError.
     void clean(const platform::Drive& drive, std::string record);
-    // Restored from the journal, which holds record: the flag is set.
-    void restored(std::string record);
+    // Restored from the journal's newest slot: the flag is set.
+    void restored(const JournalSlot& newest);
     // The program ends cleanly: the journal is removed and nothing more is written.
     void close(const platform::Drive& drive);
 
@@ -69,6 +89,8 @@ private:
     bool started_ = false;
     bool modified_ = false;
     bool failing_ = false;
+    int slot_ = 1;  // the slot written last; the next write goes to the other
+    std::uint64_t sequence_ = 0;
     std::string baseline_;  // the state as last saved or read
     std::string written_;   // what the journal now holds
 };

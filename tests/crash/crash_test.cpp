@@ -122,7 +122,7 @@ TEST(CrashTest, AKilledOpeningLeavesOneSubjectsAnswers) {
         RecoverAnswers(drive);  // what the next start does
         EXPECT_EQ(SubjectOfAnswers(drive), subject);
         EXPECT_FALSE(fs::exists(drive.drive().hostPath(AnswerStagingFolder)));
-        EXPECT_FALSE(drive.has(JournalFile));  // an opening leaves no unsaved work
+        EXPECT_FALSE(JournalPresent(drive));  // an opening leaves no unsaved work
     }
     std::printf(
         "%d kills over %ld openings: %d with the staging folder left; sets found: empty %d, A %d, B %d\n",
@@ -166,7 +166,7 @@ TEST(CrashTest, AKilledExaminationIsRestoredAsTheJournalPromised) {
         fs::copy(pristine.root() / "kelmar", drive.root() / "kelmar", fs::copy_options::recursive);
         const long done = RunAndKill(drive, "mark", random, 20);
         steps += done;
-        const bool journal = drive.has(JournalFile);
+        const bool journal = JournalPresent(drive);
         journals += journal;
         if (done > 0) EXPECT_TRUE(journal);
 

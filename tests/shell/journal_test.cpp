@@ -48,43 +48,76 @@ TEST(Journal, AnythingButAWholeJournalIsRefused) {
     EXPECT_FALSE(ParseJournal(replaced("\r\n2:24\r\n", "\r\n2:25\r\n")));  // the picture
 }
 
-TEST(Journal, TheFlagAndTheFileFollowTheChanges) {
+// The record the two slots offer back, as the next start reads it.
+std::optional<JournalRecord> Offered(const platform::Drive& drive) {
+    std::optional<JournalSlot> newest = ReadJournal(drive);
+    return newest ? ParseJournal(newest->record) : std::nullopt;
+}
+
+TEST(Journal, TheNewestWholeSlotIsOffered) {
+    test::TempDrive t;
+    JournalRecord a = Full(), b = Full();
+    b.personal.name = "B";
+    WriteJournalSlot(t, {0, 7, FormatJournal(a)});
+    WriteJournalSlot(t, {1, 8, FormatJournal(b)});
+    EXPECT_EQ(Offered(t), b);
+    // A write cut short at any byte spoils only its own slot: the record before it is offered.
+    const std::string second = t.get(JournalFiles[1]);
+    for (std::size_t n = 0; n < second.size(); n += 97) {
+        t.put(JournalFiles[1], second.substr(0, n));
+        EXPECT_EQ(Offered(t), a) << n;
+    }
+    std::string flipped = second;
+    flipped[flipped.size() / 2] ^= 1;
+    t.put(JournalFiles[1], flipped);
+    EXPECT_EQ(Offered(t), a);
+    // A shorter record written over a longer one leaves nothing of the longer behind.
+    WriteJournalSlot(t, {0, 9, FormatJournal(JournalRecord{})});
+    EXPECT_EQ(Offered(t), JournalRecord{});
+    EXPECT_TRUE(ParseJournal(ReadJournal(t)->record));
+    t.put(JournalFiles[0], "x");
+    t.put(JournalFiles[1], "y");
+    EXPECT_TRUE(JournalPresent(t));
+    EXPECT_FALSE(ReadJournal(t));
+}
+
+TEST(Journal, TheFlagAndTheFilesFollowTheChanges) {
     test::TempDrive t;
     JournalRecord r = Full();
     const std::string baseline = FormatJournal(r);
-    t.put(JournalFile, "egy el\xF5z\xF5 fut\xE1s napl\xF3ja");
+    t.put(JournalFiles[0], "egy el\xF5z\xF5 fut\xE1s napl\xF3ja");
 
     ExaminationJournal j;
     r.personal.name = "M\xE1s";
     j.changed(t, FormatJournal(r));  // before start: the old journal waits for its question
     j.clean(t, baseline);
     j.close(t);
-    EXPECT_EQ(t.get(JournalFile), "egy el\xF5z\xF5 fut\xE1s napl\xF3ja");
+    EXPECT_EQ(t.get(JournalFiles[0]), "egy el\xF5z\xF5 fut\xE1s napl\xF3ja");
     EXPECT_FALSE(j.modified());
 
     RemoveJournal(t);
     j.start(baseline);
     j.changed(t, baseline);  // a field set to what it held
     EXPECT_FALSE(j.modified());
-    EXPECT_FALSE(t.has(JournalFile));
+    EXPECT_FALSE(JournalPresent(t));
     j.changed(t, FormatJournal(r));
     EXPECT_TRUE(j.modified());
-    EXPECT_EQ(ParseJournal(t.get(JournalFile)), r);
+    EXPECT_EQ(Offered(t), r);
     j.changed(t, baseline);  // changed back: still unsaved work, and the journal says so
     EXPECT_TRUE(j.modified());
-    EXPECT_EQ(t.get(JournalFile), baseline);
+    EXPECT_EQ(ReadJournal(t)->record, baseline);
+    EXPECT_TRUE(t.has(JournalFiles[0]) && t.has(JournalFiles[1]));
 
     j.clean(t, baseline);  // saved
     EXPECT_FALSE(j.modified());
-    EXPECT_FALSE(t.has(JournalFile));
+    EXPECT_FALSE(JournalPresent(t));
     j.changed(t, FormatJournal(r));
     j.close(t);  // a clean exit
-    EXPECT_FALSE(t.has(JournalFile));
-    EXPECT_FALSE(t.has(JournalFile + ".uj"));
+    EXPECT_FALSE(JournalPresent(t));
 }
 
 TEST(Journal, AFailedWriteIsReportedOnceAndKeepsTheFlag) {
-    test::TempDrive t(false);  // no c:\kelmar\fkt\ to write into
+    test::TempDrive t(false);  // no c:\\kelmar\\fkt\\ to write into
     ExaminationJournal j;
     j.start("");
     EXPECT_THROW(j.changed(t, "a"), platform::FileError);

@@ -278,7 +278,7 @@ TEST_P(ModifiedFlagTest, NewAndOpenAskBeforeTheyReplaceUnsavedWork) {
     ws->fomenu->Betlt1->trigger();
     EXPECT_EQ(ws->state.CurrentExamFile, saved);
     EXPECT_FALSE(ws->state.journal.modified());
-    EXPECT_FALSE(drive.has(JournalFile));
+    EXPECT_FALSE(JournalPresent(drive));
     EXPECT_TRUE(platform.threeWayAnswers.empty());
 }
 
@@ -320,12 +320,12 @@ TEST_F(RecoveryTest, AfterACrashTheUnsavedExaminationIsOfferedBack) {
     EXPECT_EQ(ws->state.CurrentPicture, 5);
     EXPECT_EQ(ws->valasz->Memo1->toPlainText(), "Jaj");
     EXPECT_EQ(ws->state.marks.cell(MarkColumn::GcrPoints, 1), "0.0");  // the GCR follows the restored marks
-    EXPECT_EQ(ParseJournal(drive.get(JournalFile)), before);           // a second crash loses nothing either
+    EXPECT_EQ(ParseJournal(ReadJournal(drive)->record), before);       // a second crash loses nothing either
 
     crashAndStart();
     platform.answers = {false};  // Nem: the journal goes
     unlock();
-    EXPECT_FALSE(drive.has(JournalFile));
+    EXPECT_FALSE(JournalPresent(drive));
     EXPECT_EQ(ws->state.personal.name, "");
     EXPECT_FALSE(ws->state.journal.modified());
 }
@@ -346,25 +346,26 @@ TEST_F(RecoveryTest, ACleanExitLeavesNothingToRestoreUnlessTheSaveAskedForDidNot
     platform.answers = {true, true};  // leave, save: the dialog cancelled
     platform.fileChoices = {std::nullopt};
     EXPECT_TRUE(ws->fomenu->close());
-    EXPECT_TRUE(drive.has(JournalFile));
+    EXPECT_TRUE(JournalPresent(drive));
 
     crashAndStart();
     platform.answers = {true, true, false};  // restore; then leave without saving
     unlock();
     EXPECT_TRUE(ws->fomenu->close());
-    EXPECT_FALSE(drive.has(JournalFile));
+    EXPECT_FALSE(JournalPresent(drive));
     EXPECT_EQ(drive.get(paths::AnswerFile(5)), "Jaj\r\n");  // the typed answer is kept, as at every exit
 }
 
 TEST_F(RecoveryTest, ADamagedJournalIsSetAsideWithAMessage) {
     crashAndStart();
-    drive.put(JournalFile, "FKT-NAPLO 1\r\n5:Kiss");  // cut short by hand or by a disk fault
+    drive.put(JournalFiles[0], "FKT-NAPLO-RESZ 1 20 0\r\nFKT-NAPLO 1\r\n5:Kiss");  // damaged by hand or disk
     unlock();
     EXPECT_TRUE(platform.callsStartingWith("question: ").empty());
     ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_NE(platform.messages[0].find(DamagedJournalFile), std::string::npos);
-    EXPECT_FALSE(drive.has(JournalFile));
-    EXPECT_EQ(drive.get(DamagedJournalFile), "FKT-NAPLO 1\r\n5:Kiss");
+    EXPECT_NE(platform.messages[0].find(JournalFiles[0] + DamagedJournalSuffix), std::string::npos);
+    EXPECT_FALSE(JournalPresent(drive));
+    EXPECT_EQ(drive.get(JournalFiles[0] + DamagedJournalSuffix),
+              "FKT-NAPLO-RESZ 1 20 0\r\nFKT-NAPLO 1\r\n5:Kiss");
 }
 
 }  // namespace
