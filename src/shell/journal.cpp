@@ -1,6 +1,7 @@
 #include "shell/journal.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@ namespace {
 
 constexpr std::string_view kHeader = "FKT-NAPLO 1\r\n";
 constexpr std::string_view kTrailer = "VEGE\r\n";
+constexpr const char* kFreshSuffix = ".uj";
 
 void put(std::string& out, std::string_view field) {
     out += std::to_string(field.size());
@@ -134,8 +136,14 @@ void WriteJournalSlot(const platform::Drive& drive, const JournalSlot& slot) {
     const std::string& logical = JournalFiles[static_cast<std::size_t>(slot.slot)];
     const std::string host = drive.hostPath(logical).string();
     const std::string bytes = Frame(slot);
-    // In place, neither truncated first nor renamed over: what lies beyond the record is cut off after it.
-    const int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    // A slot is made whole under a temporary name and renamed into place, so that a slot file is there only
+    // once it held a whole record. Then it is written in place, neither truncated first nor renamed over
+    // (what lies beyond the record is cut off after it): a write cut short spoils only this slot, and the
+    // other holds the record before.
+    struct stat st {};
+    const bool fresh = ::stat(host.c_str(), &st) != 0;
+    const std::string target = fresh ? host + kFreshSuffix : host;
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (fresh ? O_TRUNC : 0), 0600);
     if (fd < 0) fail(logical, errno);
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -154,6 +162,7 @@ void WriteJournalSlot(const platform::Drive& drive, const JournalSlot& slot) {
         fail(logical, e);
     }
     if (::close(fd) != 0) fail(logical, errno);
+    if (fresh && ::rename(target.c_str(), host.c_str()) != 0) fail(logical, errno);
 }
 
 bool JournalPresent(const platform::Drive& drive) {
@@ -171,8 +180,11 @@ std::optional<JournalSlot> ReadJournal(const platform::Drive& drive) {
 }
 
 void RemoveJournal(const platform::Drive& drive) {
-    for (const std::string& logical : JournalFiles)
-        if (::unlink(drive.hostPath(logical).c_str()) != 0 && errno != ENOENT) fail(logical, errno);
+    for (const std::string& logical : JournalFiles) {
+        const std::string host = drive.hostPath(logical).string();
+        ::unlink((host + kFreshSuffix).c_str());  // left by a kill while the slot was made
+        if (::unlink(host.c_str()) != 0 && errno != ENOENT) fail(logical, errno);
+    }
 }
 
 void SetJournalAside(const platform::Drive& drive) {

@@ -56,6 +56,12 @@ std::optional<JournalRecord> Offered(const platform::Drive& drive) {
 
 TEST(Journal, TheNewestWholeSlotIsOffered) {
     test::TempDrive t;
+    // A kill while the first slot was being made leaves only its temporary file: no journal.
+    t.put(JournalFiles[0] + ".uj", "FKT-NAPLO-RESZ 1 900 ");
+    EXPECT_FALSE(JournalPresent(t));
+    RemoveJournal(t);
+    EXPECT_FALSE(t.has(JournalFiles[0] + ".uj"));
+
     JournalRecord a = Full(), b = Full();
     b.personal.name = "B";
     WriteJournalSlot(t, {0, 7, FormatJournal(a)});
