@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "marking/answer_set.h"
 #include "model/mark_code.h"
 #include "model/paths.h"
 #include "platform/cp1250.h"
@@ -253,8 +254,7 @@ ExaminationFile LoadExaminationFile(const platform::Drive& drive, std::string_vi
 
 void ApplyExaminationFile(const platform::Drive& drive, std::string_view path, const ExaminationFile& file,
                           PersonalData& personal, MarkingGrid& grid) {
-    for (int p = 1; p <= kPictureCount; ++p)
-        platform::writeLines(drive, paths::AnswerFile(p), file.answers[p - 1]);
+    ReplaceAnswers(drive, file.answers);
     personal = file.personal;
     personal.code = CodeFromFileName(path);
     for (int p = 1; p <= kPictureCount; ++p)

@@ -8,6 +8,7 @@
 #include <QShowEvent>
 
 #include "platform/cp1250.h"
+#include "shell/current_exam.h"
 #include "shell/window_set.h"
 #include "ui/text.h"
 #include "ui/widgets.h"
@@ -80,6 +81,7 @@ void TJelCsere::OKBtnClick() {
     for (std::size_t i = 0; i < Buttons.size(); ++i)
         if (!Buttons[i]->isChecked()) kept[i] = captions_[i];
     RebuildMarkRow(ws_.state.marks, ws_.state.CurrentPicture, kept);
+    ExaminationChanged(ws_);
     for (QPushButton* b : Buttons) b->setChecked(false);
     hide();
 }

@@ -19,6 +19,7 @@
 #include "model/paths.h"
 #include "platform/cp1250.h"
 #include "platform/text_file.h"
+#include "shell/current_exam.h"
 #include "shell/window_set.h"
 #include "ui/grid_view.h"
 #include "ui/icons.h"
@@ -221,6 +222,7 @@ void TJeloles::EnterMark(const MarkCode& code) {
     const bool endsMode = parenthesisMode_;
     parenthesisMode_ = false;
     RecomputeGcr();
+    ExaminationChanged(ws_);
     // Last, so that a missing or broken "off" picture is reported once and leaves the entry complete.
     if (endsMode) ShowLed(paths::LedOff);
 }

@@ -8,6 +8,7 @@
 #include "model/paths.h"
 #include "platform/cp1250.h"
 #include "platform/file_error.h"
+#include "shell/current_exam.h"
 #include "shell/window_set.h"
 #include "ui/input_filter.h"
 #include "ui/text.h"
@@ -49,6 +50,9 @@ Tvalasz::Tvalasz(WindowSet& ws)
     ui::FilterInput(*Memo1, ws.platform);
     connect(Memo1, &QPlainTextEdit::textChanged, this, [this] {
         if (!loading_) edited_ = true;
+    });
+    connect(Memo1, &QPlainTextEdit::textChanged, this, [this] {
+        if (!loading_) ExaminationChanged(ws_);
     });
     ws.state.CurrentAnswerFile = paths::AnswerFile(1);
 }

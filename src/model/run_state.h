@@ -8,6 +8,7 @@
 #include "model/marking_grid.h"
 #include "model/personal_data.h"
 #include "model/score_profile.h"
+#include "shell/journal.h"
 
 namespace fkt {
 
@@ -25,6 +26,9 @@ struct RunState {
     std::string CurrentExamFile;
     std::string LayoutMode;  // "", "felvetel" or "jeloles"
     std::string HelpFile;
+
+    ExaminationJournal journal;       // the modified flag and the crash journal
+    bool loadingExamination = false;  // a command is filling the windows: their changes are not the user's
 };
 
 }  // namespace fkt

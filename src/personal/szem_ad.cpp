@@ -20,6 +20,7 @@
 #include "platform/cp1250.h"
 #include "platform/file_error.h"
 #include "platform/text_file.h"
+#include "shell/current_exam.h"
 #include "shell/window_set.h"
 #include "ui/icons.h"
 #include "ui/input_filter.h"
@@ -291,19 +292,23 @@ std::string TSzemAd::WarningCaption() const {
 
 void TSzemAd::Edit1Change() {
     ws_.state.personal.name = ui::fromQt(Edit1->text());
+    ExaminationChanged(ws_);
 }
 
 void TSzemAd::Edit2Change() {
     ws_.state.personal.birthDate = ui::fromQt(Edit2->text());
+    ExaminationChanged(ws_);
 }
 
 void TSzemAd::Edit3Change() {
     ws_.state.personal.examDate = ui::fromQt(Edit3->text());
+    ExaminationChanged(ws_);
 }
 
 void TSzemAd::Edit4Change() {
     const std::string code = ui::fromQt(Edit4->text());
     ws_.state.personal.code = code;
+    ExaminationChanged(ws_);
     Shape1->hide();
     // A code the program set may hold a..z in lower case; it names the same file all the same.
     if (FindArchivedCode(archiveCodes_, UpperAtoZ(code))) {
@@ -314,10 +319,12 @@ void TSzemAd::Edit4Change() {
 
 void TSzemAd::ComboBox1Change() {
     ws_.state.personal.examiner = ui::fromQt(ComboBox1->currentText());
+    ExaminationChanged(ws_);
 }
 
 void TSzemAd::ComboBox2Change() {
     ws_.state.personal.schooling = ui::fromQt(ComboBox2->currentText());
+    ExaminationChanged(ws_);
 }
 
 void TSzemAd::LoadList(DropDownList* list, const std::string& file) {
@@ -369,6 +376,7 @@ void TSzemAd::ShowAbove(ui::Form& window) {
 
 void TSzemAd::BitBtn1Click() {
     ws_.state.personal.sex = RadioButton1->isChecked() ? Sex::Male : Sex::Female;
+    ExaminationChanged(ws_);
     ws_.state.CurrentExamFile = paths::ArchiveFolder + "\\" + ui::fromQt(Edit4->text());
     hide();
 }

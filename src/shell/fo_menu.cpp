@@ -154,6 +154,8 @@ void Tfomenu::Unlock() {
     Panel1->hide();
     for (QMenu* m : {nn1, Vizsglat1, Belltsok1, Ablakok}) m->menuAction()->setEnabled(true);
     Betlt1->setEnabled(true);
+    // Before the start command, which would otherwise replace the examination the journal keeps.
+    ui::runGuarded(platform(), [this] { OfferRecovery(ws_); });
     RunStartCommand();
 }
 
@@ -161,7 +163,7 @@ void Tfomenu::RunStartCommand() {
     const auto& args = ws_.state.commandLine;
     if (args.size() == 1 && args[0] == "_tannew")
         NewExamination(ws_);
-    else if (args.size() == 2 && args[0] == "_tan")
+    else if (args.size() == 2 && args[0] == "_tan" && AskToSaveChanges(ws_))  // a restored examination
         ReadExaminationFile(ws_, args[1]);
 }
 
@@ -291,9 +293,16 @@ bool Tfomenu::ConfirmExit() {
     if (!platform().question(hu("Ki akar lépni a FKT programból?"))) return false;
     // While locked there is nothing of this run to save, and saving would hand the client data to whoever
     // stands at the screen without the password.
-    if (!locked_ && platform().question(hu("El akarja menteni az aktuális vizsgálatot?")))
-        ui::runGuarded(platform(), [this] { SaveExamination(ws_); });
+    bool saved = true;
+    if (!locked_ && platform().question(hu("El akarja menteni az aktuális vizsgálatot?"))) {
+        saved = false;
+        ui::runGuarded(platform(), [this, &saved] { saved = SaveExamination(ws_); });
+    }
     ui::runGuarded(platform(), [this] { ws_.valasz->SavePendingEdit(); });
+    // A clean exit leaves nothing to restore, unless the save asked for did not happen (cancelled or
+    // failed): then the next start offers the unsaved examination again.
+    if (saved || !ws_.state.journal.modified())
+        ui::runGuarded(platform(), [this] { ws_.state.journal.close(ws_.drive); });
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "shell/window_set.h"
 
+#include "marking/answer_set.h"
 #include "marking/info.h"
 #include "marking/instruk.h"
 #include "marking/jelcs.h"
@@ -28,6 +29,7 @@ WindowSet::WindowSet(ui::Platform& platform_, const platform::Drive& drive_,
                      const std::function<void(WindowSet&)>& afterMainWindow)
     : platform(platform_), drive(drive_) {
     state.commandLine = std::move(commandLine);
+    ui::runGuarded(platform, [this] { RecoverAnswers(drive); });  // a switch of the answer set cut short
     fomenu = std::make_unique<Tfomenu>(*this);
     if (afterMainWindow) afterMainWindow(*this);
     valasz = std::make_unique<Tvalasz>(*this);

@@ -155,6 +155,7 @@ TEST_F(RecordingTest, AfterANewExaminationOrAReadFileTheFieldShowsTheFileUnedite
     clickPicture(2);
     type("elavult");
     platform.fileChoices = {std::string("c:\\kelmar\\fkt\\archivum\\nagy.fkt")};
+    platform.threeWayAnswers = {ui::Answer::No, ui::Answer::No};  // the typed answer is given up
     ws->fomenu->Betlt1->trigger();
     EXPECT_EQ(answerShown(), "Ez a f\xE1jlban van.");
     EXPECT_FALSE(ws->valasz->IsEdited());

@@ -527,7 +527,8 @@ TEST_F(PersonalFormTest, TheListsStartingTextIsNoValue) {
     QTest::keyClicks(f.ComboBox1->lineEdit(), "x");  // typed after the starting text: it is the value now
     EXPECT_EQ(ui::toQt(ws->state.personal.examiner), starting + "x");
 
-    ws->fomenu->jvizsglat1->trigger();  // empties the examiner, keeps the schooling
+    platform.threeWayAnswers = {ui::Answer::No};  // the typed examiner is unsaved work: not saved
+    ws->fomenu->jvizsglat1->trigger();            // empties the examiner, keeps the schooling
     EXPECT_EQ(f.ComboBox1->currentText(), starting);
     EXPECT_EQ(ws->state.personal.examiner, "");
     EXPECT_EQ(f.ComboBox2->currentText(), QString::fromUtf8("gimnázium"));

@@ -3,15 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
+#include <QToolButton>
+#include <functional>
 
+#include "marking/answer_set.h"
 #include "marking/exam_file.h"
+#include "marking/jelcs.h"
 #include "marking/jelol.h"
+#include "marking/kep.h"
+#include "marking/valaszok.h"
 #include "personal/szem_ad.h"
 #include "platform/cp1250.h"
 #include "platform/text_file.h"
 #include "shell/fo_menu.h"
+#include "shell/journal.h"
 #include "support/app_fixture.h"
 
 namespace fkt {
@@ -147,6 +156,216 @@ TEST_F(CurrentExaminationTest, TheProposedNameFollowsItsFourEvents) {
     ws->fomenu->jvizsglat1->trigger();
     EXPECT_EQ(ws->state.personal.code, "KOV12");
     EXPECT_EQ(ws->SzemAd->Edit4->text(), "KOV12");
+}
+
+TEST_F(CurrentExaminationTest, SavingOverAnExistingFileAsksFirst) {
+    const std::string old = kArchive + "\\REGI.fkt", other = kArchive + "\\UJ.fkt";
+    drive.put(old, "a kor\xE1bbi vizsg\xE1lat");
+    ws->state.personal.name = "\xDAj alany";
+    const std::string question = hu("A(z) ") + old + hu(" fájl már létezik.\nFelülírja?");
+
+    // "Nem": the dialog opens again with the name just chosen; another name is saved without a question.
+    platform.fileChoices = {old, other};
+    platform.answers = {false};
+    EXPECT_TRUE(SaveExamination(*ws));
+    EXPECT_EQ(platform.callsStartingWith("question"), std::vector<std::string>{"question: " + question});
+    ASSERT_EQ(platform.dialogs.size(), 2u);
+    EXPECT_EQ(platform.dialogs[1].fileName, old);
+    EXPECT_EQ(drive.get(old), "a kor\xE1bbi vizsg\xE1lat");
+    EXPECT_EQ(LoadExaminationFile(drive, other).personal.name, "\xDAj alany");
+
+    // "Nem" and then cancelling: nothing written; "Igen": replaced.
+    platform.fileChoices = {old, std::nullopt, old};
+    platform.answers = {false, true};
+    EXPECT_FALSE(SaveExamination(*ws));
+    EXPECT_EQ(drive.get(old), "a kor\xE1bbi vizsg\xE1lat");
+    EXPECT_EQ(ws->state.CurrentExamFile, other);
+    EXPECT_TRUE(SaveExamination(*ws));
+    EXPECT_EQ(LoadExaminationFile(drive, old).personal.name, "\xDAj alany");
+    EXPECT_TRUE(platform.answers.empty());
+}
+
+// The ways the examiner changes an examination, each of which makes it hold unsaved work.
+struct Change {
+    const char* name;
+    std::function<void(test::FakePlatform&, WindowSet&)> make;
+};
+
+void typeAnswer(WindowSet& ws, const char* text) {
+    QTest::mouseClick(ws.KepForm->SpeedButtons[4], Qt::LeftButton);  // picture 5
+    QTest::keyClicks(ws.valasz->Memo1, text);
+}
+
+void pressMark(WindowSet& ws) {
+    QTest::mousePress(ws.Jeloles->MarkButtons[0], Qt::LeftButton);  // EV on the current picture
+}
+
+const Change kChanges[] = {
+    {"Mark", [](test::FakePlatform&, WindowSet& ws) { pressMark(ws); }},
+    {"Name", [](test::FakePlatform&, WindowSet& ws) { QTest::keyClicks(ws.SzemAd->Edit1, "Kiss"); }},
+    {"Sex",
+     [](test::FakePlatform&, WindowSet& ws) {
+         ws.SzemAd->RadioButton2->setChecked(true);
+         QTest::mouseClick(ws.SzemAd->BitBtn1, Qt::LeftButton);
+     }},
+    {"Answer", [](test::FakePlatform&, WindowSet& ws) { typeAnswer(ws, "Jaj"); }},
+    {"Deletion",
+     [](test::FakePlatform& platform, WindowSet& ws) {
+         pressMark(ws);
+         platform.fileChoices = {kArchive + "\\ELOTTE.fkt"};
+         if (platform::fileExists(ws.drive, kArchive + "\\ELOTTE.fkt")) platform.answers = {true};  // replace
+         SaveExamination(ws);  // saved: unmodified, and then the mark is deleted
+         platform.onModal = [](ui::Form& form) {
+             auto& dialog = dynamic_cast<TJelCsere&>(form);
+             QTest::mouseClick(dialog.Buttons[0], Qt::LeftButton);
+             QTest::mouseClick(dialog.OKBtn, Qt::LeftButton);
+         };
+         QTest::mouseClick(ws.Jeloles->BitBtn13, Qt::LeftButton);
+         platform.onModal = {};
+     }},
+};
+
+class ModifiedFlagTest : public CurrentExaminationTest, public ::testing::WithParamInterface<Change> {
+protected:
+    std::size_t questions() const { return platform.callsStartingWith("question3: ").size(); }
+};
+
+TEST_P(ModifiedFlagTest, NewAndOpenAskBeforeTheyReplaceUnsavedWork) {
+    const std::string saved = kArchive + "\\MENTETT.fkt";
+    // Unmodified: no question. A read and its "rendben" leave the examination unmodified.
+    platform.onModal = [&](ui::Form&) { QTest::mouseClick(ws->SzemAd->BitBtn1, Qt::LeftButton); };
+    ws->fomenu->jvizsglat1->trigger();
+    platform.onModal = {};
+    EXPECT_FALSE(ws->state.journal.modified());
+
+    GetParam().make(platform, *ws);
+    ASSERT_TRUE(ws->state.journal.modified());
+    const JournalRecord changed = CurrentRecord(*ws);
+    const std::size_t modals = platform.callsStartingWith("modal:").size();
+
+    // "Mégse", and "Igen" with the save dialog cancelled: nothing is replaced.
+    platform.threeWayAnswers = {ui::Answer::Cancel, ui::Answer::Cancel, ui::Answer::Yes};
+    platform.fileChoices = {std::nullopt};
+    ws->fomenu->jvizsglat1->trigger();
+    ws->fomenu->Betlt1->trigger();
+    ws->fomenu->jvizsglat1->trigger();
+    EXPECT_EQ(questions(), 3u);
+    EXPECT_EQ(
+        platform.callsStartingWith(hu("question3: Az aktuális vizsgálat változásai nincsenek elmentve."))
+            .size(),
+        3u);
+    EXPECT_TRUE(platform.callsStartingWith("open:").empty());
+    EXPECT_EQ(platform.callsStartingWith("modal:").size(), modals);
+    EXPECT_EQ(CurrentRecord(*ws), changed);
+    EXPECT_TRUE(ws->state.journal.modified());
+
+    // "Igen" and saved: the file holds the change, then the new examination starts.
+    platform.threeWayAnswers = {ui::Answer::Yes};
+    platform.fileChoices = {saved};
+    ws->fomenu->jvizsglat1->trigger();
+    const ExaminationFile file = LoadExaminationFile(drive, saved);
+    for (int p = 1; p <= kPictureCount; ++p)
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(file.marks[p - 1][c], changed.marks[p - 1][c]);
+    EXPECT_EQ(file.personal.name, changed.personal.name);
+    if (changed.answer) EXPECT_EQ(file.answers[4], platform::splitLines(*changed.answer));
+    EXPECT_FALSE(ws->state.journal.modified());
+    EXPECT_EQ(ws->state.personal.name, "");
+
+    // "Nem": the change is given up and the file is read.
+    GetParam().make(platform, *ws);
+    platform.threeWayAnswers = {ui::Answer::No};
+    platform.fileChoices = {saved};
+    ws->fomenu->Betlt1->trigger();
+    EXPECT_EQ(ws->state.CurrentExamFile, saved);
+    EXPECT_FALSE(ws->state.journal.modified());
+    EXPECT_FALSE(JournalPresent(drive));
+    EXPECT_TRUE(platform.threeWayAnswers.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachChange, ModifiedFlagTest, ::testing::ValuesIn(kChanges),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class RecoveryTest : public CurrentExaminationTest {
+protected:
+    // The examiner's work: a name, the sex, a mark on picture 1 and an answer being typed on picture 5.
+    JournalRecord work() {
+        QTest::keyClicks(ws->SzemAd->Edit1, "Kiss");
+        ws->SzemAd->RadioButton2->setChecked(true);
+        QTest::mouseClick(ws->SzemAd->BitBtn1, Qt::LeftButton);
+        pressMark(*ws);
+        typeAnswer(*ws, "Jaj");
+        return CurrentRecord(*ws);
+    }
+    // The process dies: no exit question, nothing written at its end.
+    void crashAndStart(std::vector<std::string> commandLine = {}) {
+        ws.reset();
+        startProgram(std::move(commandLine));
+    }
+};
+
+TEST_F(RecoveryTest, AfterACrashTheUnsavedExaminationIsOfferedBack) {
+    const JournalRecord before = work();
+    ASSERT_TRUE(before.answer.has_value());
+    crashAndStart();
+    platform.answers = {true};  // "Helyreállítja?" Igen
+    unlock();
+    const auto asked = platform.callsStartingWith("question: ");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(asked[0].find(hu("nem szabályosan ért véget")), std::string::npos);
+    EXPECT_NE(asked[0].find("Kiss"), std::string::npos);
+    EXPECT_EQ(CurrentRecord(*ws), before);
+    EXPECT_TRUE(ws->state.journal.modified());
+    EXPECT_EQ(ws->SzemAd->Edit1->text(), "Kiss");
+    EXPECT_TRUE(ws->SzemAd->RadioButton2->isChecked());
+    EXPECT_EQ(ws->state.CurrentPicture, 5);
+    EXPECT_EQ(ws->valasz->Memo1->toPlainText(), "Jaj");
+    EXPECT_EQ(ws->state.marks.cell(MarkColumn::GcrPoints, 1), "0.0");  // the GCR follows the restored marks
+    EXPECT_EQ(ParseJournal(ReadJournal(drive)->record), before);       // a second crash loses nothing either
+
+    crashAndStart();
+    platform.answers = {false};  // Nem: the journal goes
+    unlock();
+    EXPECT_FALSE(JournalPresent(drive));
+    EXPECT_EQ(ws->state.personal.name, "");
+    EXPECT_FALSE(ws->state.journal.modified());
+}
+
+TEST_F(RecoveryTest, ARestoredExaminationIsNotReplacedByTheStartCommandUnasked) {
+    WriteExaminationFile(drive, kArchive + "\\MASIK.fkt", {"M\xE1sik"}, MarkingGrid{});
+    work();
+    crashAndStart({"_tan", kArchive + "\\MASIK.fkt"});
+    platform.answers = {true};
+    platform.threeWayAnswers = {ui::Answer::Cancel};
+    unlock();
+    EXPECT_EQ(platform.callsStartingWith("question3: ").size(), 1u);
+    EXPECT_EQ(ws->state.personal.name, "Kiss");
+}
+
+TEST_F(RecoveryTest, ACleanExitLeavesNothingToRestoreUnlessTheSaveAskedForDidNotHappen) {
+    work();
+    platform.answers = {true, true};  // leave, save: the dialog cancelled
+    platform.fileChoices = {std::nullopt};
+    EXPECT_TRUE(ws->fomenu->close());
+    EXPECT_TRUE(JournalPresent(drive));
+
+    crashAndStart();
+    platform.answers = {true, true, false};  // restore; then leave without saving
+    unlock();
+    EXPECT_TRUE(ws->fomenu->close());
+    EXPECT_FALSE(JournalPresent(drive));
+    EXPECT_EQ(drive.get(paths::AnswerFile(5)), "Jaj\r\n");  // the typed answer is kept, as at every exit
+}
+
+TEST_F(RecoveryTest, ADamagedJournalIsSetAsideWithAMessage) {
+    crashAndStart();
+    drive.put(JournalFiles[0], "FKT-NAPLO-RESZ 1 20 0\r\nFKT-NAPLO 1\r\n5:Kiss");  // damaged by hand or disk
+    unlock();
+    EXPECT_TRUE(platform.callsStartingWith("question: ").empty());
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_NE(platform.messages[0].find(JournalFiles[0] + DamagedJournalSuffix), std::string::npos);
+    EXPECT_FALSE(JournalPresent(drive));
+    EXPECT_EQ(drive.get(JournalFiles[0] + DamagedJournalSuffix),
+              "FKT-NAPLO-RESZ 1 20 0\r\nFKT-NAPLO 1\r\n5:Kiss");
 }
 
 }  // namespace

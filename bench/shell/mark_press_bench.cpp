@@ -1,0 +1,49 @@
+// A mark press in the real marking window, offscreen: the mark entered, the GCR recomputed, the grid
+// refreshed and the crash journal written.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include "marking/jelol.h"
+#include "model/mark_code.h"
+#include "shell/fo_menu.h"
+#include "shell/journal.h"
+#include "shell/startup.h"
+#include "shell/window_set.h"
+#include "support/app_fixture.h"
+
+namespace fkt {
+namespace {
+
+void BM_MarkPress(benchmark::State& state) {
+    test::TempDrive drive;
+    test::writeSmallInstallation(drive);
+    test::FakePlatform platform;
+    WindowSet ws(platform, drive.drive(), {});
+    ReadPasswordInForce(ws);
+    QTest::keyClicks(ws.fomenu->Edit1, test::kTestPassword);
+    int press = 0;
+    for (auto _ : state) {
+        // The row emptied and EV and IV in turn, so that every press changes the examination.
+        state.PauseTiming();
+        ws.state.marks.setCell(MarkColumn::OD, 1, "");
+        state.ResumeTiming();
+        ws.Jeloles->EnterMark(MarkCodeOf(1 + ++press % 2));
+    }
+    if (!JournalPresent(drive)) state.SkipWithError("no journal written");
+}
+BENCHMARK(BM_MarkPress)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace fkt
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    fkt::SetUpApplication();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}
