@@ -126,7 +126,7 @@ void AppendUnicodeEscape(std::string& out, unsigned char c) {
 
 bool Scorer::Score(std::string_view bytes) {
     // The whole file is checked, so that a file the program refuses is refused here too.
-    std::optional<ExaminationFile> file = ParseExaminationFile(bytes, &fault_);
+    std::optional<ExaminationFile> file = ParseExaminationFile(bytes, &fault_, Reading::WithoutAnswers);
     if (!file) return false;
     for (int p = 1; p <= kPictureCount; ++p)
         for (int c = 0; c < 4; ++c) grid_.setCell(MarkColumn::OD + c, p, std::move(file->marks[p - 1][c]));

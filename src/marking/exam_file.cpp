@@ -28,6 +28,21 @@ std::string_view TakeField(std::string_view& rest, char separator) {
     return field;
 }
 
+// The lines of a file as views into its bytes, split as platform::splitLines splits them.
+using LineViews = std::vector<std::string_view>;
+LineViews SplitLineViews(std::string_view text) {
+    LineViews lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') continue;
+        lines.push_back(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
 std::string Num(std::size_t n) {
     return std::to_string(n);
 }
@@ -67,7 +82,7 @@ bool IsWrittenMarkLine(std::string_view line) {
 }
 
 // index: the 0-based line that does not fit; expected: what should stand there.
-ExaminationFileFault Misfit(const platform::Lines& lines, std::size_t index, const std::string& expected) {
+ExaminationFileFault Misfit(const LineViews& lines, std::size_t index, const std::string& expected) {
     if (index < lines.size()) return {index + 1, hu("itt ") + expected + hu(" kellene állnia.")};
     if (lines.empty()) return {1, hu("a fájl üres.")};
     return {index + 1, hu("itt véget ér a fájl, pedig ") + expected + hu(" következne.")};
@@ -80,7 +95,7 @@ std::string OpeningExpected(int picture) {
 
 // The answer blocks as the writer lays them out after the MarkLines: "[1]" first; for N < 24 a "[/N]"
 // directly followed by "[N+1]" (an answer may itself hold a line "[/N]"); the last line "[/24]".
-std::optional<ExaminationFileFault> CheckAnswerBlocks(const platform::Lines& lines) {
+std::optional<ExaminationFileFault> CheckAnswerBlocks(const LineViews& lines) {
     std::size_t next = kHeadLines;
     for (int p = 1; p <= kPictureCount; ++p) {
         if (next >= lines.size() || lines[next] != OpeningLine(p))
@@ -110,7 +125,7 @@ std::optional<ExaminationFileFault> CheckAnswerBlocks(const platform::Lines& lin
     return std::nullopt;
 }
 
-std::optional<ExaminationFileFault> CheckStructure(const platform::Lines& lines) {
+std::optional<ExaminationFileFault> CheckStructure(const LineViews& lines) {
     for (std::size_t i = 0; i + 1 < kPersonalLines; ++i)
         if (i >= lines.size()) return Misfit(lines, i, hu("a személyi adatok ") + Num(i + 1) + hu(". sora"));
     if (lines.size() < kPersonalLines || (lines[5] != "1" && lines[5] != "2"))
@@ -200,8 +215,9 @@ std::string FormatExaminationFile(const PersonalData& personal, const MarkingGri
     return platform::joinLines(lines);
 }
 
-std::optional<ExaminationFile> ParseExaminationFile(std::string_view bytes, ExaminationFileFault* fault) {
-    const platform::Lines lines = platform::splitLines(bytes);
+std::optional<ExaminationFile> ParseExaminationFile(std::string_view bytes, ExaminationFileFault* fault,
+                                                    Reading reading) {
+    const LineViews lines = SplitLineViews(bytes);
     if (std::optional<ExaminationFileFault> misfit = CheckStructure(lines)) {
         if (fault) *fault = std::move(*misfit);
         return std::nullopt;
@@ -216,6 +232,7 @@ std::optional<ExaminationFile> ParseExaminationFile(std::string_view bytes, Exam
     personal.examiner = lines[4];
     personal.sex = lines[5] == "1" ? Sex::Male : Sex::Female;
     for (int p = 1; p <= kPictureCount; ++p) file.marks[p - 1] = ParseMarkLine(lines[kPersonalLines + p - 1]);
+    if (reading == Reading::WithoutAnswers) return file;
 
     // As the blocks are read one after the other: a block ends at its first closing line, and the lines up
     // to the next opening line are skipped (the rest of an answer that held its own closing line). The
@@ -227,7 +244,7 @@ std::optional<ExaminationFile> ParseExaminationFile(std::string_view bytes, Exam
         ++next;
         const std::string closing = ClosingLine(p);
         platform::Lines& answer = file.answers[p - 1];
-        while (next < lines.size() && lines[next] != closing) answer.push_back(lines[next++]);
+        while (next < lines.size() && lines[next] != closing) answer.emplace_back(lines[next++]);
         ++next;
     }
     return file;

@@ -74,8 +74,12 @@ std::string FormatExaminationFile(const PersonalData& personal, const MarkingGri
 // are marks; "[1]" right after them; for each picture N < 24 a line "[/N]" directly followed by "[N+1]";
 // the last line "[/24]". CR, LF and CR LF all end a line. What is read follows the tags as the blocks are
 // written: a block ends at its first closing line, and the lines up to the next opening line are skipped.
+// WithoutAnswers checks the whole file all the same, and leaves the answers empty (for scoring, which never
+// reads them).
+enum class Reading { Whole, WithoutAnswers };
 std::optional<ExaminationFile> ParseExaminationFile(std::string_view bytes,
-                                                    ExaminationFileFault* fault = nullptr);
+                                                    ExaminationFileFault* fault = nullptr,
+                                                    Reading reading = Reading::Whole);
 
 // The lines of AnswerFiles 1..24 of the WorkFolder. Throws FileError at the first one that is missing or
 // unreadable.
