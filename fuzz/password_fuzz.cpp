@@ -1,6 +1,6 @@
-// The password store's line 20 on any bytes: a hashed record accepted costs at most four times a record the
-// program writes, and after a change the new record reads back from the line as written, whatever the line
-// held before (no hash is computed here: the new record is a fixed one).
+// The password store's line 20 on any bytes: a hashed record accepted costs at most twice the memory and four
+// times the work of a record the program writes, and after a change the new record reads back from the line
+// as written, whatever the line held before (no hash is computed here: the new record is a fixed one).
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(p->Matches(p->Record()));
         } else {
             const unsigned long long m = parameter(p->Record(), "$m="), t = parameter(p->Record(), ",t=");
-            FUZZ_CHECK(m >= 8 && m <= 4 * 19456 && t >= 1 && m * t <= 4 * 19456 * 2);
+            FUZZ_CHECK(m >= 8 && m <= 2 * 19456 && t >= 1 && m * t <= 4 * 19456 * 2);
         }
     }
     const std::string changed = fkt::ReplacePasswordRecord(line, kNewRecord);

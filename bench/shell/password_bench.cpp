@@ -42,7 +42,7 @@ void BM_KeystrokeOnTheDearestAcceptedRecord(benchmark::State& state) {
 BENCHMARK(BM_KeystrokeOnTheDearestAcceptedRecord)
     ->ArgNames({"t", "m_KiB"})
     ->Args({2, 19456})  // the program's own record
-    ->Args({2, 77824})
+    ->Args({4, 38912})
     ->Args({8, 19456})
     ->Args({19456, 8})
     ->Unit(benchmark::kMillisecond)

@@ -14,10 +14,11 @@ namespace {
 
 constexpr unsigned long long kOpsLimit = 2;
 constexpr std::size_t kMemLimit = 19u * 1024 * 1024;
-// The dearest record the lock accepts costs four times a record the program writes: at most four times its
-// memory, and at most four times its memory times passes (the work of one verification).
-constexpr unsigned long long kMaxMemoryKib = 4ull * (kMemLimit / 1024);
-constexpr unsigned long long kMaxCostKibPasses = kMaxMemoryKib * kOpsLimit;
+// The dearest record the lock accepts costs about four times a record the program writes: at most four times
+// its memory times passes (the work of one verification), and at most twice its memory, since fresh memory
+// costs more than passes over memory already touched (bench/shell/password_bench.cpp).
+constexpr unsigned long long kMaxMemoryKib = 2ull * (kMemLimit / 1024);
+constexpr unsigned long long kMaxCostKibPasses = 4ull * (kMemLimit / 1024) * kOpsLimit;
 
 bool isDigits(std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });

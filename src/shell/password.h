@@ -19,7 +19,7 @@ class ProgramPassword {
 public:
     // The record of a line 20; empty when it holds none the program can use (too short, neither form, a
     // hashed record that libsodium cannot verify, or one whose cost would make every keystroke of the lock
-    // slow: more than four times the memory or the work of a record the program writes).
+    // slow: more than twice the memory or four times the work of a record the program writes).
     static std::optional<ProgramPassword> FromLine(std::string_view line20);
 
     // Whether text is the password. Costs one hash only when CouldBe(text) holds.

@@ -121,7 +121,7 @@ TEST(ProgramPassword, AcceptsAndVerifiesRecordsUpToTheCeiling) {
     struct Cost {
         unsigned long long passes;
         std::size_t kib;
-    } corners[] = {{2, 77824}, {8, 19456}, {19456, 8}};
+    } corners[] = {{4, 38912}, {8, 19456}, {19456, 8}};
     for (const Cost& c : corners) {
         char out[crypto_pwhash_argon2id_STRBYTES];
         ASSERT_EQ(crypto_pwhash_argon2id_str(out, "4711000", 7, c.passes, c.kib * 1024), 0);
