@@ -172,18 +172,15 @@ void writeLines(const Drive& drive, std::string_view logical, const Lines& lines
 
 void appendLine(const Drive& drive, std::string_view logical, std::string_view line) {
     const fs::path host = drive.hostPath(logical);
-    // O_NONBLOCK: a FIFO without a reader fails at once instead of waiting.
+    struct stat before {};
+    if (::stat(host.c_str(), &before) == 0) refuseProtected(host, before, logical);  // a file that is there
+    // O_NONBLOCK: should a FIFO appear meanwhile, opening it fails at once instead of waiting.
     Fd fd(
         ::open(host.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, kPrivateFile));
-    if (fd.get() < 0) {
-        const int e = errno;
-        struct stat st {};
-        if (e == EACCES && ::stat(host.c_str(), &st) == 0) refuseProtected(host, st, logical);
-        fail(logical, e);
-    }
+    if (fd.get() < 0) fail(logical, errno);
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) fail(logical, errno);
-    refuseProtected(host, st, logical);
+    if (!S_ISREG(st.st_mode)) throw FileError(std::string(logical), FileError::Reason::NotARegularFile);
     std::string record;
     char last = '\n';
     if (st.st_size > 0 && ::pread(fd.get(), &last, 1, st.st_size - 1) != 1) fail(logical, errno);

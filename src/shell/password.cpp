@@ -72,6 +72,7 @@ bool isUsableHash(const std::string& record) {
     initSodium();
     return crypto_pwhash_argon2id_str_needs_rehash(record.c_str(), kOpsLimit, kMemLimit) >= 0;
 }
+
 }  // namespace
 
 std::optional<ProgramPassword> ProgramPassword::FromLine(std::string_view line) {
