@@ -23,7 +23,7 @@ std::string reasonText(FileError::Reason reason, const std::string& systemText) 
         case FileError::Reason::IsAFolder:
             return hu("Ez egy mappa, nem fájl");
         case FileError::Reason::NotARegularFile:
-            return hu("Nem közönséges fájl (eszköz, csővezeték vagy foglalat), a program nem olvassa");
+            return hu("Nem közönséges fájl (eszköz, csővezeték vagy foglalat)");
         case FileError::Reason::TooLarge:
             return hu("A fájl túl nagy az ilyen fajta fájlokhoz");
         case FileError::Reason::Protected:
