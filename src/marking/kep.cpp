@@ -20,7 +20,7 @@ constexpr int kAreaWidth = 320, kAreaHeight = 403, kButtonWidth = 46;
 }  // namespace
 
 QPixmap LoadBitmap(const platform::Drive& drive, std::string_view logical) {
-    const std::string bytes = platform::readFile(drive, logical);
+    const std::string bytes = platform::readFile(drive, logical, platform::kPictureLimit);
     QPixmap pixmap;
     if (!pixmap.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), uint(bytes.size())))
         throw platform::FileError(std::string(logical), platform::FileError::Reason::Other,

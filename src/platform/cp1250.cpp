@@ -94,29 +94,24 @@ std::string utf8ToCp1250(std::string_view s) {
             ++i;
             continue;
         }
-        int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : -1;
-        if (extra < 0 || b >= 0xF8 || i + extra >= s.size()) {
-            out += '?';
-            ++i;
-            continue;
+        // Only the shortest form of a scalar is UTF-8: C0 AF is not "/", and E0 80 AE is not ".".
+        const int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : -1;
+        constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+        bool ok = extra > 0 && b < 0xF5;
+        char32_t c = ok ? b & (0x3F >> extra) : 0;
+        for (int k = 1; ok && k <= extra; ++k) {
+            const std::size_t at = i + std::size_t(k);
+            ok = at < s.size() && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80;
+            if (ok) c = (c << 6) | (static_cast<unsigned char>(s[at]) & 0x3F);
         }
-        char32_t c = b & (0x3F >> extra);
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            auto t = static_cast<unsigned char>(s[i + k]);
-            if ((t & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            c = (c << 6) | (t & 0x3F);
-        }
+        ok = ok && c >= kLeast[extra] && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
         if (!ok) {
             out += '?';
             ++i;
             continue;
         }
         out += unicodeToCp1250(c);
-        i += extra + 1;
+        i += std::size_t(extra) + 1;
     }
     return out;
 }

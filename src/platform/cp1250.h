@@ -7,7 +7,9 @@
 
 namespace fkt::platform {
 
-// A character that code page 1250 lacks, or a malformed UTF-8 sequence, becomes "?".
+// A character that code page 1250 lacks, or a malformed UTF-8 sequence, becomes "?". Malformed includes the
+// overlong forms (C0 AF is not "/"), surrogates, scalars past U+10FFFF and truncated sequences; each byte
+// that starts no valid sequence gives one "?".
 std::string utf8ToCp1250(std::string_view utf8);
 
 // The five bytes code page 1250 leaves unassigned (0x81, 0x83, 0x88, 0x90, 0x98) map to the C1 control

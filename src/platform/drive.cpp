@@ -1,5 +1,10 @@
 #include "platform/drive.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <system_error>
@@ -42,21 +47,66 @@ std::vector<std::string> components(std::string_view rest) {
     return parts;
 }
 
-// The entry of folder whose name equals wanted without regard to case; empty when there is none.
-fs::path findIgnoringCase(const fs::path& folder, const std::string& wanted) {
-    std::error_code ec;
-    fs::directory_iterator it(folder, ec);
-    if (ec) return {};
+// The entry of the folder open as dir whose name equals wanted without regard to case; empty when there is
+// none.
+std::string findIgnoringCase(int dir, const std::string& wanted) {
+    const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return {};
+    DIR* listing = ::fdopendir(fd);
+    if (!listing) {
+        ::close(fd);
+        return {};
+    }
     const std::string key = folded(wanted);
     std::string best;
-    for (const auto& entry : it) {
-        std::string name = entry.path().filename().string();
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
         std::string asCp = utf8ToCp1250(name);
         if (cp1250ToUtf8(asCp) != name) continue;  // a host name the code page cannot spell
         if (folded(asCp) == key && (best.empty() || name < best)) best = name;
     }
-    return best.empty() ? fs::path() : folder / best;
+    ::closedir(listing);
+    return best;
 }
+
+// An open folder that walks down one component at a time, so that mapping a path costs time in proportion to
+// its length, however deep it is.
+class FolderWalk {
+public:
+    explicit FolderWalk(const fs::path& start)
+        : fd_(::open(start.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+    ~FolderWalk() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FolderWalk(const FolderWalk&) = delete;
+    FolderWalk& operator=(const FolderWalk&) = delete;
+
+    bool open() const { return fd_ >= 0; }
+
+    // The entry's name as the folder spells it: as written when it exists so, else matched without regard to
+    // case; empty when nothing matches.
+    std::string entry(const std::string& written, const std::string& cp1250) const {
+        struct stat st {};
+        if (::fstatat(fd_, written.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return written;
+        return findIgnoringCase(fd_, cp1250);
+    }
+
+    // Goes into the entry; afterwards open() is false when it is not a folder.
+    void descend(const std::string& name) {
+        const int next = ::openat(fd_, name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd_);
+        fd_ = next;
+    }
+
+    void stop() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
 
 }  // namespace
 
@@ -73,6 +123,14 @@ fs::path Drive::defaultRoot() {
 }
 
 fs::path Drive::hostPath(std::string_view logical) const {
+    // A NUL would end the host path early (c:\..<NUL> is the folder above the root), and "?" is what a
+    // character stands for that the code page cannot spell, or a malformed UTF-8 sequence of a host path:
+    // either way the path does not name the file it seems to.
+    if (logical.find_first_of(std::string_view("\0?", 2)) != std::string_view::npos) {
+        std::string shown(logical);
+        std::replace(shown.begin(), shown.end(), '\0', '?');
+        throw FileError(std::move(shown), FileError::Reason::InvalidName);
+    }
     fs::path base = root_;
     std::string_view rest = logical;
     if (logical.size() >= 2 && logical[1] == ':') {
@@ -83,23 +141,23 @@ fs::path Drive::hostPath(std::string_view logical) const {
             throw FileError(std::string(logical), FileError::Reason::NotFound);
         rest = logical.substr(2);
     }
-    bool matching = true;
+    std::string host = base == "/" ? std::string() : base.string();
+    FolderWalk walk(base);
     for (const std::string& part : components(rest)) {
         std::string name = cp1250ToUtf8(part);
-        fs::path next = base / name;
-        if (matching) {
-            std::error_code ec;
-            if (!fs::exists(fs::symlink_status(next, ec))) {
-                fs::path found = findIgnoringCase(base, part);
-                if (found.empty())
-                    matching = false;
-                else
-                    next = found;
+        if (walk.open()) {
+            std::string found = walk.entry(name, part);
+            if (found.empty()) {
+                walk.stop();  // what follows is new: kept as written
+            } else {
+                name = std::move(found);
+                walk.descend(name);
             }
         }
-        base = std::move(next);
+        host += '/';
+        host += name;
     }
-    return base;
+    return host.empty() ? fs::path("/") : fs::path(std::move(host));
 }
 
 std::string Drive::logicalPath(const fs::path& host) const {

@@ -21,10 +21,14 @@ public:
     // resolved by name and never lead above the drive's root. A component that does not exist as written is
     // matched without regard to letter case against its folder's entries, as the Windows file system does;
     // the part that matches nothing is kept as written, so new files can be named.
-    // Throws FileError (not found) for a drive letter other than c: and z:.
+    // Throws FileError (not found) for a drive letter other than c: and z:, and FileError (invalid name) for
+    // a path that holds a NUL byte or "?" (a character a host name had that the code page lacks, or a
+    // malformed or overlong UTF-8 sequence in it), so such a path never reaches another file. The time it
+    // takes grows in proportion to the path's length.
     std::filesystem::path hostPath(std::string_view logical) const;
 
-    // The logical path of a host path: under the root, a c:\ path; elsewhere a z:\ path.
+    // The logical path of a host path: under the root, a c:\ path; elsewhere a z:\ path. A character the code
+    // page lacks or malformed UTF-8 becomes "?", which hostPath refuses.
     std::string logicalPath(const std::filesystem::path& host) const;
 
 private:

@@ -22,6 +22,14 @@ std::string reasonText(FileError::Reason reason, const std::string& systemText) 
             return hu("Csak olvasható adathordozó");
         case FileError::Reason::IsAFolder:
             return hu("Ez egy mappa, nem fájl");
+        case FileError::Reason::NotARegularFile:
+            return hu("Nem közönséges fájl (eszköz, csővezeték vagy foglalat)");
+        case FileError::Reason::TooLarge:
+            return hu("A fájl túl nagy az ilyen fajta fájlokhoz");
+        case FileError::Reason::Protected:
+            return hu("A fájl írásvédett vagy nem olvasható, a program nem írja felül");
+        case FileError::Reason::InvalidName:
+            return hu("Érvénytelen fájlnév (nulla bájt, hibás UTF-8 vagy a kódlapon nem írható karakter)");
         case FileError::Reason::Other:
             break;
     }

@@ -9,7 +9,19 @@ namespace fkt::platform {
 // reason, ready for a message box.
 class FileError : public std::runtime_error {
 public:
-    enum class Reason { NotFound, AccessDenied, DiskFull, NotAFolder, ReadOnly, IsAFolder, Other };
+    enum class Reason {
+        NotFound,
+        AccessDenied,
+        DiskFull,
+        NotAFolder,
+        ReadOnly,
+        IsAFolder,
+        NotARegularFile,  // a device, a pipe or a socket: reading it could block or never end
+        TooLarge,         // larger than any file of its kind
+        Protected,        // the user made it read-only or unreadable: a save does not replace it
+        InvalidName,      // a NUL byte, or a character no file name of the code page can hold
+        Other
+    };
 
     FileError(std::string logicalPath, Reason reason, const std::string& systemText = {});
 

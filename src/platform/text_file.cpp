@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <system_error>
 #include <utility>
 
@@ -57,6 +58,15 @@ void syncFolder(const fs::path& folder) {
     }
 }
 
+// A file the user protected: no write permission for its owner, no read permission, or not writable by us.
+// The mode bits are checked as well as access(), so that the rule holds for root too.
+void refuseProtected(const fs::path& host, const struct stat& st, std::string_view logical) {
+    if (!S_ISREG(st.st_mode)) throw FileError(std::string(logical), FileError::Reason::NotARegularFile);
+    if ((st.st_mode & S_IWUSR) == 0 || (st.st_mode & S_IRUSR) == 0 ||
+        ::access(host.c_str(), R_OK | W_OK) != 0)
+        throw FileError(std::string(logical), FileError::Reason::Protected);
+}
+
 std::string lowerAscii(std::string_view s) {
     std::string out(s);
     for (char& c : out) c = static_cast<char>(cp1250Lower(static_cast<unsigned char>(c)));
@@ -95,13 +105,17 @@ bool fileExists(const Drive& drive, std::string_view logical) {
     return fs::is_regular_file(drive.hostPath(logical), ec);
 }
 
-std::string readFile(const Drive& drive, std::string_view logical) {
+std::string readFile(const Drive& drive, std::string_view logical, std::size_t limit) {
     const fs::path host = drive.hostPath(logical);
-    Fd fd(::open(host.c_str(), O_RDONLY | O_CLOEXEC));
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; a regular file reads as usual.
+    Fd fd(::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.get() < 0) fail(logical, errno);
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) fail(logical, errno);
     if (S_ISDIR(st.st_mode)) fail(logical, EISDIR);
+    if (!S_ISREG(st.st_mode)) throw FileError(std::string(logical), FileError::Reason::NotARegularFile);
+    if (static_cast<std::uintmax_t>(st.st_size) > limit)
+        throw FileError(std::string(logical), FileError::Reason::TooLarge);
     std::string out;
     out.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[65536];
@@ -112,18 +126,25 @@ std::string readFile(const Drive& drive, std::string_view logical) {
             fail(logical, errno);
         }
         if (n == 0) break;
+        // The file may grow while it is read.
+        if (out.size() + static_cast<std::size_t>(n) > limit)
+            throw FileError(std::string(logical), FileError::Reason::TooLarge);
         out.append(buffer, static_cast<std::size_t>(n));
     }
     return out;
 }
 
-Lines readLines(const Drive& drive, std::string_view logical) {
-    return splitLines(readFile(drive, logical));
+Lines readLines(const Drive& drive, std::string_view logical, std::size_t limit) {
+    return splitLines(readFile(drive, logical, limit));
 }
 
 void writeFile(const Drive& drive, std::string_view logical, std::string_view bytes) {
     const fs::path host = drive.hostPath(logical);
     const fs::path folder = host.parent_path();
+    {
+        struct stat old {};
+        if (::stat(host.c_str(), &old) == 0 && !S_ISDIR(old.st_mode)) refuseProtected(host, old, logical);
+    }
     std::string pattern = (folder / ("." + host.filename().string() + ".XXXXXX")).string();
     int raw = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (raw < 0) fail(logical, errno);
@@ -151,17 +172,57 @@ void writeLines(const Drive& drive, std::string_view logical, const Lines& lines
 
 void appendLine(const Drive& drive, std::string_view logical, std::string_view line) {
     const fs::path host = drive.hostPath(logical);
-    Fd fd(::open(host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, kPrivateFile));
+    struct stat before {};
+    if (::stat(host.c_str(), &before) == 0) refuseProtected(host, before, logical);  // a file that is there
+    // O_NONBLOCK: should a FIFO appear meanwhile, opening it fails at once instead of waiting.
+    Fd fd(
+        ::open(host.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, kPrivateFile));
     if (fd.get() < 0) fail(logical, errno);
-    std::string record(line);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) fail(logical, errno);
+    if (!S_ISREG(st.st_mode)) throw FileError(std::string(logical), FileError::Reason::NotARegularFile);
+    std::string record;
+    char last = '\n';
+    if (st.st_size > 0 && ::pread(fd.get(), &last, 1, st.st_size - 1) != 1) fail(logical, errno);
+    if (last != '\n') record = "\r\n";
+    record += line;
     record += "\r\n";
-    writeAll(fd.get(), record, logical);
-    if (::fsync(fd.get()) != 0) fail(logical, errno);
+    try {
+        writeAll(fd.get(), record, logical);
+        if (::fsync(fd.get()) != 0) fail(logical, errno);
+    } catch (...) {
+        // Whatever part of the line reached the file goes again, so the next line does not join it.
+        if (::ftruncate(fd.get(), st.st_size) == 0) ::fsync(fd.get());
+        throw;
+    }
 }
 
 void removeFile(const Drive& drive, std::string_view logical) {
     const fs::path host = drive.hostPath(logical);
     if (::unlink(host.c_str()) != 0) fail(logical, errno);
+}
+
+bool isTemporaryFileName(std::string_view name) {
+    constexpr std::size_t kSuffix = 6;  // mkostemp's XXXXXX
+    if (name.size() < 1 + 1 + 1 + kSuffix || name.front() != '.') return false;
+    if (name[name.size() - kSuffix - 1] != '.') return false;
+    return std::all_of(name.end() - kSuffix, name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
+int removeStaleTemporaryFiles(const Drive& drive, std::string_view folder) {
+    std::error_code ec;
+    fs::recursive_directory_iterator it(drive.hostPath(folder), fs::directory_options::skip_permission_denied,
+                                        ec);
+    int removed = 0;
+    for (const fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
+        std::error_code entryError;
+        if (!it->is_regular_file(entryError) || it->is_symlink(entryError)) continue;
+        if (isTemporaryFileName(it->path().filename().string()) && ::unlink(it->path().c_str()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 std::vector<std::string> listFiles(const Drive& drive, std::string_view folder, std::string_view ext) {

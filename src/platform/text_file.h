@@ -2,6 +2,7 @@
 // Whole-file text operations on logical paths. Files are code page 1250 bytes, passed through unchanged.
 // Reading accepts CR, LF or CR LF; writing ends every line with CR LF. Every failure throws FileError.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,19 +18,38 @@ Lines splitLines(std::string_view text);
 // Every line followed by CR LF.
 std::string joinLines(const Lines& lines);
 
+// The largest file of each kind the program reads. Generous: an examination file of 24 long answers, the
+// key, the password store, a layout, a list or an answer are far under a mebibyte; the notepad and the text
+// protocol grow with the user's additions; a picture is a bitmap of a few hundred kilobytes.
+inline constexpr std::size_t kDataFileLimit = std::size_t(1) << 20;
+inline constexpr std::size_t kLongTextLimit = std::size_t(16) << 20;
+inline constexpr std::size_t kPictureLimit = std::size_t(64) << 20;
+
 bool fileExists(const Drive& drive, std::string_view logical);
-std::string readFile(const Drive& drive, std::string_view logical);
-Lines readLines(const Drive& drive, std::string_view logical);
+// The whole file. Only a regular file is read (a device or a pipe is refused without waiting on it), and only
+// up to limit bytes: a larger one throws FileError (too large).
+std::string readFile(const Drive& drive, std::string_view logical, std::size_t limit = kDataFileLimit);
+Lines readLines(const Drive& drive, std::string_view logical, std::size_t limit = kDataFileLimit);
 
 // Atomic: the bytes go to a temporary file in the same folder, which is flushed to disk and renamed over the
-// target, so a failed write leaves the previous file as it was. A new file is readable by the user only.
+// target, so a failed write leaves the previous file as it was. A new file is readable by the user only. A
+// target the user made read-only or unreadable, or one that is not a regular file, is refused (FileError,
+// protected) and stays as it is.
 void writeFile(const Drive& drive, std::string_view logical, std::string_view bytes);
 void writeLines(const Drive& drive, std::string_view logical, const Lines& lines);
 
-// Adds one line and its CR LF at the end of the file in a single write, creating the file when missing.
+// Adds one line and its CR LF at the end of the file in a single write, creating the file when missing. When
+// the file's last line has no line end, one is written first, so the line never joins it. A failed append
+// (a full disk) cuts the file back to its previous length. Read-only files are refused as by writeFile.
 void appendLine(const Drive& drive, std::string_view logical, std::string_view line);
 
 void removeFile(const Drive& drive, std::string_view logical);
+
+// Whether name is one of writeFile's temporary files: "." + the target's name + "." + six letters or digits.
+bool isTemporaryFileName(std::string_view name);
+// Removes the temporary files a save interrupted by a crash left in folder and the folders below it (symbolic
+// links are not followed); returns how many. Other files are never touched, and what cannot be removed stays.
+int removeStaleTemporaryFiles(const Drive& drive, std::string_view folder);
 
 // The names (not paths) of the files in a folder whose extension is ext (without the point), compared
 // without regard to case; sorted by name.

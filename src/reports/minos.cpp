@@ -158,7 +158,7 @@ void TMinos_elemz::ShowTabPicture(int group) {
     const int picture = g.pictures[index];
     Ssz->setText(QString::number(picture) + ".");
     const std::string file = paths::PictureFile(picture);
-    const std::string bytes = platform::readFile(ws_.drive, file);
+    const std::string bytes = platform::readFile(ws_.drive, file, platform::kPictureLimit);
     QPixmap pixmap;
     if (!pixmap.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size())))
         throw platform::FileError(file, platform::FileError::Reason::Other, "a kép nem olvasható");

@@ -27,7 +27,7 @@ TNotesz::TNotesz(WindowSet& ws)
 void TNotesz::LoadNotes() {
     platform::Lines lines;
     if (platform::fileExists(ws_.drive, paths::NotepadFile))
-        lines = platform::readLines(ws_.drive, paths::NotepadFile);
+        lines = platform::readLines(ws_.drive, paths::NotepadFile, platform::kLongTextLimit);
     Memo1->setPlainText(ui::linesToQt(lines));
 }
 

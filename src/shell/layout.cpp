@@ -15,7 +15,21 @@ std::optional<int> wholeNumber(std::string_view text) {
     return value;
 }
 
-// "left,top,height,width;" after the "=".
+// What a screen can hold. Window systems address positions with 16-bit signed coordinates, so a frame stands
+// within +-32767 whatever the monitors; the largest screens today are 7680 pixels wide, and two of them side
+// by side 15360, so no window is larger than 16384 either way. Within these bounds position plus size never
+// overflows an int, and the largest window image is a gigabyte at most instead of the tens a wild number
+// asks.
+constexpr int kMaxPosition = 32767;
+constexpr int kMaxSize = 16384;
+
+bool onScreen(const WindowBounds& b) {
+    auto position = [](int v) { return v >= -kMaxPosition && v <= kMaxPosition; };
+    auto size = [](int v) { return v >= 1 && v <= kMaxSize; };
+    return position(b.left) && position(b.top) && size(b.height) && size(b.width);
+}
+
+// "left,top,height,width;" after the "=", within what a screen can hold.
 std::optional<WindowBounds> parseNumbers(std::string_view text) {
     int values[4];
     for (int i = 0; i < 4; ++i) {
@@ -27,7 +41,9 @@ std::optional<WindowBounds> parseNumbers(std::string_view text) {
         values[i] = *v;
         text.remove_prefix(end + 1);
     }
-    return WindowBounds{values[0], values[1], values[2], values[3]};
+    const WindowBounds bounds{values[0], values[1], values[2], values[3]};
+    if (!onScreen(bounds)) return std::nullopt;
+    return bounds;
 }
 
 }  // namespace

@@ -34,7 +34,8 @@ struct LayoutLine {
 };
 
 // The lines to apply, in file order, up to "vege" or the end. Lines with another key (compared exactly) are
-// skipped, and so is a line whose four numbers are missing or malformed: its window stays where it is.
+// skipped, and so is a line whose four numbers are missing, malformed or beyond what a screen can hold (a
+// position outside -32767..32767, a size outside 1..16384): its window stays where it is.
 std::vector<LayoutLine> ParseLayout(const platform::Lines& lines);
 
 }  // namespace fkt

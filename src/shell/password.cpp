@@ -14,11 +14,18 @@ namespace {
 
 constexpr unsigned long long kOpsLimit = 2;
 constexpr std::size_t kMemLimit = 19u * 1024 * 1024;
-// The dearest record the lock accepts: eight times the cost of the records the program writes.
-constexpr unsigned long long kMaxCostKibPasses = 8ull * (kMemLimit / 1024) * kOpsLimit;
+// The dearest record the lock accepts costs about four times a record the program writes: at most four times
+// its memory times passes (the work of one verification), and at most twice its memory, since fresh memory
+// costs more than passes over memory already touched (bench/shell/password_bench.cpp).
+constexpr unsigned long long kMaxMemoryKib = 2ull * (kMemLimit / 1024);
+constexpr unsigned long long kMaxCostKibPasses = 4ull * (kMemLimit / 1024) * kOpsLimit;
 
 bool isDigits(std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+void initSodium() {
+    if (sodium_init() < 0) throw std::runtime_error("libsodium cannot be initialised");
 }
 
 bool isRecordChar(char c) {
@@ -33,45 +40,37 @@ std::string_view hashedRecordAt(std::string_view text) {
     return text.substr(0, n);
 }
 
-// The value of "name=" inside the parameter part "m=19456,t=2,p=1".
-std::optional<unsigned long long> parameter(std::string_view params, std::string_view name) {
-    std::size_t start = 0;
-    while (start <= params.size()) {
-        std::size_t end = params.find(',', start);
-        std::string_view item =
-            params.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        if (item.size() > name.size() + 1 && item.substr(0, name.size()) == name &&
-            item[name.size()] == '=') {
-            unsigned long long v = 0;
-            auto digits = item.substr(name.size() + 1);
-            auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
-            if (ec != std::errc() || p != digits.data() + digits.size()) return std::nullopt;
-            return v;
-        }
-        if (end == std::string_view::npos) break;
-        start = end + 1;
-    }
-    return std::nullopt;
+// The digits of a decimal parameter at the start of text, as the Argon2 string format writes them: no sign,
+// no leading zero. Returns the value and moves text past the digits.
+std::optional<unsigned long long> decimalAt(std::string_view& text) {
+    std::size_t n = 0;
+    while (n < text.size() && n < 12 && text[n] >= '0' && text[n] <= '9') ++n;
+    if (n == 0 || n == 12 || (n > 1 && text[0] == '0')) return std::nullopt;
+    unsigned long long v = 0;
+    std::from_chars(text.data(), text.data() + n, v);
+    text.remove_prefix(n);
+    return v;
 }
 
-// "$argon2id$v=19$m=19456,t=2,p=1$salt$hash" with a cost the lock can afford on every keystroke.
-bool isUsableHash(std::string_view record) {
-    constexpr std::string_view prefix = "$argon2id$v=19$";
-    if (record.substr(0, prefix.size()) != prefix) return false;
-    std::string_view rest = record.substr(prefix.size());
-    std::size_t end = rest.find('$');
-    if (end == std::string_view::npos) return false;
-    std::string_view params = rest.substr(0, end);
-    auto m = parameter(params, "m"), t = parameter(params, "t"), p = parameter(params, "p");
-    if (!m || !t || !p || *p != 1 || *m == 0 || *t == 0) return false;
-    if (*m > kMaxCostKibPasses || *t > kMaxCostKibPasses || *m * *t > kMaxCostKibPasses) return false;
-    std::string_view saltAndHash = rest.substr(end + 1);
-    std::size_t sep = saltAndHash.find('$');
-    return sep != std::string_view::npos && sep > 0 && sep + 1 < saltAndHash.size();
+bool consume(std::string_view& text, std::string_view literal) {
+    if (text.substr(0, literal.size()) != literal) return false;
+    text.remove_prefix(literal.size());
+    return true;
 }
 
-void initSodium() {
-    if (sodium_init() < 0) throw std::runtime_error("libsodium cannot be initialised");
+// "$argon2id$v=19$m=19456,t=2,p=1$salt$hash", parameters in this order and one lane, with a cost the lock can
+// afford on every keystroke, and which libsodium's own reader decodes (salt of at least 8 bytes, hash of at
+// least 16, canonical base64 without padding), so that every record accepted here can be verified.
+bool isUsableHash(const std::string& record) {
+    std::string_view rest = record;
+    if (!consume(rest, "$argon2id$v=19$m=")) return false;
+    auto m = decimalAt(rest);
+    if (!m || !consume(rest, ",t=")) return false;
+    auto t = decimalAt(rest);
+    if (!t || !consume(rest, ",p=1$")) return false;
+    if (*m < 8 || *t < 1 || *m > kMaxMemoryKib || *m * *t > kMaxCostKibPasses) return false;
+    initSodium();
+    return crypto_pwhash_argon2id_str_needs_rehash(record.c_str(), kOpsLimit, kMemLimit) >= 0;
 }
 
 }  // namespace
@@ -85,9 +84,9 @@ std::optional<ProgramPassword> ProgramPassword::FromLine(std::string_view line) 
         if (record.size() < 1 + n) return std::nullopt;
         return ProgramPassword(std::string(record.substr(1, n)), true);
     }
-    std::string_view hashed = hashedRecordAt(record);
+    std::string hashed(hashedRecordAt(record));
     if (!isUsableHash(hashed)) return std::nullopt;
-    return ProgramPassword(std::string(hashed), false);
+    return ProgramPassword(std::move(hashed), false);
 }
 
 bool ProgramPassword::CouldBe(std::string_view text) const {
@@ -123,7 +122,13 @@ std::string ReplacePasswordRecord(std::string_view line, std::string_view newRec
         recordLength = std::min(old.size(), std::size_t(1 + (old.front() - '0')));
     else
         recordLength = hashedRecordAt(old).size();
-    return head + std::string(newRecord) + std::string(old.substr(recordLength));
+    std::string_view tail = old.substr(recordLength);
+    // A hashed record ends at the first character that cannot be part of one; a tail that begins with such a
+    // character (left after an old plain record) would be read as part of the new record, so a space parts
+    // them.
+    const bool glued =
+        !tail.empty() && !newRecord.empty() && newRecord.front() == '$' && isRecordChar(tail[0]);
+    return head + std::string(newRecord) + (glued ? " " : "") + std::string(tail);
 }
 
 platform::Lines WithPasswordRecord(platform::Lines store, std::string_view newRecord) {

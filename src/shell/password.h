@@ -17,8 +17,9 @@ inline constexpr int kPasswordColumn = 21;  // 1-based column where the record s
 
 class ProgramPassword {
 public:
-    // The record of a line 20; empty when it holds none the program can use (too short, neither form, or a
-    // hashed record whose cost would make every keystroke of the lock slow).
+    // The record of a line 20; empty when it holds none the program can use (too short, neither form, a
+    // hashed record that libsodium cannot verify, or one whose cost would make every keystroke of the lock
+    // slow: more than twice the memory or four times the work of a record the program writes).
     static std::optional<ProgramPassword> FromLine(std::string_view line20);
 
     // Whether text is the password. Costs one hash only when CouldBe(text) holds.
@@ -42,7 +43,9 @@ private:
 bool IsValidPassword(std::string_view text);
 
 // Line 20 with its record replaced by newRecord; the characters outside the record are kept. A line shorter
-// than 20 characters is padded with spaces first.
+// than 20 characters is padded with spaces first. When the rest of the line would continue the new hashed
+// record (it begins with a letter, a digit or one of "$=,+/.-"), a space is put between them, so the record
+// reads back as written.
 std::string ReplacePasswordRecord(std::string_view line20, std::string_view newRecord);
 
 // The lines of a store with line 20 carrying newRecord; a store with fewer than 20 lines is padded with empty

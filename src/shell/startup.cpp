@@ -10,6 +10,7 @@
 #include "platform/cp1250.h"
 #include "platform/drive.h"
 #include "platform/install_tree.h"
+#include "platform/text_file.h"
 #include "shell/fo_menu.h"
 #include "shell/window_set.h"
 #include "ui/qt_platform.h"
@@ -66,6 +67,7 @@ std::unique_ptr<WindowSet> StartFkt(ui::QtPlatform& platform, const platform::Dr
                "lévő adatokhoz állítsa be az FKT_DRIVE_C környezeti változót a c: meghajtó mappájára."));
         return nullptr;
     }
+    platform::removeStaleTemporaryFiles(drive, paths::InstallRoot);  // left by saves a crash interrupted
     // The locked main window is shown as soon as it exists, and the other windows are made while the user
     // reads it; keystrokes wait in the queue until every window is there and the password has been read.
     auto showLockedMainWindow = [&platform](WindowSet& set) {

@@ -48,6 +48,31 @@ TEST(Cp1250, HungarianLettersAndUnmappableCharacters) {
     EXPECT_EQ(utf8ToCp1250("\xE9t"), "?t");  // a lone continuation-less lead byte
 }
 
+// Only the shortest form of each scalar is UTF-8; anything else would let a host path spell "/" or "." in
+// disguise. Every byte that starts no valid sequence gives one "?".
+TEST(Cp1250, MalformedAndOverlongUtf8BecomesQuestionMarks) {
+    struct Case {
+        const char* utf8;
+        const char* cp1250;
+    } cases[] = {
+        {"a\xC0\xAF"
+         "b",
+         "a??b"},                              // overlong "/"
+        {"\xC0\xAE\xC0\xAE", "????"},          // overlong ".."
+        {"\xE0\x80\xAF", "???"},               // three-byte overlong "/"
+        {"\xF0\x80\x80\xAF", "????"},          // four-byte overlong "/"
+        {"\xC1\xBF", "??"},                    // overlong U+007F
+        {"\xE0\x9F\xBF", "???"},               // overlong U+07FF
+        {"\xED\xA0\x80", "???"},               // a surrogate
+        {"\xF4\x90\x80\x80", "????"},          // past U+10FFFF
+        {"\xF8\x88\x80\x80\x80", "?????"},     // five-byte form
+        {"\xC3\xA1\xE2\x82\xAC", "\xE1\x80"},  // á and the euro sign stay as they are
+        {"\xF0\x9F\x98\x80", "?"},             // a valid scalar the code page lacks: one "?"
+        {"\xC2\xA0", "\xA0"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(utf8ToCp1250(c.utf8), c.cp1250) << c.utf8;
+}
+
 TEST(Cp1250, LowerCase) {
     EXPECT_EQ(cp1250Lower('A'), 'a');
     EXPECT_EQ(cp1250Lower(0xC1), 0xE1);  // Á

@@ -59,5 +59,50 @@ TEST(Drive, FindsAMissingComponentWithoutRegardToCase) {
     EXPECT_EQ(d.hostPath("c:\\Kelmar\\Fkt\\New\\File.txt"), t.root() / "kelmar/fkt/New/File.txt");
 }
 
+// A NUL byte would cut the host path short, and "?" stands for what a host name held that the code page
+// cannot spell (or for malformed UTF-8 in it): such a path is refused instead of naming another file.
+TEST(Drive, RefusesPathsThatWouldNameAnotherFile) {
+    using namespace std::literals;
+    test::TempDrive t;
+    const Drive& d = t.drive();
+    const std::string refused[] = {
+        std::string("c:\\..\0"sv),
+        std::string("c:\\..\0\\etc\\passwd"sv),
+        std::string("c:\\kelmar\0x\\a.fkt"sv),
+        "z:\\tmp\\a?b.fkt",
+        d.logicalPath("/tmp/a\xC0\xAF..\xC0\xAF"
+                      "etc"),                        // overlong "/" and ".." in a host path
+        d.logicalPath("/tmp/\xD0\x98\xD0\xB2.fkt"),  // Cyrillic: no code page 1250 name
+    };
+    for (const std::string& logical : refused) {
+        try {
+            d.hostPath(logical);
+            ADD_FAILURE() << logical;
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.reason(), FileError::Reason::InvalidName) << logical;
+            EXPECT_EQ(std::string(e.what()).find('\0'), std::string::npos);
+        }
+    }
+    EXPECT_EQ(d.logicalPath("/tmp/a\xC0\xAF..\xC0\xAF"
+                            "etc"),
+              "z:\\tmp\\a??..??etc");
+}
+
+// Deep paths, through folders that exist at every depth and past them (bench/platform/drive_bench.cpp
+// measures that the time grows in proportion to the depth).
+TEST(Drive, MapsDeepPaths) {
+    test::TempDrive t;
+    std::error_code ec;
+    fs::create_symlink(".", t.root() / "loop", ec);  // c:\loop\loop\... exists at every depth
+    ASSERT_FALSE(ec);
+    std::string deep = "c:", existing = "c:";
+    for (int i = 0; i < 80000; ++i) deep += "\\x";
+    for (int i = 0; i < 2000; ++i) existing += "\\loop";
+    EXPECT_EQ(t.drive().hostPath(deep).string().size(), t.root().string().size() + 2 * 80000);
+    const fs::path mapped = t.drive().hostPath(existing + "\\LOOP\\new");
+    EXPECT_EQ(mapped.filename(), "new");
+    EXPECT_EQ(mapped.parent_path().filename(), "loop");  // found without regard to case at depth 2001
+}
+
 }  // namespace
 }  // namespace fkt::platform

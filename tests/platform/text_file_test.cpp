@@ -4,6 +4,9 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include "platform/file_error.h"
 #include "support/temp_drive.h"
@@ -89,6 +92,123 @@ TEST(TextFile, ErrorsNameThePathAndTheReason) {
     }
     EXPECT_THROW(writeFile(t, "c:\\kelmar\\nincs\\x.txt", "a"), FileError);
     EXPECT_THROW(readFile(t, "c:\\kelmar\\fkt\\help"), FileError);
+}
+
+// Only regular files are read, and only up to the limit of their kind: a pipe, a device or a huge file gets a
+// message at once instead of a hang or memory without end.
+TEST(TextFile, ReadsOnlyRegularFilesUpToTheirLimit) {
+    test::TempDrive t;
+    const fs::path folder = t.root() / "kelmar/fkt";
+    ASSERT_EQ(::mkfifo((folder / "pipe.fkt").c_str(), 0600), 0);
+    {
+        std::ofstream(folder / "big.fkt");
+        fs::resize_file(folder / "big.fkt", 100u << 20);  // 100 MB of zeros, sparse
+        std::ofstream(folder / "edge.txt") << std::string(kDataFileLimit, '\n');
+    }
+    struct Case {
+        std::string logical;
+        FileError::Reason reason;
+    } cases[] = {
+        {"c:\\kelmar\\fkt\\pipe.fkt", FileError::Reason::NotARegularFile},
+        {"z:\\dev\\zero", FileError::Reason::NotARegularFile},
+        {"z:\\dev\\null", FileError::Reason::NotARegularFile},
+        {"c:\\kelmar\\fkt\\big.fkt", FileError::Reason::TooLarge},
+        {"c:\\kelmar\\fkt\\archivum", FileError::Reason::IsAFolder},
+    };
+    for (const auto& c : cases) {
+        try {
+            readLines(t, c.logical);
+            ADD_FAILURE() << c.logical;
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.reason(), c.reason) << c.logical;
+            EXPECT_NE(std::string(e.what()).find(c.logical), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(readLines(t, "c:\\kelmar\\fkt\\edge.txt").size(), kDataFileLimit);  // exactly the limit
+    EXPECT_THROW(readFile(t, "c:\\kelmar\\fkt\\edge.txt", kDataFileLimit - 1), FileError);
+    EXPECT_EQ(readFile(t, "c:\\kelmar\\fkt\\big.fkt", 100u << 20).size(), 100u << 20);
+}
+
+// A file the user made read-only or unreadable is their way of protecting it: neither a save nor an append
+// replaces it, and the message names it. (The mode bits decide, so this holds when run as root too.)
+TEST(TextFile, LeavesProtectedFilesAsTheyAre) {
+    test::TempDrive t;
+    const fs::path folder = t.root() / "kelmar/fkt";
+    ASSERT_EQ(::mkfifo((folder / "pipe.txt").c_str(), 0600), 0);
+    for (mode_t mode : {0444, 0000, 0200, 0555}) {
+        const std::string path = "c:\\kelmar\\fkt\\vv.txt";
+        t.put(path, "dr. A\r\n");
+        fs::permissions(folder / "vv.txt", fs::perms(mode));
+        for (int append = 0; append < 2; ++append) {
+            try {
+                if (append)
+                    appendLine(t, path, "dr. B");
+                else
+                    writeLines(t, path, {"dr. B"});
+                ADD_FAILURE() << std::oct << mode;
+            } catch (const FileError& e) {
+                EXPECT_EQ(e.reason(), FileError::Reason::Protected) << std::oct << mode;
+                EXPECT_NE(std::string(e.what()).find(path), std::string::npos);
+            }
+        }
+        fs::permissions(folder / "vv.txt", fs::perms(0600));
+        EXPECT_EQ(t.get(path), "dr. A\r\n") << std::oct << mode;
+    }
+    EXPECT_THROW(writeFile(t, "c:\\kelmar\\fkt\\pipe.txt", "x"), FileError);
+    EXPECT_THROW(appendLine(t, "c:\\kelmar\\fkt\\pipe.txt", "x"), FileError);
+    EXPECT_EQ(fs::status(folder / "pipe.txt").type(), fs::file_type::fifo);
+}
+
+// An append that meets a full disk leaves the file exactly as it was, so the next line is not glued onto a
+// half-written one; a last line without its line end, left by anything else, gets one first.
+TEST(TextFile, FailedAppendLeavesTheFileAsItWas) {
+    test::TempDrive t;
+    const std::string path = "c:\\kelmar\\fkt\\excel\\a.txt";
+    t.put(path, "x;1;\r\n");
+
+    struct rlimit saved {};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 20;  // 14 bytes more fit: the line is cut in the middle, as on a full disk
+    setrlimit(RLIMIT_FSIZE, &small);
+    EXPECT_THROW(appendLine(t, path, std::string(150, 'y')), FileError);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(t.get(path), "x;1;\r\n");
+
+    appendLine(t, path, "z;2;");
+    EXPECT_EQ(t.get(path), "x;1;\r\nz;2;\r\n");
+
+    t.put(path, "x;1;\r\nhalf");
+    appendLine(t, path, "z;2;");
+    EXPECT_EQ(t.get(path), "x;1;\r\nhalf\r\nz;2;\r\n");
+}
+
+// At start-up the temporary files that interrupted saves left are removed, and nothing else.
+TEST(TextFile, RemovesStaleTemporaryFilesOfItsOwnPattern) {
+    test::TempDrive t;
+    const char* stale[] = {"c:\\kelmar\\fkt\\.standard.dat.Ab12Cd",
+                           "c:\\kelmar\\fkt\\archivum\\.KOV12.fkt.xYz789",
+                           "c:\\kelmar\\fkt\\aktualis\\.3.val.000000"};
+    const char* kept[] = {"c:\\kelmar\\fkt\\.standard.dat.Ab12C",
+                          "c:\\kelmar\\fkt\\standard.dat.Ab12Cd",
+                          "c:\\kelmar\\fkt\\.hidden",
+                          "c:\\kelmar\\fkt\\.x.abc-12",
+                          "c:\\kelmar\\fkt\\..Ab12Cd",
+                          "c:\\kelmar\\fkt\\archivum\\KOV12.fkt"};
+    for (const char* p : stale) t.put(p, "half a save");
+    for (const char* p : kept) t.put(p, "keep");
+    t.put("c:\\outside.txt", "keep");
+    fs::create_symlink(t.root() / "outside.txt", t.root() / "kelmar/fkt/.link.txt.Ab12Cd");
+    fs::create_directory_symlink(t.root(), t.root() / "kelmar/fkt/help/up");
+    t.put("c:\\.outside.txt.Ab12Cd", "not in the folder cleaned");
+
+    EXPECT_EQ(removeStaleTemporaryFiles(t, "c:\\kelmar\\fkt"), 3);
+    for (const char* p : stale) EXPECT_FALSE(t.has(p)) << p;
+    for (const char* p : kept) EXPECT_TRUE(t.has(p)) << p;
+    EXPECT_TRUE(fs::is_symlink(t.root() / "kelmar/fkt/.link.txt.Ab12Cd"));
+    EXPECT_TRUE(t.has("c:\\.outside.txt.Ab12Cd"));
+    EXPECT_EQ(removeStaleTemporaryFiles(t, "c:\\kelmar\\nincs"), 0);
 }
 
 TEST(TextFile, ListsFilesByExtension) {

@@ -32,6 +32,12 @@ TEST(Layout, ParsingEdgeCases) {
           "Jeloles= 1,2,3,4;", "Jeloles=99999999999,2,3,4;"},
          {}},
         {{"Valasz=-8,-30,100,200;extra"}, {{6, {-8, -30, 100, 200}}}},
+        // Numbers a screen cannot hold make the line malformed; the bounds themselves are accepted.
+        {{"Valasz=460,350,16777215,376;", "Kepek=0,0,100000,100000;", "Jeloles=2147483647,0,10,10;",
+          "Jeloles=-32768,0,10,10;", "Jeloles=0,32768,10,10;", "Jeloles=0,0,0,10;", "Jeloles=0,0,10,-1;",
+          "Jeloles=0,0,16385,10;", "Jeloles=0,0,10,16385;"},
+         {}},
+        {{"Jeloles=-32767,32767,16384,1;"}, {{3, {-32767, 32767, 16384, 1}}}},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseLayout(c.lines), c.expected) << c.lines.front();
     EXPECT_EQ(LayoutFile("felvetel"), "c:\\kelmar\\fkt\\felvetel.cfg");

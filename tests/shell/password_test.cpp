@@ -1,6 +1,9 @@
 #include "shell/password.h"
 
 #include <gtest/gtest.h>
+#include <sodium.h>
+
+#include <cstring>
 
 #include "platform/file_error.h"
 #include "platform/text_file.h"
@@ -62,6 +65,71 @@ TEST(ProgramPassword, HashedRecordMatchesOnlyItsPassword) {
     const std::string again = ReplacePasswordRecord(line, ProgramPassword::Hash("123456789").Record());
     EXPECT_EQ(again.substr(again.size() - 5), " tail");
     EXPECT_TRUE(ProgramPassword::FromLine(again)->Matches("123456789"));
+}
+
+// Whatever followed the old record in line 20, the new password unlocks at the next start; what followed a
+// plain record is still there.
+TEST(ProgramPassword, NewRecordReadsBackWhateverFollowedTheOldOne) {
+    static const std::string record = ProgramPassword::Hash("0123456").Record();
+    const char* oldRecords[] = {"6123456", "0", "",
+                                "$argon2id$v=19$m=19456,t=2,p=1$AAAAAAAAAAA$AAAAAAAAAAAAAAAAAAAAAA"};
+    const char* tails[] = {"", "abc", "0", "Z", "$", "=", ",", "+", "/", ".", "-", " rest", ";x", "\xF5"};
+    for (const char* oldRecord : oldRecords)
+        for (const char* tail : tails) {
+            const std::string old = kPrefix + oldRecord + tail;
+            const std::string line = ReplacePasswordRecord(old, record);
+            auto p = ProgramPassword::FromLine(line);
+            ASSERT_TRUE(p) << old;
+            EXPECT_EQ(p->Record(), record) << old;
+            EXPECT_TRUE(p->Matches("0123456")) << old;
+            if (oldRecord[0] == '6') {
+                EXPECT_EQ(line.substr(line.size() - std::strlen(tail)), tail) << old;
+            }
+        }
+}
+
+// Records of the hashed form the lock must refuse: libsodium cannot verify them, or they cost more than four
+// times a record the program writes.
+TEST(ProgramPassword, RefusesRecordsThatCannotBeVerifiedOrCostTooMuch) {
+    const std::string salt = "6N9id8xNlY220VYbRT9L1A", hash = "T4L7ba+Da7nK/801nmu2qk4/iePY6f71awy8P9JU/dw";
+    const std::string good = "$argon2id$v=19$m=19456,t=2,p=1$" + salt + "$" + hash;
+    ASSERT_TRUE(ProgramPassword::FromLine(kPrefix + good));
+    const std::string refused[] = {
+        "$argon2id$v=19$m=19456,t=2,p=1$" + salt + "$aGFzaA",                       // a 4-byte hash
+        "$argon2id$v=19$m=19456,t=2,p=1$c2FsdA$" + hash,                            // a 4-byte salt
+        "$argon2id$v=19$m=19456,t=2,p=1$" + salt + "$" + hash + "=",                // padding
+        "$argon2id$v=19$m=19456,t=2,p=1$" + salt + "$" + hash + "AA",               // length 1 modulo 4
+        "$argon2id$v=19$m=19456,t=2,p=1$" + salt + "$" + hash.substr(0, 42) + "x",  // bits after the end
+        "$argon2id$v=19$m=19456,t=2,p=1$$" + hash,                                  // no salt
+        "$argon2id$v=19$m=019456,t=2,p=1$" + salt + "$" + hash,                     // a leading zero
+        "$argon2id$v=19$t=2,m=19456,p=1$" + salt + "$" + hash,                      // another order
+        "$argon2id$v=16$m=19456,t=2,p=1$" + salt + "$" + hash,                      // another version
+        "$argon2id$m=19456,t=2,p=1$" + salt + "$" + hash,                           // no version
+        "$argon2id$v=19$m=7,t=2,p=1$" + salt + "$" + hash,                     // below Argon2's least memory
+        "$argon2id$v=19$m=19456,t=0,p=1$" + salt + "$" + hash,                 // no pass
+        "$argon2id$v=19$m=77825,t=1,p=1$" + salt + "$" + hash,                 // over four times the memory
+        "$argon2id$v=19$m=19456,t=9,p=1$" + salt + "$" + hash,                 // over four times the work
+        "$argon2id$v=19$m=8,t=19457,p=1$" + salt + "$" + hash,                 // the same with little memory
+        "$argon2id$v=19$m=18446744073709551617,t=1,p=1$" + salt + "$" + hash,  // past 64 bits
+    };
+    for (const std::string& r : refused) EXPECT_FALSE(ProgramPassword::FromLine(kPrefix + r)) << r;
+}
+
+// The dearest records the lock accepts are real records that verify their password.
+TEST(ProgramPassword, AcceptsAndVerifiesRecordsUpToTheCeiling) {
+    ASSERT_GE(sodium_init(), 0);
+    struct Cost {
+        unsigned long long passes;
+        std::size_t kib;
+    } corners[] = {{4, 38912}, {8, 19456}, {19456, 8}};
+    for (const Cost& c : corners) {
+        char out[crypto_pwhash_argon2id_STRBYTES];
+        ASSERT_EQ(crypto_pwhash_argon2id_str(out, "4711000", 7, c.passes, c.kib * 1024), 0);
+        auto p = ProgramPassword::FromLine(kPrefix + out);
+        ASSERT_TRUE(p) << out;
+        EXPECT_TRUE(p->Matches("4711000")) << out;
+        EXPECT_FALSE(p->Matches("4711001")) << out;
+    }
 }
 
 TEST(ProgramPassword, NewPasswordRules) {

@@ -1,0 +1,25 @@
+// fktscore's whole scoring of one file on any bytes, against the shipped key: the figures of a file it scores
+// give one spreadsheet line that ends with its only line end, and one JSON line that parses.
+#include <cstddef>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+
+#include "cli/score_file.h"
+#include "fuzz_support.h"
+#include "platform/text_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static fkt::cli::Scorer scorer(
+        fkt::ParseGcrKeys(fkt::platform::splitLines(fkt::fuzz::shippedFile("kelmar/fkt/magyar.gcr"))));
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    if (!scorer.Score(bytes)) return 0;
+    std::string line;
+    fkt::cli::AppendExportLine(line, scorer.score());
+    FUZZ_CHECK(line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0);
+    FUZZ_CHECK(line.find_first_of("\r\n") == line.size() - 2);
+    std::string json;
+    fkt::cli::AppendJsonLine(json, "/tmp/a.fkt", scorer.score());
+    FUZZ_CHECK(!json.empty() && json.back() == '\n');
+    FUZZ_CHECK(nlohmann::json::accept(json));
+    return 0;
+}
