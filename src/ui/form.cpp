@@ -113,12 +113,11 @@ QMargins Form::frameMargins() const {
     return {};
 }
 
-QPoint Form::keptInside(QPoint p, QSize client) const {
+Form::Placement Form::keptInside(QPoint p, QSize client) const {
     const QMargins m = frameMargins();
-    const QSize frame = client.grownBy(m);
-    QScreen* screen = QGuiApplication::screenAt(QRect(p, frame).center());
+    QScreen* screen = QGuiApplication::screenAt(QRect(p, client.grownBy(m)).center());
     if (!screen) screen = QGuiApplication::primaryScreen();
-    if (!screen) return p;
+    if (!screen) return {p, client};
     QRect area = screen->availableGeometry();
     // A floating window leaves the main window's menu bar free for the mouse.
     if (auto* main = qobject_cast<Form*>(parentWidget()); main && main->isVisible()) {
@@ -128,9 +127,20 @@ QPoint Form::keptInside(QPoint p, QSize client) const {
             if (below > area.top() && below < area.bottom()) area.setTop(below);
         }
     }
+    // A window larger than the area is made as large as the area (the results sheet scrolls).
+    client = client.boundedTo(area.size().shrunkBy(m));
+    const QSize frame = client.grownBy(m);
     p.setX(std::max(area.left(), std::min(p.x(), area.right() + 1 - frame.width())));
     p.setY(std::max(area.top(), std::min(p.y(), area.bottom() + 1 - frame.height())));
-    return p;
+    return {p, client};
+}
+
+void Form::setClientSize(QSize client) {
+    if (client == size()) return;
+    if (minimumSize() == maximumSize())
+        setFixedSize(client);  // a fixed border: sized by program only
+    else
+        resize(client);
 }
 
 void Form::moveFrameTo(QPoint p) {
@@ -140,12 +150,10 @@ void Form::moveFrameTo(QPoint p) {
 }
 
 void Form::place(QPoint frameTopLeft, QSize client) {
-    if (minimumSize() == maximumSize())
-        setFixedSize(client);  // a fixed border: sized by program only
-    else
-        resize(client);
+    const Placement kept = keptInside(frameTopLeft, client);
+    setClientSize(kept.client);
     placed_ = true;
-    target_ = keptInside(frameTopLeft, client);
+    target_ = kept.frameTopLeft;
     placementChecks_ = 0;
     moveFrameTo(*target_);
     if (isVisible() && marginsKnown_) target_.reset();  // else checked once the window is framed and painted
@@ -186,9 +194,11 @@ void Form::checkPlacement() {
         return;
     }
     // The window manager framed the window otherwise than foreseen: the frame goes where it was asked.
-    const QPoint wanted = keptInside(*target_, size());  // now with the frame's true size
+    const Placement kept = keptInside(*target_, size());  // now with the frame's true size
     target_.reset();
-    if (geometry().topLeft() - QPoint(margins_.left(), margins_.top()) != wanted) moveFrameTo(wanted);
+    setClientSize(kept.client);
+    if (geometry().topLeft() - QPoint(margins_.left(), margins_.top()) != kept.frameTopLeft)
+        moveFrameTo(kept.frameTopLeft);
 }
 
 void Form::moveEvent(QMoveEvent* e) {
@@ -212,8 +222,9 @@ void Form::showEvent(QShowEvent* e) {
             place(corner, size());
         } else if (placed_ && !target_) {
             // Kept inside the screen as it is now (the screen may have changed while the window was hidden).
-            const QPoint at = framePosition(), inside = keptInside(at, size());
-            if (inside != at) place(inside, size());
+            const QPoint at = framePosition();
+            const Placement kept = keptInside(at, size());
+            if (kept.frameTopLeft != at || kept.client != size()) place(at, size());
         }
     }
     QWidget::showEvent(e);

@@ -91,8 +91,13 @@ private:
     // The frame margins that the window manager gives this window (or, before it was ever framed, another
     // window of the program).
     QMargins frameMargins() const;
-    // The point kept inside the available area (and below the main menu bar) for a frame of that size.
-    QPoint keptInside(QPoint frameTopLeft, QSize clientSize) const;
+    struct Placement {
+        QPoint frameTopLeft;
+        QSize client;
+    };
+    // The place kept inside the available area (and below the main menu bar), the size no larger than it.
+    Placement keptInside(QPoint frameTopLeft, QSize clientSize) const;
+    void setClientSize(QSize client);
     void moveFrameTo(QPoint frameTopLeft);
     // Takes the frame margins from the window manager once it has framed the window.
     void learnMargins();

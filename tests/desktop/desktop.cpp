@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QWidget>
 #include <array>
 
@@ -93,7 +94,7 @@ bool mappedByWm(const QWidget& w) {
 }
 
 void click(const QWidget& widget, QPoint at) {
-    const QPoint p = widget.mapToGlobal(at);
+    const QPoint p = widget.mapToGlobal(at) * widget.devicePixelRatioF();  // in screen pixels
     xdotool({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
     settle(50);
     xdotool({"click", "1"});
@@ -102,6 +103,45 @@ void click(const QWidget& widget, QPoint at) {
 
 void click(const QWidget& widget) {
     click(widget, widget.rect().center());
+}
+
+void onceShown(QWidget& window, std::function<void()> steps) {
+    auto* poll = new QTimer(&window);
+    QObject::connect(poll, &QTimer::timeout, &window, [poll, &window, steps] {
+        if (!window.isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
+        steps();
+    });
+    poll->start(50);
+}
+
+OtherProgram::OtherProgram() : process_(std::make_unique<QProcess>()) {
+    process_->start("xmessage", {"-geometry", "+900+900", "-title", "other-program", "another program"});
+    process_->waitForStarted(5000);
+    waitUntil([this] {
+        window_ = run("xdotool", {"search", "--name", "^other-program$"}).trimmed().section('\n', 0, 0);
+        return !window_.isEmpty();
+    });
+    EXPECT_FALSE(window_.isEmpty()) << "xmessage did not open its window";
+}
+
+OtherProgram::~OtherProgram() {
+    process_->kill();
+    process_->waitForFinished(3000);
+}
+
+void OtherProgram::activate() {
+    xdotool({"windowactivate", "--sync", window_});
+    EXPECT_TRUE(waitUntil([] { return QApplication::activeWindow() == nullptr; }))
+        << "the program kept the keyboard";
+    settle(200);
+}
+
+void activateByWm(const QWidget& window) {
+    xdotool({"windowactivate", "--sync", QString::number(window.winId())});
+    EXPECT_TRUE(waitUntil([&window] { return window.isActiveWindow(); }));
+    settle(200);
 }
 
 DesktopTest::DesktopTest() {

@@ -14,6 +14,7 @@
 #include "support/temp_drive.h"
 #include "ui/qt_platform.h"
 
+class QProcess;
 class QWidget;
 
 namespace fkt {
@@ -46,6 +47,26 @@ bool mappedByWm(const QWidget& window);
 // A press and release of the left button at a point of a widget (widget coordinates).
 void click(const QWidget& widget, QPoint at);
 void click(const QWidget& widget);  // at its centre
+
+// Runs the steps once the window is shown: for a window run modally, whose own event loop the steps then run
+// in, so that the test can go on while the dialog is open.
+void onceShown(QWidget& window, std::function<void()> steps);
+
+// Another X program, with a window of its own, for as long as the object lives.
+class OtherProgram {
+public:
+    OtherProgram();
+    ~OtherProgram();
+    // Gives the other program's window the keyboard, as a click on it would.
+    void activate();
+
+private:
+    std::unique_ptr<QProcess> process_;
+    QString window_;
+};
+
+// Gives a window of the program the keyboard through the window manager, as coming back to it does.
+void activateByWm(const QWidget& window);
 
 class DesktopTest : public ::testing::Test {
 protected:
