@@ -391,7 +391,8 @@ void TSzemAd::hideEvent(QHideEvent* e) {
 }
 
 void TSzemAd::closeEvent(QCloseEvent* e) {
-    e->ignore();  // "rendben" is the only way to close the form
+    e->ignore();  // "rendben" is the only way to close the form: a close box that the desktop adds does that
+    if (e->spontaneous()) ui::runGuarded(platform(), [this] { BitBtn1Click(); });
 }
 
 bool TSzemAd::eventFilter(QObject* watched, QEvent* e) {

@@ -230,6 +230,20 @@ void Form::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
 }
 
+void Form::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() != QEvent::WindowStateChange || !isMinimized() || windowModality() == Qt::NonModal) return;
+    // A modal form has no minimise button, but a window manager may offer one anyway and iconify the whole
+    // program with it, leaving the form unreachable: the form and the main window come back at once.
+    QTimer::singleShot(0, this, [this] {
+        if (QWidget* main = parentWidget(); main && main->isMinimized())
+            main->setWindowState(main->windowState() & ~Qt::WindowMinimized);
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        raise();
+        activateWindow();
+    });
+}
+
 void Form::hideEvent(QHideEvent* e) {
     QWidget::hideEvent(e);
     if (lastActive == this) lastActive = nullptr;
