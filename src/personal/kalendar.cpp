@@ -74,13 +74,16 @@ TKalend::TKalend(WindowSet& ws)
     Calendar1->setHorizontalHeaderFormat(QCalendarWidget::NoHorizontalHeader);
     Calendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     Calendar1->setGridVisible(true);
+    Calendar1->setAccessibleName(ui::toQt(hu("a hónap napjai")));
     if (auto* view = Calendar1->findChild<QTableView*>()) {
+        view->setAccessibleName(Calendar1->accessibleName());
         view->installEventFilter(this);
         view->viewport()->installEventFilter(this);
     }
 
     NapokNeve = new QTableWidget(1, 7, frame);
     NapokNeve->setObjectName("NapokNeve");
+    NapokNeve->setAccessibleName(ui::toQt(hu("a napok neve")));
     NapokNeve->setGeometry(8, 8, 325, 17);
     NapokNeve->horizontalHeader()->hide();
     NapokNeve->verticalHeader()->hide();

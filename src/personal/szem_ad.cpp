@@ -74,6 +74,7 @@ DropDownList* dropDown(QWidget* parent, const char* name, const char* accessible
     auto* c = new DropDownList(parent);
     c->setObjectName(name);
     c->setAccessibleName(ui::toQt(hu(accessibleName)));
+    c->lineEdit()->setAccessibleName(c->accessibleName());  // the name stays when a value is picked
     c->setGeometry(place);
     return c;
 }

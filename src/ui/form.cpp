@@ -1,5 +1,6 @@
 #include "ui/form.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -57,11 +58,21 @@ Qt::WindowFlags flagsFor(const FormStyle& s) {
     return f;
 }
 
+// Screen readers see each form as a window (a frame) or a dialog, named by its caption.
+QAccessibleInterface* formAccessible(const QString& className, QObject* object) {
+    auto* form = qobject_cast<Form*>(object);
+    if (!form || className.isEmpty()) return nullptr;
+    const bool dialog = form->style().kind == FormKind::Dialog || form->style().centred;
+    return new QAccessibleWidget(form, dialog ? QAccessible::Dialog : QAccessible::Window);
+}
+
 }  // namespace
 
 Form::Form(Platform& platform, QWidget* owner, const char* objectName, const std::string& caption,
            const FormStyle& style)
     : QWidget(owner, flagsFor(style)), platform_(platform), style_(style) {
+    static const bool accessibleForms = (QAccessible::installFactory(formAccessible), true);
+    (void)accessibleForms;
     setObjectName(QString::fromLatin1(objectName));
     setCaption(caption);
     if (style.clientSize.isValid()) {
