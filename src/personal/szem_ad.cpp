@@ -340,11 +340,7 @@ void TSzemAd::Edit3Enter() {
 }
 
 void TSzemAd::ShowAbove(ui::Form& window) {
-    const Qt::WindowModality modality = isModal() ? Qt::ApplicationModal : Qt::NonModal;
-    if (window.windowModality() != modality) {
-        window.hide();  // a shown window takes a new modality only when shown anew
-        window.setWindowModality(modality);
-    }
+    // The window belongs to this form, so a modal run of the form does not block it: it stays non-modal.
     window.show();
     window.raise();
     window.activateWindow();

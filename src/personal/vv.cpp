@@ -13,7 +13,8 @@
 namespace fkt {
 
 TVV_lista::TVV_lista(WindowSet& ws)
-    : ui::Form(ws.platform, ws.owner(), "VV_lista", hu("Vizsgálatvezetők listájának módosítása"),
+    : ui::Form(ws.platform, ws.SzemAd.get(), "VV_lista",  // not blocked while the form is modal
+               hu("Vizsgálatvezetők listájának módosítása"),
                ui::FormStyle{ui::FormKind::StaysOnTop, {351, 244}}),
       ws_(ws) {
     Memo1 = new QPlainTextEdit(this);

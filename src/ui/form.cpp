@@ -226,10 +226,13 @@ void Form::showEvent(QShowEvent* e) {
                 place(area.center() - QPoint(frame.width() / 2, frame.height() / 2), size());
             }
         } else if (!placed_ && style_.kind != FormKind::Main) {
-            // First shown before any layout placed it: below the main menu bar, inside the screen.
+            // First shown before any layout placed it: below the main menu bar, or beside the form that owns
+            // it, so that the owner's controls stay in reach; inside the screen.
             QPoint corner = geometry().topLeft();
-            if (auto* main = qobject_cast<Form*>(parentWidget()); main && main->isVisible())
-                corner = main->geometry().topLeft() + QPoint(kBelowMenuBar, kBelowMenuBar);
+            if (auto* owner = qobject_cast<Form*>(parentWidget()); owner && owner->isVisible())
+                corner = owner->style().kind == FormKind::Main
+                             ? owner->geometry().topLeft() + QPoint(kBelowMenuBar, kBelowMenuBar)
+                             : owner->frameGeometry().topRight() + QPoint(1 + kBelowMenuBar, 0);
             place(corner, size());
         } else if (placed_ && !target_) {
             // Kept inside the screen as it is now (the screen may have changed while the window was hidden).
