@@ -173,6 +173,7 @@ void Form::place(QPoint frameTopLeft, QSize client) {
 QPoint Form::framePosition() const {
     if (target_) return *target_;
     if (!placed_ && !isVisible()) return geometry().topLeft();
+    if (isVisible() && (marginsKnown_ || isMaximized())) return frameGeometry().topLeft();
     const QMargins m = frameMargins();
     return geometry().topLeft() - QPoint(m.left(), m.top());
 }
