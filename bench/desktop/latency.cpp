@@ -72,7 +72,15 @@ void xdotool(const QStringList& args) {
     QProcess p;
     p.start("xdotool", args);
     p.waitForStarted();
-    while (p.state() != QProcess::NotRunning) QApplication::processEvents(QEventLoop::AllEvents, 2);
+    QElapsedTimer t;
+    t.start();
+    while (p.state() != QProcess::NotRunning && t.elapsed() < 3000)
+        QApplication::processEvents(QEventLoop::AllEvents, 2);
+    if (p.state() != QProcess::NotRunning) {
+        std::fprintf(stderr, "xdotool %s did not end\n", qPrintable(args.join(' ')));
+        p.kill();
+        p.waitForFinished();
+    }
 }
 
 void clickAt(QWidget& w, QPoint at) {
