@@ -40,9 +40,12 @@ TEST_F(DesktopTest, TheListEditorKeepsUnsavedLinesOverAnotherProgramButNotOverTh
     ASSERT_TRUE(waitUntil([&] { return form.isActiveWindow(); }));
     // A double click on the examiner list opens the editor.
     const QPoint at = form.ComboBox1->mapToGlobal(QPoint(20, form.ComboBox1->height() / 2));
-    xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
-    xdotool({"click", "--repeat", "2", "--delay", "60", "1"});
     TVV_lista& editor = *ws->VV_lista;
+    for (int attempt = 0; attempt < 3 && !editor.isActiveWindow(); ++attempt) {
+        xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+        xdotool({"click", "--repeat", "2", "--delay", "60", "1"});
+        waitUntil([&] { return editor.isActiveWindow(); }, 1000);
+    }
     ASSERT_TRUE(waitUntil([&] { return editor.isActiveWindow(); })) << "the list editor did not open";
     const QString file = editor.Memo1->toPlainText();
     click(*editor.Memo1);

@@ -112,6 +112,7 @@ void onceShown(QWidget& window, std::function<void()> steps) {
         poll->stop();
         poll->deleteLater();
         steps();
+        window.hide();  // also when a step failed, so that the modal run ends
     });
     poll->start(50);
 }

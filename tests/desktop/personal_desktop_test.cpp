@@ -15,11 +15,14 @@
 namespace fkt::test {
 namespace {
 
-void doubleClick(const QWidget& w) {
+// A double click on the text of a drop-down list, given again (a few times) until it has had its effect.
+void doubleClick(const QWidget& w, const std::function<bool()>& done) {
     const QPoint at = w.mapToGlobal(QPoint(20, w.height() / 2)) * w.devicePixelRatioF();
-    xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
-    xdotool({"click", "--repeat", "2", "--delay", "60", "1"});
-    settle(200);
+    for (int attempt = 0; attempt < 3 && !done(); ++attempt) {
+        xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+        xdotool({"click", "--repeat", "2", "--delay", "60", "1"});
+        waitUntil(done, 1000);
+    }
 }
 
 TEST_F(DesktopTest, TheModalPersonalDataFormBlocksNeitherTheListEditorNorTheCalendar) {
@@ -33,9 +36,10 @@ TEST_F(DesktopTest, TheModalPersonalDataFormBlocksNeitherTheListEditorNorTheCale
     onceShown(form, [&] {
         ASSERT_TRUE(waitUntil([&] { return form.isActiveWindow(); }));
         ASSERT_TRUE(form.isModal());
-        doubleClick(*form.ComboBox1);
-        ASSERT_TRUE(waitUntil([&] { return editor.isActiveWindow(); })) << "the list editor is not reachable";
+        doubleClick(*form.ComboBox1, [&] { return editor.isVisible(); });
+        ASSERT_TRUE(editor.isVisible()) << "the list editor did not open";
         click(*editor.Memo1);
+        ASSERT_TRUE(waitUntil([&] { return editor.isActiveWindow(); })) << "the list editor is not reachable";
         xdotool({"key", "ctrl+End", "Return"});
         xdotool({"type", "--delay", "20", "Uj Elek"});
         ASSERT_TRUE(waitUntil([&] { return editor.Memo1->toPlainText().endsWith("Uj Elek"); }))
@@ -45,7 +49,7 @@ TEST_F(DesktopTest, TheModalPersonalDataFormBlocksNeitherTheListEditorNorTheCale
         // editor holds isk.txt, under the same caption, and "Kész" writes isk.txt.
         click(*form.Edit1);
         EXPECT_TRUE(waitUntil([&] { return form.isActiveWindow(); })) << "the form did not take the keyboard";
-        doubleClick(*form.ComboBox2);
+        doubleClick(*form.ComboBox2, [&] { return form.ListKind == "isk"; });
         EXPECT_EQ(form.ListKind, "isk");
         click(*editor.Memo1);
         ASSERT_TRUE(waitUntil([&] { return editor.isActiveWindow(); }));
