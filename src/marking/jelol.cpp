@@ -152,7 +152,7 @@ TJeloles::TJeloles(WindowSet& ws)
     for (int k = 1; k <= 11; ++k) {
         auto* b = new PointerButton(this);
         b->setObjectName(QString("BitBtn%1").arg(k));
-        b->setAccessibleName(QString::fromLatin1(MarkCodeOf(k).code.data(), 2));
+        b->setAccessibleName(QString::fromLatin1(MarkCodeOf(k).code.data(), 2) + ui::toQt(hu(" jel")));
         b->setIcon(LetterPicture(kFaces[k - 1].letter, kFaces[k - 1].underlined));
         b->setIconSize(kFace);
         const Place& place = kPlaces[k - 1];
@@ -187,6 +187,8 @@ TJeloles::TJeloles(WindowSet& ws)
     GCRosszesito =
         ReadOnlyField(this, "GCRosszesito", ui::toQt(hu("GCR érték összesen:")), {4, 216, 170, 22});
     gcrT = ReadOnlyField(this, "gcrT", "T=", {180, 216, 60, 22});
+    GCRosszesito->setAccessibleName(ui::toQt(hu("GCR érték összesen")));
+    gcrT->setAccessibleName(ui::toQt(hu("GCR T-pont")));
 }
 
 void TJeloles::FormActivate() {

@@ -32,6 +32,20 @@ CalendarDate fromQDate(const QDate& d) {
     return {d.year(), d.month(), d.day()};
 }
 
+// The month grid shows the days of the shown month only; the neighbouring months' days are blank.
+class MonthGrid : public QCalendarWidget {
+public:
+    using QCalendarWidget::QCalendarWidget;
+
+protected:
+    void paintCell(QPainter* painter, const QRect& rect, QDate date) const override {
+        if (date.month() == monthShown() && date.year() == yearShown())
+            QCalendarWidget::paintCell(painter, rect, date);
+        else
+            painter->fillRect(rect, palette().base());
+    }
+};
+
 QPushButton* button(QWidget* parent, const char* name, const char* caption, const QRect& place) {
     auto* b = new QPushButton(ui::toQt(hu(caption)), parent);
     b->setObjectName(name);
@@ -42,7 +56,8 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, cons
 }  // namespace
 
 TKalend::TKalend(WindowSet& ws)
-    : ui::Form(ws.platform, ws.owner(), "Kalend", hu("Naptár"),
+    : ui::Form(ws.platform, ws.SzemAd.get(), "Kalend",  // not blocked while the form is modal
+               hu("Naptár"),
                ui::FormStyle{ui::FormKind::StaysOnTop, {418, 223}, true, ui::TitleButtons::None, true}),
       ws_(ws) {
     ui::SetBackground(*this, QColor(0, 255, 255));
@@ -66,7 +81,7 @@ TKalend::TKalend(WindowSet& ws)
     frame->setFrameShadow(QFrame::Sunken);
 
     // The grid's own heading row is replaced by the day names, and its own navigation by the buttons.
-    Calendar1 = new QCalendarWidget(frame);
+    Calendar1 = new MonthGrid(frame);
     Calendar1->setObjectName("Calendar1");
     Calendar1->setGeometry(8, 25, 325, 112);
     Calendar1->setFirstDayOfWeek(Qt::Sunday);
@@ -74,13 +89,16 @@ TKalend::TKalend(WindowSet& ws)
     Calendar1->setHorizontalHeaderFormat(QCalendarWidget::NoHorizontalHeader);
     Calendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     Calendar1->setGridVisible(true);
+    Calendar1->setAccessibleName(ui::toQt(hu("a hónap napjai")));
     if (auto* view = Calendar1->findChild<QTableView*>()) {
+        view->setAccessibleName(Calendar1->accessibleName());
         view->installEventFilter(this);
         view->viewport()->installEventFilter(this);
     }
 
     NapokNeve = new QTableWidget(1, 7, frame);
     NapokNeve->setObjectName("NapokNeve");
+    NapokNeve->setAccessibleName(ui::toQt(hu("a napok neve")));
     NapokNeve->setGeometry(8, 8, 325, 17);
     NapokNeve->horizontalHeader()->hide();
     NapokNeve->verticalHeader()->hide();
@@ -132,7 +150,9 @@ CalendarDate TKalend::ShownDate() const {
 }
 
 void TKalend::SetShownDate(const CalendarDate& date) {
-    Calendar1->setSelectedDate(toQDate(date));
+    const QDate d = toQDate(date), first(d.year(), d.month(), 1);
+    Calendar1->setDateRange(first, first.addMonths(1).addDays(-1));  // other months' days cannot be picked
+    Calendar1->setSelectedDate(d);
 }
 
 void TKalend::ShowMonthCaption() {

@@ -82,6 +82,7 @@ DropDownList* dropDown(QWidget* parent, const char* name, const char* accessible
     auto* c = new DropDownList(parent);
     c->setObjectName(name);
     c->setAccessibleName(ui::toQt(hu(accessibleName)));
+    c->lineEdit()->setAccessibleName(c->accessibleName());  // the name stays when a value is picked
     c->setGeometry(place);
     return c;
 }
@@ -364,11 +365,7 @@ void TSzemAd::Edit3Enter() {
 }
 
 void TSzemAd::ShowAbove(ui::Form& window) {
-    const Qt::WindowModality modality = isModal() ? Qt::ApplicationModal : Qt::NonModal;
-    if (window.windowModality() != modality) {
-        window.hide();  // a shown window takes a new modality only when shown anew
-        window.setWindowModality(modality);
-    }
+    // The window belongs to this form, so a modal run of the form does not block it: it stays non-modal.
     window.show();
     window.raise();
     window.activateWindow();
@@ -417,7 +414,8 @@ void TSzemAd::hideEvent(QHideEvent* e) {
 }
 
 void TSzemAd::closeEvent(QCloseEvent* e) {
-    e->ignore();  // "rendben" is the only way to close the form
+    e->ignore();  // "rendben" is the only way to close the form: a close box that the desktop adds does that
+    if (e->spontaneous()) ui::runGuarded(platform(), [this] { BitBtn1Click(); });
 }
 
 bool TSzemAd::eventFilter(QObject* watched, QEvent* e) {

@@ -108,8 +108,7 @@ private:
     void ShowListValue(DropDownList* list, const std::string& value);
     void LoadList(DropDownList* list, const std::string& file);
     void OpenListEditor(const char* kind);
-    // Shows a window that this form opens; while the form is modal, the window must be too, or it would
-    // not take any input.
+    // Shows a window that this form opens (and owns, so that a modal run of the form does not block it).
     void ShowAbove(ui::Form& window);
     std::string WarningCaption() const;
 

@@ -116,6 +116,14 @@ struct FigureControl {
     const char* caption{};  // of a button that is never shown
 };
 
+// The figure a button explains as the sheet shows it: "O-D", "EV", "E", "EE+II".
+QString FigureLabel(const FigureControl& c) {
+    if (c.caption) return QString::fromLatin1(c.caption);
+    QString label = QString::fromLatin1(c.name).section('_', 0, 0).toUpper();
+    if (label == "OD" || label == "ED" || label == "NP") label.insert(1, '-');
+    return label;
+}
+
 const FigureControl kFigureControls[] = {
     {"ev_gomb", &TEredm::ev_gomb, &TEredm::ev_gombClick, &TEredm::E1Click, On::GuideRow, 1},
     {"ne_gomb", &TEredm::ne_gomb, &TEredm::ne_gombClick, &TEredm::E2Click, On::GuideRow, 2},
@@ -222,6 +230,9 @@ void TEredm::BuildTables(QWidget* box) {
 
     Label(box, "Értelmezési támpontok", kGuideAt.x(), kGuideAt.y() - 15);
     StringGrid4 = Grid(box, "StringGrid4", sheet_.StringGrid4, kGuideWidths, kGuideAt);
+    StringGrid2->setAccessibleName(q("a profil táblázata"));
+    StringGrid3->setAccessibleName(q("a kiegészítő profil táblázata"));
+    StringGrid4->setAccessibleName(q("az értelmezési támpontok táblázata"));
 
     // The band headers (" 0-40%" .. "70-100%") a pixel smaller than the figures, so that they show whole in
     // the narrow columns of both band tables.
@@ -260,14 +271,16 @@ void TEredm::BuildFigureButtons(QWidget* box) {
             b->setIcon(glyph);
             b->setIconSize({11, 11});
             b->setGeometry(at.x() - 14, at.y() + 2, 13, 13);
-            b->setAccessibleName(QString::fromLatin1(c.name));
+            b->setAccessibleName(FigureLabel(c) + q(" magyarázata"));
         }
         on(b, &QToolButton::clicked, [this, click = c.click] { (this->*click)(); });
 
         const std::string_view marker = FigureByButton(c.name).marker;
         for (QAbstractButton* m : chart->markers())
-            if (m->objectName() == QLatin1String(marker.data(), qsizetype(marker.size())))
+            if (m->objectName() == QLatin1String(marker.data(), qsizetype(marker.size()))) {
+                m->setAccessibleName(FigureLabel(c) + q(" T-pontja a grafikonon"));
                 on(m, &QAbstractButton::clicked, [this, click = c.markerClick] { (this->*click)(); });
+            }
     }
 }
 

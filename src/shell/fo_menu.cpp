@@ -45,6 +45,17 @@ void present(QWidget* w) {
     w->activateWindow();
 }
 
+// Shows the windows of an arrangement in their order, above the others, and gives the keyboard to the one
+// that takes it. Activating each in turn would leave the keyboard wherever the window manager's last
+// answer lands.
+void arrange(std::initializer_list<ui::Form*> windows, ui::Form* keyboard) {
+    for (ui::Form* w : windows) {
+        w->showWithoutActivating();
+        w->raise();
+    }
+    keyboard->activateWindow();
+}
+
 }  // namespace
 
 Tfomenu::Tfomenu(WindowSet& ws)
@@ -228,19 +239,15 @@ void Tfomenu::Felvtel1Click() {
     ws_.InfoKeret->hide();
     ws_.Jeloles->hide();
     ws_.Peldatar->hide();
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{ws_.KepForm.get(), ws_.valasz.get(), ws_.vv_instr.get()})
-        present(w);
     // The examiner reads the instruction and then types the first answer: the keyboard goes to the answer.
-    ws_.valasz->activateWindow();
+    arrange({ws_.KepForm.get(), ws_.valasz.get(), ws_.vv_instr.get()}, ws_.valasz.get());
     ws_.valasz->Memo1->setFocus();
 }
 
 void Tfomenu::Jells1Click() {
     BeginArrangement(Jells1, "jeloles");
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             ws_.InfoKeret.get(), ws_.Jeloles.get(), ws_.KepForm.get(), ws_.Peldatar.get(), ws_.valasz.get()})
-        present(w);
+    arrange({ws_.InfoKeret.get(), ws_.Jeloles.get(), ws_.KepForm.get(), ws_.Peldatar.get(), ws_.valasz.get()},
+            ws_.valasz.get());
     ws_.vv_instr->hide();
 }
 

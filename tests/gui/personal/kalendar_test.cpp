@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 
@@ -89,6 +90,25 @@ TEST_F(CalendarTest, ChoosingWritesTheDateAndTheCalendarReopensOnIt) {
     EXPECT_EQ(ws->SzemAd->Edit3->text(), "2024.03.06.");
     EXPECT_FALSE(k.isVisible());
     EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(CalendarTest, TheGridHoldsOnlyTheDaysOfTheShownMonth) {
+    startProgram();
+    TKalend& k = calendar();
+    k.SetShownDate({2024, 3, 5});  // March 2024 begins on a Friday: its first week starts with 25 February
+    auto* view = k.Calendar1->findChild<QTableView*>();
+    ASSERT_TRUE(view);
+    k.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&k));
+    const QModelIndex firstCell = view->model()->index(0, 0);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(firstCell).center());
+    EXPECT_EQ(k.ShownDate(), (CalendarDate{2024, 3, 5}));
+    const QModelIndex lastCell = view->model()->index(view->model()->rowCount() - 1, 6);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(lastCell).center());
+    EXPECT_EQ(k.ShownDate(), (CalendarDate{2024, 3, 5}));
+    const QModelIndex day9 = view->model()->index(1, 6);  // Saturday of the second week: 9 March
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(day9).center());
+    EXPECT_EQ(k.ShownDate(), (CalendarDate{2024, 3, 9}));
 }
 
 }  // namespace

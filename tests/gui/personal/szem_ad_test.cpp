@@ -387,7 +387,7 @@ TEST_F(PersonalFormTest, EnteringTheEmptyExamDateOpensTheCalendar) {
     f.Edit3->setFocus(Qt::MouseFocusReason);  // the field holds a date now
     EXPECT_FALSE(calendar.isVisible());
 
-    // Over the modal form the calendar must be modal too, or it would take no input.
+    // Over the modal form the calendar stays non-modal: it belongs to the form, which does not block it.
     f.hide();
     f.Edit3->clear();
     f.setWindowModality(Qt::ApplicationModal);
@@ -395,7 +395,8 @@ TEST_F(PersonalFormTest, EnteringTheEmptyExamDateOpensTheCalendar) {
     f.Edit1->setFocus(Qt::MouseFocusReason);
     f.Edit3->setFocus(Qt::MouseFocusReason);
     EXPECT_TRUE(calendar.isVisible());
-    EXPECT_EQ(calendar.windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(calendar.windowModality(), Qt::NonModal);
+    EXPECT_EQ(calendar.parentWidget(), &f);
     calendar.OKbuttonClick();
     f.hide();
     f.setWindowModality(Qt::NonModal);

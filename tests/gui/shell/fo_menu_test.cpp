@@ -73,6 +73,8 @@ TEST_F(MainWindowTest, CreatesTheTwentyWindowsWithTheirNamesCaptionsAndKinds) {
         QWidget* expectedOwner = r.kind == ui::FormKind::StaysOnTop || r.kind == ui::FormKind::Dialog
                                      ? static_cast<QWidget*>(ws->fomenu.get())
                                      : nullptr;
+        // The calendar and the list editor belong to the personal-data form, which may run modally.
+        if (w == ws->windows()[8] || w == ws->windows()[7]) expectedOwner = ws->windows()[5];
         EXPECT_EQ(w->parentWidget(), expectedOwner) << r.object;
         if (r.kind == ui::FormKind::StaysOnTop) {
             EXPECT_EQ(w->windowType(), Qt::Tool) << r.object;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QScreen>
+#include <QTest>
+
 #include "marking/jelol.h"
 #include "marking/kep.h"
 #include "marking/valaszok.h"
@@ -14,27 +17,41 @@ namespace {
 
 class LayoutTest : public test::AppTest {};
 
+// Where a window's frame stands once the platform has shown it.
+QPoint shownAt(QWidget& w) {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTest::qWait(50);
+    return w.frameGeometry().topLeft();
+}
+
 TEST_F(LayoutTest, ArrangementsPutTheWindowsWhereTheirFilesSay) {
+    platform::writeLines(drive, "c:\\kelmar\\fkt\\jeloles.cfg",
+                         {"Fomenu=0,0,600,800;", "HelpAblak=300,300,346,475;", "InfoKeret=20,70,220,420;",
+                          "Jeloles=400,70,242,376;", "Kepek=660,70,403,370;", "Peldatar=20,330,200,420;",
+                          "Valasz=400,350,180,376;", "Instrukcio=420,310,300,560;", "vege"});
     startProgram();
     unlock();
     Tfomenu& m = *ws->fomenu;
     m.Jells1->trigger();
-    EXPECT_EQ(ws->Jeloles->pos(), QPoint(460, 70));
-    EXPECT_EQ(ws->KepForm->pos(), QPoint(860, 70));
+    EXPECT_EQ(shownAt(*ws->Jeloles), QPoint(400, 70));
     EXPECT_EQ(ws->valasz->geometry().size(), QSize(376, 180));  // height before width in the file
     EXPECT_TRUE(ws->Jeloles->isVisible());
+    // The offscreen screen is 800 by 600: a window that would stand partly off it is kept inside.
+    const QRect screen = ws->KepForm->screen()->availableGeometry();
+    EXPECT_EQ(shownAt(*ws->KepForm).x() + ws->KepForm->frameGeometry().width(), screen.right() + 1);
 
     // A moved window, saved, comes back there; the other arrangement's file is untouched.
     const std::string recording = drive.get("c:\\kelmar\\fkt\\felvetel.cfg");
-    ws->Jeloles->move(-12, 333);
+    ws->Jeloles->move(12, 333);
+    EXPECT_EQ(shownAt(*ws->Jeloles), QPoint(12, 333));
     m.Ablakkonfigurcimentse1->trigger();
     m.Felvtel1->trigger();
-    EXPECT_EQ(ws->KepForm->pos(), QPoint(20, 70));
+    EXPECT_EQ(shownAt(*ws->KepForm), QPoint(20, 70));
     EXPECT_FALSE(ws->Jeloles->isVisible());
     m.Jells1->trigger();
-    EXPECT_EQ(ws->Jeloles->pos(), QPoint(-12, 333));
+    EXPECT_EQ(shownAt(*ws->Jeloles), QPoint(12, 333));
     EXPECT_EQ(drive.get("c:\\kelmar\\fkt\\felvetel.cfg"), recording);
-    EXPECT_EQ(platform::readLines(drive, "c:\\kelmar\\fkt\\jeloles.cfg")[3], "Jeloles=-12,333,242,376;");
+    EXPECT_EQ(platform::readLines(drive, "c:\\kelmar\\fkt\\jeloles.cfg")[3], "Jeloles=12,333,242,376;");
     EXPECT_EQ(platform::readLines(drive, "c:\\kelmar\\fkt\\jeloles.cfg").back(), "vege");
 }
 
@@ -68,10 +85,10 @@ TEST_F(LayoutTest, AMalformedLineLeavesItsWindowInPlace) {
         {"Jeloles=100,100,242,376;", "Jeloles=5,x,242,376;", "Kepek=1,2,3;", "vege", "Kepek=9,9,403,370;"});
     startProgram();
     unlock();
-    const QPoint kep = ws->KepForm->pos();
+    const QPoint kep = ws->KepForm->framePosition();
     ws->fomenu->Jells1->trigger();
-    EXPECT_EQ(ws->Jeloles->pos(), QPoint(100, 100));
-    EXPECT_EQ(ws->KepForm->pos(), kep);
+    EXPECT_EQ(shownAt(*ws->Jeloles), QPoint(100, 100));
+    EXPECT_EQ(ws->KepForm->framePosition(), kep);
 }
 
 }  // namespace

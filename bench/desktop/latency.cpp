@@ -1,0 +1,207 @@
+// Interaction latency of the real program on a real X server (run under tests/desktop/xsession, see
+// bench/desktop/latency.sh): from the input event reaching the program to the end of the last repaint it
+// causes, for a press on a mark button (the marking grid and the GCR fields), a picture change in recording
+// (the picture and the answer) and "Eredmények" (the results sheet). Input goes through the X server by
+// xdotool. Prints the median and the 99th percentile of each, in milliseconds.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QToolButton>
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <vector>
+
+#include "marking/jelol.h"
+#include "marking/kep.h"
+#include "marking/valaszok.h"
+#include "results/eredmeny.h"
+#include "shell/fo_menu.h"
+#include "shell/startup.h"
+#include "shell/window_set.h"
+#include "ui/grid_view.h"
+#include "ui/qt_platform.h"
+
+namespace {
+
+// Times the events: when the watched input arrives, and when the last paint of a watched widget ends.
+class TimedApp : public QApplication {
+public:
+    using QApplication::QApplication;
+    QElapsedTimer clock;
+    QEvent::Type startOn = QEvent::None;
+    qint64 started = -1, lastPaint = -1;
+    std::set<QObject*> watched;
+
+    bool notify(QObject* receiver, QEvent* e) override {
+        if (e->type() == startOn && started < 0 && receiver->isWidgetType()) started = clock.nsecsElapsed();
+        const bool result = QApplication::notify(receiver, e);
+        if (e->type() == QEvent::Paint && started >= 0 && isWatched(receiver)) {
+            lastPaint = clock.nsecsElapsed();
+            if (std::getenv("FKT_BENCH_TRACE"))
+                std::fprintf(stderr, "paint %s %s\n", receiver->metaObject()->className(),
+                             qPrintable(receiver->objectName()));
+        }
+        return result;
+    }
+
+private:
+    bool isWatched(QObject* o) const {
+        for (; o; o = o->parent())
+            if (watched.count(o)) return true;
+        return false;
+    }
+};
+
+TimedApp* app;
+
+void spin(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+void xdotool(const QStringList& args) {
+    QProcess p;
+    p.start("xdotool", args);
+    p.waitForStarted();
+    QElapsedTimer t;
+    t.start();
+    while (p.state() != QProcess::NotRunning && t.elapsed() < 3000)
+        QApplication::processEvents(QEventLoop::AllEvents, 2);
+    if (p.state() != QProcess::NotRunning) {
+        std::fprintf(stderr, "xdotool %s did not end\n", qPrintable(args.join(' ')));
+        p.kill();
+        p.waitForFinished();
+    }
+}
+
+void clickAt(QWidget& w, QPoint at) {
+    const QPoint p = w.mapToGlobal(at);
+    xdotool({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
+    spin(30);
+}
+
+// One sample: prepare, arm on the event type, give the input, and wait until painting has been quiet.
+double sample(const std::function<void()>& prepare, QEvent::Type startOn,
+              const std::function<void()>& input) {
+    prepare();
+    spin(120);
+    app->started = app->lastPaint = -1;
+    app->startOn = startOn;
+    input();
+    QElapsedTimer quiet, total;
+    quiet.start();
+    total.start();
+    qint64 seen = -1;
+    while (quiet.elapsed() < 150 && total.elapsed() < 3000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (app->lastPaint != seen) seen = app->lastPaint, quiet.restart();
+    }
+    app->startOn = QEvent::None;
+    if (app->started < 0 || app->lastPaint < 0) return -1;
+    return double(app->lastPaint - app->started) / 1e6;
+}
+
+void report(const char* what, std::vector<double> ms) {
+    ms.erase(std::remove(ms.begin(), ms.end(), -1.0), ms.end());
+    if (ms.empty()) {
+        std::printf("%-40s no sample\n", what);
+        return;
+    }
+    std::sort(ms.begin(), ms.end());
+    const double median = ms[ms.size() / 2];
+    const double p99 = ms[std::min(ms.size() - 1, std::size_t(double(ms.size()) * 0.99))];
+    std::printf("%-40s n=%3zu  median %6.2f ms  p99 %6.2f ms\n", what, ms.size(), median, p99);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    TimedApp a(argc, argv);
+    app = &a;
+    a.clock.start();
+    fkt::SetUpApplication();
+    const fkt::platform::Drive drive(fkt::platform::Drive::defaultRoot());
+    fkt::ui::QtPlatform platform(drive);
+    auto ws = fkt::StartFkt(platform, drive, {});
+    if (!ws) return 1;
+    spin(500);
+    for (char c : std::string("123456")) xdotool({"type", QString(c)});
+    spin(300);
+    if (ws->fomenu->IsLocked()) {
+        std::fprintf(stderr, "the password did not unlock\n");
+        return 1;
+    }
+    const int runs = argc > 1 ? std::atoi(argv[1]) : 100;
+
+    // A press on a mark button: the grid and the GCR fields.
+    ws->fomenu->Jells1->trigger();
+    spin(500);
+    fkt::TJeloles& j = *ws->Jeloles;
+    a.watched = {j.StringGrid1, j.GCRosszesito, j.gcrT};
+    QPushButton& ev = *j.MarkButtons[0];
+    std::vector<double> marks;
+    for (int i = 0; i < runs; ++i) {
+        const int picture = i % 24 + 1;
+        marks.push_back(sample(
+            [&] {
+                for (int c = 1; c <= 4; ++c) ws->state.marks.setCell(c, picture, "");
+                fkt::GoToPicture(*ws, picture);
+                j.RefreshGrid();
+                clickAt(ev, ev.rect().center());
+            },
+            QEvent::MouseButtonPress,
+            [] {
+                xdotool({"click", "1"});
+            }));
+    }
+
+    // A picture change in recording: the picture and the answer.
+    ws->fomenu->Felvtel1->trigger();
+    spin(500);
+    a.watched = {ws->KepForm.get(), ws->valasz->Memo1};
+    std::vector<double> pictures;
+    for (int i = 0; i < runs; ++i) {
+        QToolButton& b = *ws->KepForm->SpeedButtons[(i % 2) ? 0 : 1];
+        pictures.push_back(sample([&] { clickAt(b, b.rect().center()); }, QEvent::MouseButtonPress,
+                                  [] {
+                                      xdotool({"click", "1"});
+                                  }));
+    }
+
+    // "Eredmények": from the release on the menu item to the sheet painted.
+    for (int p = 1; p <= 18; ++p) ws->state.marks.setCell(1, p, "EV");
+    a.watched = {ws->Eredm.get()};
+    QMenu& menu = *ws->fomenu->Vizsglat1;
+    std::vector<double> sheets;
+    for (int i = 0; i < std::max(10, runs / 2); ++i) {
+        sheets.push_back(sample(
+            [&] {
+                ws->Eredm->hide();
+                QMenuBar& bar = *ws->fomenu->MainMenu1;
+                clickAt(bar, bar.actionGeometry(menu.menuAction()).center());
+                xdotool({"click", "1"});
+                spin(200);
+                clickAt(menu, menu.actionGeometry(ws->fomenu->Eredmnyek1).center());
+            },
+            QEvent::MouseButtonRelease,
+            [] {
+                xdotool({"click", "1"});
+            }));
+    }
+
+    report("mark button -> grid and GCR repainted", marks);
+    report("picture change in recording", pictures);
+    report("Eredmenyek -> results sheet painted", sheets);
+    ws.reset();
+    return 0;
+}

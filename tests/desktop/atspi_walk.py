@@ -1,0 +1,56 @@
+#!/usr/bin/python3
+# Walks the accessibility tree (AT-SPI) of the program with the given process id and prints one line for
+# each top-level window ("window ROLE NAME") and one for each control that takes input but has no name of
+# its own ("unnamed ROLE PATH"); a name that is one of the object names in the given file counts as none.
+import sys
+import pyatspi
+
+pid = int(sys.argv[1])
+internal = set(open(sys.argv[2], encoding="utf-8").read().split()) if len(sys.argv) > 2 else set()
+
+INPUT_ROLES = {
+    pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON,
+    pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY, pyatspi.ROLE_PASSWORD_TEXT, pyatspi.ROLE_COMBO_BOX,
+    pyatspi.ROLE_TABLE, pyatspi.ROLE_TREE_TABLE, pyatspi.ROLE_LIST, pyatspi.ROLE_SPIN_BUTTON,
+    pyatspi.ROLE_SLIDER, pyatspi.ROLE_PAGE_TAB, pyatspi.ROLE_CALENDAR,
+}
+
+
+def walk(node, path, depth=0):
+    if depth > 12:
+        return
+    for i in range(node.childCount):
+        try:
+            child = node.getChildAtIndex(i)
+        except Exception:
+            continue
+        if child is None:
+            continue
+        role = child.getRole()
+        name = child.name or ""
+        here = path + "/" + (name or child.getRoleName())
+        # Cells and the parts of a table or a combo box are named by their table or box.
+        if role in (pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_MENU,
+                    pyatspi.ROLE_SCROLL_BAR, pyatspi.ROLE_TABLE_COLUMN_HEADER, pyatspi.ROLE_TABLE_ROW_HEADER):
+            continue
+        states = child.getState()
+        if role in INPUT_ROLES and states.contains(pyatspi.STATE_SHOWING) and (not name.strip() or name in internal):
+            print("unnamed", child.getRoleName().replace(" ", "_"), here, flush=True)
+        walk(child, here, depth + 1)
+
+
+desktop = pyatspi.Registry.getDesktop(0)
+for app in desktop:
+    if app is None:
+        continue
+    try:
+        if app.get_process_id() != pid:
+            continue
+    except Exception:
+        continue
+    for i in range(app.childCount):
+        window = app.getChildAtIndex(i)
+        if window is None or not window.getState().contains(pyatspi.STATE_SHOWING):
+            continue
+        print("window", window.getRoleName().replace(" ", "_"), window.name, flush=True)
+        walk(window, window.name)
