@@ -28,20 +28,7 @@ std::string_view TakeField(std::string_view& rest, char separator) {
     return field;
 }
 
-// The lines of a file as views into its bytes, split as platform::splitLines splits them.
 using LineViews = std::vector<std::string_view>;
-LineViews SplitLineViews(std::string_view text) {
-    LineViews lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n') continue;
-        lines.push_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        start = i + 1;
-    }
-    if (start < text.size()) lines.push_back(text.substr(start));
-    return lines;
-}
 
 std::string Num(std::size_t n) {
     return std::to_string(n);
@@ -217,7 +204,7 @@ std::string FormatExaminationFile(const PersonalData& personal, const MarkingGri
 
 std::optional<ExaminationFile> ParseExaminationFile(std::string_view bytes, ExaminationFileFault* fault,
                                                     Reading reading) {
-    const LineViews lines = SplitLineViews(bytes);
+    const LineViews lines = platform::splitLineViews(bytes);
     if (std::optional<ExaminationFileFault> misfit = CheckStructure(lines)) {
         if (fault) *fault = std::move(*misfit);
         return std::nullopt;

@@ -75,17 +75,22 @@ std::string lowerAscii(std::string_view s) {
 
 }  // namespace
 
-Lines splitLines(std::string_view text) {
-    Lines lines;
+std::vector<std::string_view> splitLineViews(std::string_view text) {
+    std::vector<std::string_view> lines;
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '\r' && text[i] != '\n') continue;
-        lines.emplace_back(text.substr(start, i - start));
+        lines.push_back(text.substr(start, i - start));
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
         start = i + 1;
     }
-    if (start < text.size()) lines.emplace_back(text.substr(start));
+    if (start < text.size()) lines.push_back(text.substr(start));
     return lines;
+}
+
+Lines splitLines(std::string_view text) {
+    const std::vector<std::string_view> views = splitLineViews(text);
+    return Lines(views.begin(), views.end());
 }
 
 std::string joinLines(const Lines& lines) {

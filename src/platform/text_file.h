@@ -15,6 +15,8 @@ using Lines = std::vector<std::string>;
 
 // "a\r\nb" and "a\nb\n" both give {"a", "b"}; an empty text gives no line; "\r\n" gives one empty line.
 Lines splitLines(std::string_view text);
+// The same lines as views into text, for a reader that copies only what it keeps.
+std::vector<std::string_view> splitLineViews(std::string_view text);
 // Every line followed by CR LF.
 std::string joinLines(const Lines& lines);
 
