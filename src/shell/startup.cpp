@@ -67,7 +67,6 @@ std::unique_ptr<WindowSet> StartFkt(ui::QtPlatform& platform, const platform::Dr
                "lévő adatokhoz állítsa be az FKT_DRIVE_C környezeti változót a c: meghajtó mappájára."));
         return nullptr;
     }
-    platform::removeStaleTemporaryFiles(drive, paths::InstallRoot);  // left by saves a crash interrupted
     // The locked main window is shown as soon as it exists, and the other windows are made while the user
     // reads it; keystrokes wait in the queue until every window is there and the password has been read.
     auto showLockedMainWindow = [&platform](WindowSet& set) {
@@ -84,6 +83,9 @@ std::unique_ptr<WindowSet> StartFkt(ui::QtPlatform& platform, const platform::Dr
         return nullptr;
     }
     ReadPasswordInForce(*ws);
+    // Left by saves a crash interrupted; after the locked window is on the screen, which need not wait for
+    // it.
+    platform::removeStaleTemporaryFiles(drive, paths::InstallRoot);
     ws->fomenu->activateWindow();
     ws->fomenu->Edit1->setFocus();
     return ws;
