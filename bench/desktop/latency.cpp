@@ -4,6 +4,7 @@
 // (the picture and the answer) and "Eredmények" (the results sheet). Input goes through the X server by
 // xdotool. Prints the median and the 99th percentile of each, in milliseconds.
 #include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
@@ -85,7 +86,8 @@ void xdotool(const QStringList& args) {
 
 void clickAt(QWidget& w, QPoint at) {
     const QPoint p = w.mapToGlobal(at);
-    xdotool({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
+    // "--sync" waits for the pointer to move, which it never does when it is already there.
+    if (QCursor::pos() != p) xdotool({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
     spin(30);
 }
 
@@ -157,7 +159,9 @@ int main(int argc, char** argv) {
                 for (int c = 1; c <= 4; ++c) ws->state.marks.setCell(c, picture, "");
                 fkt::GoToPicture(*ws, picture);
                 j.RefreshGrid();
-                clickAt(ev, ev.rect().center());
+                // The pointer comes onto the button as a user's does, a pixel off the last place, so that
+                // its feedback scrolls the grid to the picture's row before the press.
+                clickAt(ev, ev.rect().center() + QPoint(i % 2 ? 2 : -2, 0));
             },
             QEvent::MouseButtonPress,
             [] {
