@@ -52,6 +52,9 @@ void arrange(std::initializer_list<ui::Form*> windows, ui::Form* keyboard) {
     for (ui::Form* w : windows) {
         w->showWithoutActivating();
         w->raise();
+        // Showing a window of the arrangement is its activation (the marking window recomputes the GCR
+        // there), although only the keyboard's window becomes the active one.
+        if (w != keyboard) w->activate();
     }
     keyboard->activateWindow();
 }

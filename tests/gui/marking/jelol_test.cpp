@@ -229,6 +229,16 @@ TEST_F(MarkingTest, AMousePressEntersTheCodeUnderTheRules) {
     }
 }
 
+TEST_F(MarkingTest, ChoosingTheArrangementShowsTheGcrOfTheCurrentMarksAndSex) {
+    // Showing the marking window is its activation: the points and both fields are those of now.
+    EXPECT_EQ(field(jeloles().gcrT), "T= 12");
+    EXPECT_EQ(field(jeloles().GCRosszesito), hu("GCR érték összesen:  0.0"));
+    EXPECT_EQ(ws->state.marks.cell(6, 1), "0.0");
+    ws->state.personal.sex = Sex::Female;
+    ws->fomenu->Jells1->trigger();
+    EXPECT_EQ(field(jeloles().gcrT), "T= 10");
+}
+
 TEST_F(MarkingTest, AKeyboardClickEntersNothing) {
     ws->state.CurrentPicture = kPicture;
     for (const char* code : {"EV", "KM"}) {
