@@ -42,7 +42,7 @@ TEST_F(DesktopTest, TheListEditorKeepsUnsavedLinesOverAnotherProgramButNotOverTh
     const QPoint at = form.ComboBox1->mapToGlobal(QPoint(20, form.ComboBox1->height() / 2));
     TVV_lista& editor = *ws->VV_lista;
     for (int attempt = 0; attempt < 3 && !editor.isActiveWindow(); ++attempt) {
-        xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+        pointerTo(at);
         xdotool({"click", "--repeat", "2", "--delay", "60", "1"});
         waitUntil([&] { return editor.isActiveWindow(); }, 1000);
     }

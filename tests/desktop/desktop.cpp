@@ -21,12 +21,23 @@ QString run(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);
     if (!p.waitForStarted(5000)) ADD_FAILURE() << "cannot start " << program.toStdString();
-    waitUntil([&p] { return p.state() == QProcess::NotRunning; }, 10000);
+    if (!waitUntil([&p] { return p.state() == QProcess::NotRunning; }, 10000)) {
+        ADD_FAILURE() << program.toStdString() << " " << args.join(' ').toStdString() << " did not end";
+        p.kill();
+        p.waitForFinished();
+    }
     return QString::fromLocal8Bit(p.readAllStandardOutput());
 }
 
 void xdotool(const QStringList& args) {
     run("xdotool", args);
+}
+
+void pointerTo(QPoint screen) {
+    const QString at = run("xdotool", {"getmouselocation"});  // "x:640 y:512 screen:0 window:..."
+    const QRegularExpressionMatch m = QRegularExpression(R"(x:(-?\d+) y:(-?\d+))").match(at);
+    if (m.hasMatch() && QPoint(m.captured(1).toInt(), m.captured(2).toInt()) == screen) return;
+    xdotool({"mousemove", "--sync", QString::number(screen.x()), QString::number(screen.y())});
 }
 
 bool waitUntil(const std::function<bool()>& condition, int ms) {
@@ -95,7 +106,7 @@ bool mappedByWm(const QWidget& w) {
 
 void click(const QWidget& widget, QPoint at) {
     const QPoint p = widget.mapToGlobal(at) * widget.devicePixelRatioF();  // in screen pixels
-    xdotool({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
+    pointerTo(p);
     settle(50);
     xdotool({"click", "1"});
     settle(100);

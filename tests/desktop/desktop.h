@@ -28,6 +28,9 @@ namespace fkt::test {
 QString run(const QString& program, const QStringList& args);
 // xdotool with the given arguments.
 void xdotool(const QStringList& args);
+// Moves the pointer to a point in screen pixels and waits until the X server has moved it; "mousemove
+// --sync" alone would wait for ever when the pointer stands there already.
+void pointerTo(QPoint screen);
 
 // Handles events until the condition holds or the time is up; returns the condition.
 bool waitUntil(const std::function<bool()>& condition, int ms = 5000);

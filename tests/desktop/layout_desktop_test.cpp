@@ -72,11 +72,10 @@ TEST_F(DesktopTest, AWindowMovedByHandAndSavedComesBackExactlyThere) {
     const QRect before = wmFrame(*ws->Jeloles);
     // Dragged by its title bar, as a user moves a window.
     const QPoint grip = before.topLeft() + QPoint(before.width() / 2, 8);
-    xdotool({"mousemove", "--sync", QString::number(grip.x()), QString::number(grip.y())});
+    pointerTo(grip);
     xdotool({"mousedown", "1"});
     for (int step = 1; step <= 10; ++step) {
-        xdotool({"mousemove", "--sync", QString::number(grip.x() + 24 * step),
-                 QString::number(grip.y() + 53 * step)});
+        pointerTo(grip + QPoint(24 * step, 53 * step));
         settle(20);
     }
     xdotool({"mouseup", "1"});

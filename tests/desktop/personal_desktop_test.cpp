@@ -19,7 +19,7 @@ namespace {
 void doubleClick(const QWidget& w, const std::function<bool()>& done) {
     const QPoint at = w.mapToGlobal(QPoint(20, w.height() / 2)) * w.devicePixelRatioF();
     for (int attempt = 0; attempt < 3 && !done(); ++attempt) {
-        xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+        pointerTo(at);
         xdotool({"click", "--repeat", "2", "--delay", "60", "1"});
         waitUntil(done, 1000);
     }
