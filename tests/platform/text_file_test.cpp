@@ -60,20 +60,34 @@ TEST(TextFile, WritesPrivateFilesAndReadsThemBack) {
     EXPECT_FALSE(fileExists(t, path));
 }
 
+// While it lives, no file of the process grows beyond bytes: a write past them fails (EFBIG) as on a
+// full disk, instead of the SIGXFSZ that would end the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = saved_;
+        small.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    struct rlimit saved_ {};
+};
+
 TEST(TextFile, FailedWriteLeavesThePreviousFile) {
     test::TempDrive t;
     const std::string path = "c:\\kelmar\\fkt\\archivum\\ABC.fkt";
     t.put(path, "old content\r\n");
 
-    // The file size limit makes the write fail part-way, as a full disk would.
-    struct rlimit saved {};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 4096;
-    setrlimit(RLIMIT_FSIZE, &small);
-    EXPECT_THROW(writeFile(t, path, std::string(100000, 'x')), FileError);
-    setrlimit(RLIMIT_FSIZE, &saved);
+    {
+        FileSizeLimit full(4096);  // the write fails part-way, as on a full disk
+        EXPECT_THROW(writeFile(t, path, std::string(100000, 'x')), FileError);
+    }
 
     EXPECT_EQ(t.get(path), "old content\r\n");
     int entries = 0;
@@ -166,14 +180,10 @@ TEST(TextFile, FailedAppendLeavesTheFileAsItWas) {
     const std::string path = "c:\\kelmar\\fkt\\excel\\a.txt";
     t.put(path, "x;1;\r\n");
 
-    struct rlimit saved {};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 20;  // 14 bytes more fit: the line is cut in the middle, as on a full disk
-    setrlimit(RLIMIT_FSIZE, &small);
-    EXPECT_THROW(appendLine(t, path, std::string(150, 'y')), FileError);
-    setrlimit(RLIMIT_FSIZE, &saved);
+    {
+        FileSizeLimit full(20);  // 14 bytes more fit: the line is cut in the middle, as on a full disk
+        EXPECT_THROW(appendLine(t, path, std::string(150, 'y')), FileError);
+    }
     EXPECT_EQ(t.get(path), "x;1;\r\n");
 
     appendLine(t, path, "z;2;");
