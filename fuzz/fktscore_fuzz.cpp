@@ -14,11 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     if (!scorer.Score(bytes)) return 0;
     std::string line;
-    fkt::cli::AppendExportLine(line, scorer.score());
+    fkt::cli::AppendExportLine(line, scorer);
     FUZZ_CHECK(line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0);
     FUZZ_CHECK(line.find_first_of("\r\n") == line.size() - 2);
     std::string json;
-    fkt::cli::AppendJsonLine(json, "/tmp/a.fkt", scorer.score());
+    fkt::cli::AppendJsonLine(json, "/tmp/a.fkt", scorer);
     FUZZ_CHECK(!json.empty() && json.back() == '\n');
     FUZZ_CHECK(nlohmann::json::accept(json));
     return 0;

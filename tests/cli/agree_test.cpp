@@ -176,7 +176,9 @@ TEST(Agree, HungarianText) {
 
     text.clear();
     AppendAgreeText(text, Scored("a.fkt", MarkingGrid{}), Scored("b.fkt", MarkingGrid{}));
-    EXPECT_NE(text.find("  Kappa: nincs (a várható egyezés 1"), std::string::npos) << text;
+    EXPECT_NE(text.find("  Kappa: nincs (egyik jelölésben sincs számító jel, így a várható egyezés 1)\n"),
+              std::string::npos)
+        << text;
 }
 
 TEST(Agree, FirstDifferentAnswer) {

@@ -60,7 +60,7 @@ TEST(Explain, EveryNumberIsTheOneJsonAndTheResultsSheetShow) {
         const FileScore& s = scorer.score();
 
         std::string line;
-        AppendJsonLine(line, "x.fkt", s);
+        AppendJsonLine(line, "x.fkt", scorer);
         const Json plain = Json::parse(line);
         std::string explainLine;
         AppendExplainJson(explainLine, "x.fkt", scorer);

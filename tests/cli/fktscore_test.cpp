@@ -83,9 +83,9 @@ protected:
         for (const std::string& file : files) {
             EXPECT_TRUE(scorer.Score(Slurp(file))) << file;
             if (json)
-                AppendJsonLine(out, file, scorer.score());
+                AppendJsonLine(out, file, scorer);
             else
-                AppendExportLine(out, scorer.score());
+                AppendExportLine(out, scorer);
         }
         return out;
     }
@@ -126,7 +126,7 @@ TEST_F(Fktscore, NamesFilesItCannotScoreAndScoresTheRest) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, Expected({good1, good2}, false));
     EXPECT_EQ(run.err, "fktscore: " + missing + ": No such file or directory\n" + "fktscore: " + truncated +
-                           ": damaged examination file: line 27 is not what the program writes there\n" +
+                           ": damaged examination file: line 27 cannot be read as the program reads it\n" +
                            "fktscore: " + folder + ": Is a directory\n" + "fktscore: " + fifo +
                            ": not a regular file\n" + "fktscore: /dev/zero: not a regular file\n" +
                            "fktscore: " + large + ": larger than 1 MiB\n");
@@ -190,12 +190,15 @@ TEST_F(Fktscore, UsageErrorsScoreNothing) {
         {"--explain", "--agree", worked, worked},
         {"--agree", worked},
         {"--agree", worked, worked, worked},
+        {"--agree-summary", "a"},
+        {"--agree-summary", "--agree", "a", "b"},
+        {"--agree-summary", "--explain", "a", "b"},
     };
     for (const auto& args : cases) {
         const Outcome run = Score(args);
         EXPECT_EQ(run.status, 2) << ::testing::PrintToString(args);
         EXPECT_EQ(run.out, "");
-        EXPECT_NE(run.err.find("usage: fktscore [--key FILE] [--json] FILE..."), std::string::npos)
+        EXPECT_NE(run.err.find("usage: fktscore [--key FILE] [--json] [--verbose] FILE..."), std::string::npos)
             << run.err;
     }
 }
@@ -236,7 +239,10 @@ TEST_F(Fktscore, ExplainGivesTheFiguresOfJson) {
     const Outcome explain = Score(args);
     ASSERT_EQ(plain.status, 0);
     ASSERT_EQ(explain.status, 0);
-    EXPECT_EQ(explain.err, "");
+    // The generator now and then gives a picture a third mark: named, and scored all the same.
+    std::istringstream notes(explain.err);
+    for (std::string note; std::getline(notes, note);)
+        EXPECT_NE(note.find(": unusual marks on picture"), std::string::npos) << note;
     std::istringstream plainLines(plain.out), explainLines(explain.out);
     std::string plainLine, explainLine;
     int lines = 0;

@@ -82,7 +82,7 @@ TEST(Scorer, ScoresEveryFileAsTheProgramDoes) {
         for (int p = 1; p <= kPictureCount; ++p)
             EXPECT_EQ(s.gcrPoints[p - 1], expected->grid.cell(MarkColumn::GcrPoints, p)) << "picture " << p;
         std::string line;
-        AppendExportLine(line, s);
+        AppendExportLine(line, scorer);
         EXPECT_EQ(line, ExportLine(expected->personal.name, expected->profile, expected->gcr) + "\r\n");
     }
 }
@@ -92,17 +92,17 @@ TEST(Scorer, WorkedExampleInBothForms) {
     ASSERT_TRUE(scorer.Score(test::fixture("exam_worked_example.fkt")));
 
     std::string line;
-    AppendExportLine(line, scorer.score());
+    AppendExportLine(line, scorer);
     EXPECT_EQ(line, hu("Kiss \"Öcsi\" Ödön;60;45;51;59;62;47;54;53;44;50;56;50;49;56;50;66;43;44;16;\r\n"));
 
     // Pictures 13 and 15 each hold one of the key's codes beside another mark; picture 21 only "(EV)",
     // which its key EV does not reward.
     std::string json;
-    AppendJsonLine(json, "/archivum/kov12.fkt", scorer.score());
+    AppendJsonLine(json, "/archivum/kov12.fkt", scorer);
     EXPECT_EQ(
         json,
         "{\"file\":\"/archivum/kov12.fkt\",\"code\":\"KOV12\",\"name\":\"Kiss \\\"Öcsi\\\" Ödön\","
-        "\"sex\":\"male\",\"AnswerCount\":20,"
+        "\"sex\":\"male\",\"AnswerCount\":20,\"MarkedPictures\":20,"
         "\"Raw_EV\":4.0,\"Raw_IV\":2.0,\"Raw_MV\":1.5,\"Raw_NE\":3.0,\"Raw_NI\":2.5,\"Raw_NM\":2.0,"
         "\"Raw_EE\":1.5,\"Raw_II\":1.0,\"Raw_KE\":2.0,\"Raw_KI\":1.5,\"Raw_KM\":1.5,"
         "\"Sum_OD\":7.5,\"Sum_ED\":7.5,\"Sum_NP\":5.0,\"Sum_E\":9.0,\"Sum_I\":6.0,\"Sum_M\":5.0,"
@@ -132,8 +132,8 @@ TEST(Scorer, WomanAndATotalWithoutTScore) {
     EXPECT_EQ(scorer.score().gcr.GcrTotal, 24);
 
     std::string line, json;
-    AppendExportLine(line, scorer.score());
-    AppendJsonLine(json, "a.fkt", scorer.score());
+    AppendExportLine(line, scorer);
+    AppendJsonLine(json, "a.fkt", scorer);
     EXPECT_TRUE(line.ends_with(";;\r\n")) << line;
     EXPECT_NE(json.find("\"sex\":\"female\""), std::string::npos);
     EXPECT_TRUE(json.ends_with("\"GcrTotal\":24.0,\"GcrTScore\":null}\n")) << json;
