@@ -86,36 +86,49 @@ Json FileJson(const ScoredFile& f) {
 
 }  // namespace
 
-double MasiDistance(const std::vector<int>& a, const std::vector<int>& b) {
+long MasiDistanceUnits(const std::vector<int>& a, const std::vector<int>& b) {
     if (a == b) return 0;
     std::vector<int> shared;
     std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(shared));
-    if (shared.empty()) return 1;
-    const double jaccard = double(shared.size()) / double(a.size() + b.size() - shared.size());
-    const double monotonicity = shared.size() == a.size() || shared.size() == b.size() ? 2.0 / 3 : 1.0 / 3;
-    return 1 - jaccard * monotonicity;
+    if (shared.empty()) return kMasiUnit;
+    const long together = long(a.size() + b.size() - shared.size());
+    const long monotonicity = shared.size() == a.size() || shared.size() == b.size() ? 2 : 1;  // thirds
+    return kMasiUnit - kMasiUnit / (3 * together) * long(shared.size()) * monotonicity;
+}
+
+double MasiDistance(const std::vector<int>& a, const std::vector<int>& b) {
+    return double(MasiDistanceUnits(a, b)) / double(kMasiUnit);
+}
+
+long Agreement::WithinUnits() const {
+    long sum = 0;
+    for (const PictureComparison& p : pictures) sum += MasiDistanceUnits(p.first, p.second);
+    return sum;
+}
+
+long Agreement::BetweenAllUnits() const {
+    std::vector<const std::vector<int>*> values;
+    for (const PictureComparison& p : pictures) values.insert(values.end(), {&p.first, &p.second});
+    long sum = 0;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        for (std::size_t j = i + 1; j < values.size(); ++j) sum += MasiDistanceUnits(*values[i], *values[j]);
+    return sum;
 }
 
 double Agreement::ObservedDisagreement() const {
-    double sum = 0;
-    for (const PictureComparison& p : pictures) sum += p.distance;
-    return sum / kPictureCount;
+    return double(WithinUnits()) / double(long(kPictureCount) * kMasiUnit);
 }
 
 double Agreement::ExpectedDisagreement() const {
-    std::vector<const std::vector<int>*> values;
-    for (const PictureComparison& p : pictures) values.insert(values.end(), {&p.first, &p.second});
-    double sum = 0;  // over the unordered pairs, so twice this over the ordered ones
-    for (std::size_t i = 0; i < values.size(); ++i)
-        for (std::size_t j = i + 1; j < values.size(); ++j) sum += MasiDistance(*values[i], *values[j]);
-    const double n = double(values.size());
-    return 2 * sum / (n * (n - 1));
+    constexpr long n = 2 * kPictureCount;  // the values
+    return double(2 * BetweenAllUnits()) / double(n * (n - 1) * kMasiUnit);
 }
 
 std::optional<double> Agreement::KrippendorffAlpha() const {
-    const double expected = ExpectedDisagreement();
-    if (expected == 0) return std::nullopt;
-    return 1 - ObservedDisagreement() / expected;
+    // 1 - Do / De = 1 - 47 * within / between, from the exact sums.
+    const long between = BetweenAllUnits();
+    if (between == 0) return std::nullopt;
+    return double(between - (2 * kPictureCount - 1) * WithinUnits()) / double(between);
 }
 
 long Agreement::ExpectedTimesSquare() const {
@@ -137,7 +150,7 @@ Agreement CompareMarkings(const MarkingGrid& first, const MarkingGrid& second) {
         p.second = CountedCodes(second, picture);
         p.agree = p.first == p.second;
         p.distance = MasiDistance(p.first, p.second);
-        p.partial = !p.agree && p.distance < 1;  // a shared code: both sets are non-empty
+        p.partial = !p.agree && MasiDistanceUnits(p.first, p.second) < kMasiUnit;  // a shared code
         agreement.agreeingPictures += p.agree;
         agreement.partialPictures += p.partial;
         for (const MarkCode& m : kMarkCodes) {
@@ -270,9 +283,9 @@ void AppendAgreeText(std::string& out, const ScoredFile& first, const ScoredFile
         out += "  Kappa: nincs (egyik jelölésben sincs számító jel, így a várható egyezés 1)\n";
     out +=
         "Krippendorff-alfa a 24 képen, a két jelkészlet MASI-távolságával (1 − J·M):\n"
-        "  megfigyelt eltérés: a képek távolságainak átlaga = " +
+        "  megfigyelt eltérés: a 24 kép két jelkészletének átlagos távolsága = " +
         Decimal(agreement.ObservedDisagreement()) +
-        "\n  várható eltérés: a 48 jelkészlet bármely két különböző helyű tagjának átlagos távolsága = " +
+        "\n  várható eltérés: a 48 jelkészlet (24 kép × 2 jelölés) bármely kettőjének átlagos távolsága = " +
         Decimal(agreement.ExpectedDisagreement()) + '\n';
     if (const std::optional<double> alpha = agreement.KrippendorffAlpha())
         out += "  KrippendorffAlpha = 1 − megfigyelt / várható = " + Decimal(*alpha) + '\n';

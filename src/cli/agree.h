@@ -27,6 +27,10 @@ inline constexpr int kPresenceDecisions = kPictureCount * int(kMarkCodes.size())
 // |A n B| / |A u B| and M 1 for equal sets, 2/3 when one holds the other, 1/3 when they share a code
 // otherwise, 0 when they share none. Two empty sets are at 0, an empty and a non-empty one at 1.
 double MasiDistance(const std::vector<int>& a, const std::vector<int>& b);
+// The same in units of 1/kMasiUnit, exactly: J * M is a number of thirds of a fraction whose denominator, the
+// size of a union of codes, is at most 11, so 3 * lcm(1..11) units hold every distance as an integer.
+inline constexpr long kMasiUnit = 3 * 27720;
+long MasiDistanceUnits(const std::vector<int>& a, const std::vector<int>& b);
 
 struct PictureComparison {
     std::vector<int> first, second;  // the code sets, by MarkCodeNumber in increasing order
@@ -60,9 +64,12 @@ struct Agreement {
     // between any two of the 48 values, pairs of the same unit included: sum over the ordered pairs i != j
     // of d(v_i, v_j), divided by 48 * 47. alpha = 1 - observed / expected; empty when the expected
     // disagreement is 0 (all 48 sets the same).
+    // The sums are taken in MasiDistanceUnits, exactly, and divided once.
     double ObservedDisagreement() const;
     double ExpectedDisagreement() const;
     std::optional<double> KrippendorffAlpha() const;
+    long WithinUnits() const;      // the sum of the pictures' distances
+    long BetweenAllUnits() const;  // the sum over the 48 * 47 / 2 unordered pairs of values
     // (a + b)(a + c) + (c + d)(b + d) with a both, b first only, c second only, d neither: 264² times the
     // expected agreement.
     long ExpectedTimesSquare() const;

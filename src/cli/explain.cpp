@@ -386,7 +386,7 @@ void AppendExplainText(std::string& out, std::string_view file, const Scorer& sc
         if (pct.from.empty()) {
             const int rest = 100 - pct.firstValue - pct.secondValue;
             out += "100 − " + std::to_string(pct.firstValue) + " − " + std::to_string(pct.secondValue) +
-                   " = " + std::to_string(rest);
+                   " = " + (rest < 0 ? "−" + std::to_string(-rest) : std::to_string(rest));
             if (rest < 0) out += " → 0 (a maradék nem lehet negatív)";
         } else {
             const double exact = ExactPercent(pct.sum, p.AnswerCount);
