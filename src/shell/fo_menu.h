@@ -10,10 +10,12 @@
 #include "ui/form.h"
 
 class QFrame;
-class QLabel;
 class QLineEdit;
 
 namespace fkt {
+namespace ui {
+class StretchedPicture;
+}
 
 class WindowSet;
 
@@ -52,8 +54,8 @@ public:
     QAction *Dominelrend1, *Ajells1, *Feldolgozs1, *Azeredmnyekrtelmezse1, *AFKTszituciselemzse1, *Notesz1,
         *Aprogramnvjegye1;
 
-    QLabel* Image1;
-    QFrame* Panel1;  // the lock panel
+    ui::StretchedPicture* Image1;  // the background picture, stretched to the window
+    QFrame* Panel1;                // the lock panel
     QLineEdit* Edit1;
 
 protected:
