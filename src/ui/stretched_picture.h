@@ -1,6 +1,7 @@
 #pragma once
-// A picture stretched over the whole widget, each pixel the nearest of the picture: drawn so at every paint,
-// nothing scaled ahead.
+// A picture stretched over the whole widget, each pixel the nearest of the picture. The first paint at a size
+// draws it scaled; the picture at that size is then made once, when the event loop is idle, and later paints
+// copy from it.
 
 #include <QImage>
 #include <QWidget>
@@ -24,6 +25,8 @@ protected:
 
 private:
     QImage image_;
+    QImage stretched_;  // image_ at the widget's size, once made
+    bool stretchPending_ = false;
 };
 
 }  // namespace fkt::ui
