@@ -124,10 +124,13 @@ TEST_F(ArchiveIndexTest, FiguresAsTheProgramComputesThemAndTScoresFromEighteenMa
     ASSERT_TRUE(example.tScores);
     const std::pair<const char*, int> men[] = {{"t_od", 66}, {"t_ed", 43}, {"t_np", 44},   {"t_ev", 60},
                                                {"t_ni", 62}, {"t_km", 44}, {"t_ee_ii", 50}};
-    for (const auto& [name, t] : men)
+    for (const auto& [name, t] : men) {
         for (std::size_t i = 0; i < kTScoreFields.size(); ++i) {
-            if (kTScoreFields[i].name == std::string(name)) EXPECT_EQ((*example.tScores)[i], t) << name;
+            if (kTScoreFields[i].name == std::string(name)) {
+                EXPECT_EQ((*example.tScores)[i], t) << name;
+            }
         }
+    }
 
     const ArchiveEntry& few = *index.entries().at("KEVES.fkt");
     EXPECT_EQ(few.marked, 17);
