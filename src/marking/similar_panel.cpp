@@ -24,6 +24,7 @@ namespace {
 // Long enough that a lookup waits for a pause in typing, short enough to follow it at once.
 constexpr int kPauseMs = 300;
 constexpr int kShown = 5;
+constexpr int kRowHeight = 20;
 
 // "EVMV NE (KE)": the marks of the picture as the grid shows them, cell by cell.
 std::string MarksText(const MarkRow& marks) {
@@ -51,7 +52,7 @@ SimilarAnswersPanel::SimilarAnswersPanel(WindowSet& ws, QWidget* parent)
     StringGrid1->horizontalHeader()->setAccessibleName(ui::toQt(hu("oszlopok")));
     StringGrid1->verticalHeader()->hide();
     StringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    StringGrid1->verticalHeader()->setDefaultSectionSize(20);
+    StringGrid1->verticalHeader()->setDefaultSectionSize(kRowHeight);
     StringGrid1->setColumnWidth(0, 70);
     StringGrid1->setColumnWidth(1, 80);
     StringGrid1->horizontalHeader()->setStretchLastSection(true);
@@ -60,8 +61,11 @@ SimilarAnswersPanel::SimilarAnswersPanel(WindowSet& ws, QWidget* parent)
     StringGrid1->setFocusPolicy(Qt::NoFocus);  // the keyboard stays with the answer and the marks
     StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StringGrid1->setWordWrap(false);
-    StringGrid1->setFixedHeight(StringGrid1->horizontalHeader()->sizeHint().height() + kShown * 20 +
-                                2 * StringGrid1->frameWidth());
+    // Heights that no font changes, so that the marking window is as tall on every desktop as its layout
+    // line says.
+    StringGrid1->horizontalHeader()->setFixedHeight(kRowHeight);
+    StringGrid1->setFixedHeight((kShown + 1) * kRowHeight + 2 * StringGrid1->frameWidth());
+    Label1->setFixedHeight(16);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 2, 4, 4);
     layout->setSpacing(2);

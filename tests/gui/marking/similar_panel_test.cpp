@@ -42,7 +42,7 @@ protected:
     SimilarAnswersPanel& panel() { return *ws->Jeloles->Similar; }
     // The codes shown, once the lookup that the last change scheduled has run.
     std::vector<std::string> codesShown(std::size_t expected) {
-        QTest::qWaitFor([&] { return panel().shown().size() == expected; }, 10000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return panel().shown().size() == expected; }, 10000));
         QTest::qWait(400);  // and nothing else follows
         std::vector<std::string> codes;
         for (const auto& a : panel().shown()) codes.push_back(a.code);
