@@ -66,9 +66,18 @@ void ArchiveModel::setEntries(std::vector<std::shared_ptr<const ArchiveEntry>> e
 }
 
 void ArchiveModel::setFilter(const ArchiveFilter& filter) {
+    // Typing on narrows the search: only the rows shown can still match (each word of the longer text holds
+    // a word of the shorter one), so only they are looked at.
+    const bool narrower =
+        !filter.from && !filter.to && !filter_.from && !filter_.to && filter.text.starts_with(filter_.text);
     beginResetModel();
     filter_ = filter;
-    Filter();
+    if (narrower) {
+        const ArchiveSearch search(filter_);
+        std::erase_if(shown_, [&search](const ArchiveEntry* e) { return !search.Matches(*e); });
+    } else {
+        Filter();
+    }
     endResetModel();
 }
 

@@ -25,7 +25,7 @@ TEST(DateText, DaysWrittenYearFirstInTheUsualForms) {
 TEST(DateText, TextsThatNameNoDayUnambiguously) {
     for (const char* text : {"", "tavaly", "2024", "2024.03", "05.03.2024", "24.03.05.", "2023.02.29.",
                              "2024.13.01.", "2024.00.10.", "2024.04.31.", "2024.03.05.12", "2024.ma.05.",
-                             "2024.03.05x", "2024..03.05.x", "12345.01.01.", "2024.03.5:00"})
+                             "2024.03.05x", "2024..03.05.x", "12345.01.01.", "0240.04.05.", "2024.03.5:00"})
         EXPECT_FALSE(ParseDateText(hu(text))) << text;
 }
 
