@@ -93,11 +93,12 @@ void Run(int count) {
     // After a save: the file written as the program writes it, then the index told of it.
     std::vector<double> saves;
     std::mt19937 random(7);
-    for (int i = 0; i < 21; ++i) {
+    for (int i = 0; i < 101; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "a%06d.fkt", int(random() % unsigned(count)) + 1);
         platform::writeFile(drive, archive::ArchivePath(name), generator.File());
         saves.push_back(Time([&] { index->UpdateFile(drive, name); }));
+        index->Tidy();  // as the indexer does once idle
     }
     const Spread save = SpreadOf(saves);
     std::printf("  update after one save     %9.2f ms median, %.2f ms max of %zu\n", save.median, save.max,

@@ -65,8 +65,12 @@ std::string Schema() {
     // The folded words of the answers to each picture, the examination's id as the rowid. Contentless: the
     // examination holds the texts, and a row is deleted with the words it was inserted with. With the
     // words' positions (detail=full): without them a contentless table ranks every row alike.
-    for (int p = 1; p <= kPictureCount; ++p)
-        sql += "CREATE VIRTUAL TABLE " + WordsTable(p) + " USING fts5(words, content='');";
+    // Commits leave their segments unmerged (automerge 0): Tidy merges them, while the index is idle.
+    for (int p = 1; p <= kPictureCount; ++p) {
+        const std::string t = WordsTable(p);
+        sql += "CREATE VIRTUAL TABLE " + t + " USING fts5(words, content='');";
+        sql += "INSERT INTO " + t + "(" + t + ", rank) VALUES('automerge', 0);";
+    }
     return sql;
 }
 
@@ -291,7 +295,16 @@ void ArchiveIndex::IndexAnswer(std::int64_t id, int picture, const std::string& 
         .run();
 }
 
-void ArchiveIndex::Checkpoint() {
+void ArchiveIndex::Tidy() {
+    {
+        // Some merging of each full-text table's newest segments, which commits leave undone.
+        Transaction t(*db_);
+        for (int p = 1; p <= kPictureCount; ++p) {
+            const std::string table = WordsTable(p);
+            db_->exec(("INSERT INTO " + table + "(" + table + ", rank) VALUES('merge', 64)").c_str());
+        }
+        t.commit();
+    }
     db_->exec("PRAGMA wal_checkpoint(PASSIVE)");
 }
 
@@ -385,7 +398,7 @@ void ArchiveIndex::Update(const platform::Drive& drive, const std::atomic<bool>&
         const std::size_t end = std::min(changed.size(), done + kBatchFiles);
         for (; done < end && !stop; ++done) Reindex(drive, changed[done].first, changed[done].second);
         Commit(t);
-        Checkpoint();  // the log stays small however many files a first indexing reads
+        Tidy();  // the segments few and the log small however many files a first indexing reads
         if (progress) progress(done, changed.size());
     }
 }

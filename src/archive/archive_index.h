@@ -69,9 +69,10 @@ public:
     // The same for one file of the archive folder, by its name, as after a save.
     void UpdateFile(const platform::Drive& drive, const std::string& name);
 
-    // Copies what the log (WAL) holds into the database, as far as no reader still needs it. Commits never do
-    // it themselves, so that an update after a save never waits for it; the indexer calls it once idle.
-    void Checkpoint();
+    // The upkeep that commits leave undone, so that an update after a save never waits for it (the indexer
+    // calls it once idle): a bounded merge of the full-text tables' segments, and a copy of what the log
+    // (WAL) holds into the database, as far as no reader still needs it.
+    void Tidy();
 
     // Empties the index and writes it anew, for one that turned out damaged while in use.
     void Rebuild();

@@ -98,7 +98,7 @@ void ArchiveIndexer::Handle(bool rebuild, bool all, const std::set<std::string>&
                 for (const std::string& name : files) index_->UpdateFile(drive_, name);
             }
             Deliver(0);
-            index_->Checkpoint();
+            index_->Tidy();
             return;
         } catch (const SqliteError& e) {
             index_.reset();  // its entries may differ from the database: opened again

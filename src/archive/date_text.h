@@ -9,10 +9,10 @@
 
 namespace fkt::archive {
 
-// A day written year first: the year in four digits (1000 to 9999), the month in digits or by its Hungarian name (also
-// shortened, with or without accents), the day in digits, parted by points, hyphens, slashes or spaces, with
-// a point at the end or not: "2024.03.05.", "2024. 3. 5", "2024-03-05", "2024. március 5.", "2024.márc.5.".
-// Empty for any other text and for a day that does not exist (2023.02.29.).
+// A day written year first: the year in four digits (1000 to 9999), the month in digits or by its Hungarian
+// name (also shortened, with or without accents), the day in digits, parted by points, hyphens, slashes or
+// spaces, with a point at the end or not: "2024.03.05.", "2024. 3. 5", "2024-03-05", "2024. március 5.",
+// "2024.márc.5.". Empty for any other text and for a day that does not exist (2023.02.29.).
 std::optional<CalendarDate> ParseDateText(std::string_view cp1250);
 
 // year * 10000 + month * 100 + day: dates in their order as plain numbers.
