@@ -225,4 +225,9 @@ void FilterInput(QPlainTextEdit& memo, Platform& platform, InputKind kind) {
     new MemoFilter(memo, platform, kind);
 }
 
+void FilterFileText(QPlainTextEdit& memo, Platform& platform) {
+    FilterInput(memo, platform, InputKind::Lines);
+    memo.setTabChangesFocus(true);
+}
+
 }  // namespace fkt::ui
