@@ -123,6 +123,7 @@ TKalend::TKalend(WindowSet& ws)
     }
 
     OKbutton = button(this, "OKbutton", "O.K.", {356, 32, 57, 25});
+    ui::PressedByReturn(*OKbutton);  // choosing is the only way out: Escape does nothing
     PrevMonth = button(this, "PrevMonth", "előző hónap", {8, 184, 153, 33});
     PrevMonth->setIcon(ui::ArrowIcon(true));
     Now = button(this, "Now", "mai nap", {168, 184, 89, 33});

@@ -28,15 +28,37 @@ QPlainTextEdit* FillingMemo(QWidget& window, const char* objectName, const std::
     return memo;
 }
 
-void PressedByReturn(QPushButton& button) {
-    button.setDefault(true);
-    for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
+namespace {
+
+// A shortcut of the whole window that presses the button; while the button is hidden or disabled it is
+// not in force, so another button of the window may take the same key.
+void PressedBy(QPushButton& button, std::initializer_list<int> keys) {
+    for (int key : keys) {
         auto* shortcut = new QShortcut(QKeySequence(key), &button);
         shortcut->setContext(Qt::WindowShortcut);
+        shortcut->setAutoRepeat(false);
         QObject::connect(shortcut, &QShortcut::activated, &button, [b = &button] {
             if (b->isEnabled() && b->isVisible()) b->click();
         });
     }
+}
+
+}  // namespace
+
+void PressedByReturn(QPushButton& button) {
+    button.setDefault(true);
+    PressedBy(button, {Qt::Key_Return, Qt::Key_Enter});
+}
+
+void PressedByEscape(QPushButton& button) {
+    PressedBy(button, {Qt::Key_Escape});
+}
+
+void ClosedByEscape(QWidget& window) {
+    auto* shortcut = new QShortcut(QKeySequence(Qt::Key_Escape), &window);
+    shortcut->setContext(Qt::WindowShortcut);
+    shortcut->setAutoRepeat(false);
+    QObject::connect(shortcut, &QShortcut::activated, &window, [w = &window] { w->close(); });
 }
 
 void SetBackground(QWidget& widget, const QColor& colour) {

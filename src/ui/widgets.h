@@ -23,8 +23,13 @@ QPlainTextEdit* FillingMemo(QWidget& window, const char* objectName, const std::
 void SetBackground(QWidget& widget, const QColor& colour);
 
 // Return and Enter press the button wherever the focus is in its window: a dialog that is left by one
-// button keeps it as its default even after a click on another button took the focus.
+// button keeps it as its default even after a click on another button took the focus. Of several such
+// buttons in a window, the one shown and enabled is pressed.
 void PressedByReturn(QPushButton& button);
+// Escape presses the button wherever the focus is in its window: a dialog's cancelling button.
+void PressedByEscape(QPushButton& button);
+// Escape closes the window as its close box does: a dialog whose close box is its way to cancel.
+void ClosedByEscape(QWidget& window);
 
 // A menu bar at the top of the window, inside the window itself on every desktop.
 QMenuBar* TopMenuBar(QWidget& window);
