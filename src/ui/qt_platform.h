@@ -28,7 +28,7 @@ public:
     std::optional<std::string> saveFileDialog(const FileDialogOptions& options) override;
     bool printerSetupDialog(const std::string& document) override;
     bool printDialog(const std::string& document) override;
-    void printImage(const QImage& image) override;
+    void printWidget(QWidget& widget) override;
     void printLines(const std::vector<std::string>& lines) override;
     void setClipboardText(const std::string& text) override;
     std::string clipboardText() override;
@@ -52,7 +52,7 @@ private:
     // for.
     PrintSettings& printSettings();
     // One job on a printer of its own; a PDF file chosen for it is not used again without being chosen anew.
-    void printJob(const std::function<void(QPainter&, QPrinter&)>& draw);
+    void printJob(const std::function<void(QPainter&, QPrinter&)>& draw, int resolution = 0);
 
     const platform::Drive& drive_;
     QPointer<QWidget> main_;
