@@ -70,14 +70,21 @@ QtPlatform::~QtPlatform() = default;
 QWidget* QtPlatform::owner() const {
     if (QWidget* modal = QApplication::activeModalWidget()) return modal;
     if (QWidget* active = QApplication::activeWindow()) return active;
+    if (returnTo_ && returnTo_->isVisible()) return returnTo_;
     return main_;
 }
 
-int QtPlatform::exec(QDialog& dialog) const {
-    // The form that was active gets its activation back when the dialog closes: not a new activation.
-    QWidget* active = QApplication::activeWindow();
+int QtPlatform::exec(QDialog& dialog) {
+    QPointer<QWidget> back = QApplication::activeWindow();
+    if (!back && dialog.parentWidget()) back = dialog.parentWidget()->window();
     const int result = dialog.exec();
-    if (auto* form = qobject_cast<Form*>(active)) form->ignoreReactivation();
+    if (back && back->isVisible()) {
+        // The form that was active gets its activation back: not a new activation.
+        if (auto* form = qobject_cast<Form*>(back.data())) form->ignoreReactivation();
+        back->raise();
+        back->activateWindow();
+        returnTo_ = back;
+    }
     return result;
 }
 

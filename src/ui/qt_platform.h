@@ -46,8 +46,9 @@ public:
 private:
     QWidget* owner() const;
     std::optional<std::string> fileDialog(const FileDialogOptions& options, bool save);
-    // Runs a box or a common dialog modally and returns its result.
-    int exec(QDialog& dialog) const;
+    // Runs a box or a common dialog modally and returns its result; the window that was active before it
+    // is in front and active again afterwards, whatever the window manager chose to show when it closed.
+    int exec(QDialog& dialog);
     // Made when first needed: asking for the printers loads the print system, which start-up need not wait
     // for.
     PrintSettings& printSettings();
@@ -56,6 +57,9 @@ private:
 
     const platform::Drive& drive_;
     QPointer<QWidget> main_;
+    // The window that the last dialog returned to: the owner of a dialog that opens before the window
+    // manager has given it the activation back (the print dialog right after the set-up).
+    QPointer<QWidget> returnTo_;
     std::optional<PrintSettings> print_;
     std::optional<std::string> testPdfFile_;
 };
