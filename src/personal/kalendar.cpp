@@ -188,6 +188,8 @@ void TKalend::NowClick() {
 void TKalend::OKbuttonClick() {
     ws_.SzemAd->Edit3->setText(ui::toQt(DateText(ShownDate())));
     hide();
+    // The keyboard goes back to the form, to the field that opened the calendar.
+    if (ws_.SzemAd->isVisible()) ws_.SzemAd->activateWindow();
 }
 
 void TKalend::FormActivate() {

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QTimer>
 #include <filesystem>
 
@@ -406,6 +407,7 @@ void TSzemAd::Timer1Timer() {
 
 void TSzemAd::showEvent(QShowEvent* e) {
     ui::Form::showEvent(e);
+    if (!e->spontaneous()) Edit1->setFocus();  // each opening begins at the name
     Timer1->start();
 }
 

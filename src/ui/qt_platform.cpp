@@ -262,6 +262,7 @@ bool QtPlatform::shellStart(const std::string& file, const std::string& paramete
 
 void QtPlatform::runModal(Form& form) {
     if (form.isVisible()) form.hide();
+    const QPointer<QWidget> back = QApplication::activeWindow();
     form.setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;
     QObject::connect(&form, &Form::hidden, &loop, &QEventLoop::quit);
@@ -270,6 +271,9 @@ void QtPlatform::runModal(Form& form) {
     form.activateWindow();
     loop.exec();
     form.setWindowModality(Qt::NonModal);
+    // The keyboard goes back where it was (the marking window after the deletion dialog), not wherever the
+    // window manager lands.
+    if (back && back != &form && back->isVisible()) back->activateWindow();
 }
 
 }  // namespace fkt::ui
