@@ -1,8 +1,11 @@
 #include "marking/marking_keys.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTextEdit>
 #include <algorithm>
 
 #include "marking/jelol.h"
@@ -16,15 +19,24 @@
 namespace fkt {
 namespace {
 
-// The marking window's letters, "(" and Delete, wherever its keyboard focus is. Keys with Ctrl, Alt or Meta
-// are left to the shortcuts (the picture keys, the main menu's access keys).
+// Whether the keyboard writes into the control: there the letters are its text, not marks.
+bool TakesText(QObject* control) {
+    if (auto* line = qobject_cast<QLineEdit*>(control)) return !line->isReadOnly();
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) return !memo->isReadOnly();
+    if (auto* text = qobject_cast<QTextEdit*>(control)) return !text->isReadOnly();
+    return false;
+}
+
+// The marking window's letters, "(" and Delete, wherever its keyboard focus is, but in a field that takes
+// text. Keys with Ctrl, Alt or Meta are left to the shortcuts (the picture keys, the main menu's access
+// keys).
 class MarkKeyFilter : public QObject {
 public:
     explicit MarkKeyFilter(TJeloles& window) : QObject(&window), window_(window) {}
 
 protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress) return false;
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress || TakesText(watched)) return false;
         auto* key = static_cast<QKeyEvent*>(e);
         if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
         if (key->key() == Qt::Key_Delete) {
