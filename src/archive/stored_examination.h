@@ -11,12 +11,14 @@
 
 namespace fkt::archive {
 
-// The 24 MarkLines one after the other ("EV,,,;IV,NE,,;...").
+// Each picture's text as its length in decimal, ":" and its bytes, whatever bytes it holds.
+
+// The 24 MarkLines ("EV,,,;"), each as a text.
 std::string PackMarks(const std::array<MarkRow, kPictureCount>& marks);
 // The marks of picture 1..24; empty for a blob that holds no such picture.
 std::optional<MarkRow> MarksOf(std::string_view packed, int picture);
 
-// Each answer (its lines joined by CR LF) as its length in decimal, ":" and its bytes.
+// The 24 answers, each its lines joined by CR LF.
 std::string PackAnswers(const Answers& answers);
 // The answer to picture 1..24; empty for a blob that holds no such picture.
 std::optional<std::string> AnswerOf(std::string_view packed, int picture);

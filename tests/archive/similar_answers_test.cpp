@@ -57,6 +57,16 @@ TEST_F(SimilarAnswersTest, AnArchivedAnswerWithTheSameWordsComesFirstWithItsMark
     EXPECT_TRUE(similar.Find(kPicture + 1, hu("Nem baj, majd kifizetem!"), "").empty());
 }
 
+// The reader takes a mark field as it stands, a ";" or a "," in it too: the marks come back as the file holds
+// them.
+TEST_F(SimilarAnswersTest, TheMarksAsTheFileHoldsThem) {
+    put("FURCSA", "Semmi baj.", {"E;V", "NE", "", "(K,M)"});
+    update();
+    const std::vector<SimilarAnswer> found = similar.Find(kPicture, "semmi baj", "");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].marks, (MarkRow{"E;V", "NE", "", "(K,M)"}));
+}
+
 TEST_F(SimilarAnswersTest, RankedByTheWordsTheyShareAccentsAndCaseAside) {
     put("KETTO", "Holnap kifizetem a számlát.");
     put("EGY", "Majd holnap.");
