@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -150,8 +149,7 @@ TArchivum::TArchivum(WindowSet& ws)
     on(StringGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, [this] { ShowCount(); });
     on(BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
     ui::PressedByReturn(*BitBtn1);
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, &QWidget::hide);
+    ui::ClosedByEscape(*this);
     // The arrow keys in the search field move through the table, so that typing and choosing go together.
     Edit1->installEventFilter(this);
     // The similar answers follow the index.

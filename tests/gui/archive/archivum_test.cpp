@@ -95,7 +95,9 @@ TEST_F(ArchiveWindowTest, ReturnOpensTheChosenExaminationAsMegnyitasDoesAfterThe
 
     // A refused file says why, and the examination stays.
     ws->fomenu->Archivum1->trigger();
+    test::activate(w);
     w.Edit1->setText("rossz");
+    w.StringGrid1->setFocus();
     QTest::keyClick(w.StringGrid1, Qt::Key_Return);
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_NE(platform.messages[0].find("ROSSZ.fkt"), std::string::npos);
