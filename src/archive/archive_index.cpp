@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 
 #include "archive/fold.h"
 #include "archive/stored_examination.h"
@@ -55,9 +54,8 @@ std::string Schema() {
         "CREATE INDEX examinations_by_code ON examinations(code_key);"
         // The answers with the same words: by the fingerprint of their folded words (32 bits; a match is
         // checked against the answer itself).
-        "CREATE TABLE same_words(picture INTEGER NOT NULL, fingerprint INTEGER NOT NULL, exam INTEGER NOT "
-        "NULL,"
-        " PRIMARY KEY(picture, fingerprint, exam)) WITHOUT ROWID;"
+        "CREATE TABLE same_words(picture INTEGER NOT NULL, fingerprint INTEGER NOT NULL,"
+        " exam INTEGER NOT NULL, PRIMARY KEY(picture, fingerprint, exam)) WITHOUT ROWID;"
         // How many answers to each picture hold each word, so that a lookup can leave the words most answers
         // hold out of its query without reading their lists; the word '' counts the answers with words.
         "CREATE TABLE word_docs(picture INTEGER NOT NULL, word TEXT NOT NULL, docs INTEGER NOT NULL,"
@@ -85,8 +83,9 @@ bool HasFktExtension(std::string_view name) {
     return ext == ".fkt";
 }
 
-void RemoveIfThere(const fs::path& file) {
-    if (::unlink(file.c_str()) != 0 && errno != ENOENT) throw FileError::fromErrno(file.string(), errno);
+// logical: the file's name in messages.
+void RemoveIfThere(const fs::path& file, const std::string& logical) {
+    if (::unlink(file.c_str()) != 0 && errno != ENOENT) throw FileError::fromErrno(logical, errno);
 }
 
 }  // namespace
@@ -197,10 +196,11 @@ void ArchiveIndex::Rebuild() {
     db_.reset();
     entries_.clear();
     wordCounts_.clear();
-    for (const char* suffix : {"-wal", "-shm", "-journal", ""}) RemoveIfThere(file_.string() + suffix);
+    for (const char* suffix : {"-wal", "-shm", "-journal", ""})
+        RemoveIfThere(file_.string() + suffix, IndexFile + suffix);
     // Created readable by the user only; SQLite gives its -wal and -shm files the mode of the database.
     const int fd = ::open(file_.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) throw FileError::fromErrno(file_.string(), errno);
+    if (fd < 0) throw FileError::fromErrno(IndexFile, errno);
     ::close(fd);
     Create();
     rebuilt_ = true;
