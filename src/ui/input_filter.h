@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QValidator>
+#include <functional>
 
 class QComboBox;
 class QLineEdit;
@@ -60,5 +61,16 @@ private:
 void FilterInput(QLineEdit& field, Platform& platform);
 void FilterInput(QComboBox& list, Platform& platform);  // an editable drop-down list: its text
 void FilterInput(QPlainTextEdit& memo, Platform& platform, InputKind kind = InputKind::Text);
+
+// A line that a memo's text may not hold as a whole line, and the tooltip that says why; an empty line for
+// none. Asked after each change.
+struct ForbiddenLine {
+    QString line;
+    QString reason;
+};
+// A free-text memo whose lines go into a file where one exact line has a meaning of its own: besides the
+// characters the code page lacks, a line that a change makes equal to forbidden().line loses its last
+// character, in the same undo step, with a beep and the tooltip.
+void FilterInput(QPlainTextEdit& memo, Platform& platform, std::function<ForbiddenLine()> forbidden);
 
 }  // namespace fkt::ui
