@@ -63,9 +63,10 @@ Default output, one line a file, exactly the line of the program's spreadsheet
 export: the name, then T_EV T_NE T_KE T_IV T_NI T_KI T_MV T_NM T_KM T_EE T_II
 T_EE_II T_EXP T_INP T_IMP T_OD T_ED T_NP and the GCR T-score, each followed by
 ";", and CR LF. The GCR field is empty when the GCR total has no T-score
-(totals above 18). In the name, a control character is written as "?", and a
-field that begins with "=", "+", "-" or "@" gets a leading "'", so that a
-spreadsheet shows it as text.
+(totals above 18). In the name, a control character is written as "?", a '"'
+as "'" and a ";" as ",", so that every line has its 20 fields; a name that then
+begins with "=", "+", "-" or "@" gets a leading "'", so that a spreadsheet
+shows it as text.
 
 JSON output (--json): one object a line, UTF-8, LF line ends, these fields in
 this order:
