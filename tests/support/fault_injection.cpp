@@ -21,6 +21,7 @@ enum class Armed { Nothing, Failing, KillAtRename };
 std::atomic<Armed> armed{Armed::Nothing};
 std::string folder;  // set before armed, read after it
 int error = 0;
+bool allOpens = false;
 
 bool Under(const char* path) {
     if (!path || std::strncmp(path, folder.c_str(), folder.size()) != 0) return false;
@@ -47,9 +48,10 @@ F* Real(const char* name) {
 
 }  // namespace
 
-FileSystemFault FileSystemFault::Failing(const std::filesystem::path& where, int e) {
+FileSystemFault FileSystemFault::Failing(const std::filesystem::path& where, int e, Opens opens) {
     folder = where.string();
     error = e;
+    allOpens = opens == Opens::All;
     armed = Armed::Failing;
     return {};
 }
@@ -82,7 +84,8 @@ extern "C" int open(const char* path, int flags, ...) {
         mode = va_arg(args, mode_t);
         va_end(args);
     }
-    if ((flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0 && Fails(path)) return -1;
+    if ((fkt::test::allOpens || (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0) && Fails(path))
+        return -1;
     static auto* real = Real<int(const char*, int, ...)>("open");
     return real(path, flags, mode);
 }

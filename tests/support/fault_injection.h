@@ -31,9 +31,12 @@ private:
 
 class FileSystemFault {
 public:
-    // Every open for writing or creating, mkostemp and rename in or below folder fails with error, as on a
-    // read-only drive (EROFS) or a full one (ENOSPC), until the object goes.
-    static FileSystemFault Failing(const std::filesystem::path& folder, int error);
+    enum class Opens { ForWriting, All };
+    // Every open for writing or creating (or every open at all), mkostemp and rename of the file or in or
+    // below the folder at path fails with error, as on a read-only drive (EROFS), a full one (ENOSPC) or a
+    // failing one (EIO), until the object goes.
+    static FileSystemFault Failing(const std::filesystem::path& path, int error,
+                                   Opens opens = Opens::ForWriting);
     // The process is killed with SIGKILL at the first rename (rename, renameat2) whose target lies in or
     // below folder: a kill at exactly that moment. For a child process made with fork().
     static FileSystemFault KillAtRename(const std::filesystem::path& folder);
