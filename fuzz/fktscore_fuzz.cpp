@@ -1,5 +1,6 @@
 // fktscore's whole scoring of one file on any bytes, against the shipped key: the figures of a file it scores
-// give one spreadsheet line that ends with its only line end, and one JSON line that parses.
+// give one spreadsheet line of 20 fields that ends with its only line end, and one JSON line that parses.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -17,6 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fkt::cli::AppendExportLine(line, scorer.score());
     FUZZ_CHECK(line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0);
     FUZZ_CHECK(line.find_first_of("\r\n") == line.size() - 2);
+    // Exactly its 20 fields for any reader: no quote, and no semicolon but the 20 that end the fields.
+    FUZZ_CHECK(line.find('"') == std::string::npos && std::count(line.begin(), line.end(), ';') == 20);
     std::string json;
     fkt::cli::AppendJsonLine(json, "/tmp/a.fkt", scorer.score());
     FUZZ_CHECK(!json.empty() && json.back() == '\n');
