@@ -100,7 +100,7 @@ TEST_F(Fktscore, WritesOneLineAFileInArgumentOrderInBothForms) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, Expected(files, false));
-    EXPECT_TRUE(run.out.starts_with(hu("Kiss \"Öcsi\" Ödön;60;45;51;"))) << run.out;
+    EXPECT_TRUE(run.out.starts_with(hu("Kiss 'Öcsi' Ödön;60;45;51;"))) << run.out;
 
     std::vector<std::string> args{"--json"};
     args.insert(args.end(), files.begin(), files.end());
