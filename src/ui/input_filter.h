@@ -70,7 +70,7 @@ struct ForbiddenLine {
 };
 // A free-text memo whose lines go into a file where one exact line has a meaning of its own: besides the
 // characters the code page lacks, a line that a change makes equal to forbidden().line loses its last
-// character, in the same undo step, with a beep and the tooltip.
+// character, with a beep and the tooltip (an undo that brings the character back has it refused again).
 void FilterInput(QPlainTextEdit& memo, Platform& platform, std::function<ForbiddenLine()> forbidden);
 
 }  // namespace fkt::ui
