@@ -6,6 +6,7 @@
 #include "marking/exam_file.h"
 #include "marking/jelol.h"
 #include "marking/kep.h"
+#include "marking/marking_keys.h"
 #include "model/paths.h"
 #include "platform/cp1250.h"
 #include "platform/file_error.h"
@@ -27,11 +28,11 @@ int AnswerPicture(const std::string& answerFile) {
 
 }  // namespace
 
-void GoToPicture(WindowSet& ws, int picture) {
-    GoToPicture(ws, *ws.KepForm, picture);
+void GoToPicture(WindowSet& ws, int picture, KeyboardAfterPictureChange keyboard) {
+    GoToPicture(ws, *ws.KepForm, picture, keyboard);
 }
 
-void GoToPicture(WindowSet& ws, TKepForm& viewer, int picture) {
+void GoToPicture(WindowSet& ws, TKepForm& viewer, int picture, KeyboardAfterPictureChange keyboard) {
     ws.valasz->SavePendingEdit();
     ws.state.CurrentPicture = picture;
     ws.Jeloles->ShowCurrentPicture();
@@ -46,7 +47,7 @@ void GoToPicture(WindowSet& ws, TKepForm& viewer, int picture) {
         pictureError = std::current_exception();
     }
     ws.valasz->ReloadAnswer();
-    if (ws.valasz->isVisible()) {
+    if (keyboard == KeyboardAfterPictureChange::ToAnswer && ws.valasz->isVisible()) {
         ws.valasz->activateWindow();
         ws.valasz->Memo1->setFocus();
     }
@@ -59,7 +60,7 @@ Tvalasz::Tvalasz(WindowSet& ws)
       ws_(ws) {
     Memo1 = ui::FillingMemo(*this, "Memo1", hu("válasz"));
     // The answer goes into its picture's block of the examination file, which its closing line ends.
-    ui::FilterInput(*Memo1, ws.platform, [this]() -> ui::ForbiddenLine {
+    ui::FilterFileText(*Memo1, ws.platform, [this]() -> ui::ForbiddenLine {
         const int picture = AnswerPicture(ws_.state.CurrentAnswerFile);
         if (loading_ || picture == 0) return {};
         const std::string line = AnswerClosingLine(picture);
@@ -74,6 +75,7 @@ Tvalasz::Tvalasz(WindowSet& ws)
         if (!loading_) ExaminationChanged(ws_);
     });
     ws.state.CurrentAnswerFile = paths::AnswerFile(1);
+    AddPictureKeys(*this, ws, PictureKeyboard::ToAnswer);
 }
 
 void Tvalasz::SavePendingEdit() {

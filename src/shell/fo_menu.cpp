@@ -53,8 +53,9 @@ void arrange(std::initializer_list<ui::Form*> windows, ui::Form* keyboard) {
         w->showWithoutActivating();
         w->raise();
         // Showing a window of the arrangement is its activation (the marking window recomputes the GCR
-        // there), although only the keyboard's window becomes the active one.
-        if (w != keyboard) w->activate();
+        // there), now, whichever of them the window manager makes the active one and when; the keyboard's
+        // window may run it once more then, which changes nothing.
+        w->activate();
     }
     keyboard->activateWindow();
 }
@@ -195,15 +196,10 @@ void Tfomenu::MentsEXCELhez1Click() {
     auto path = platform().saveFileDialog(options);
     if (!path) return;
     // The line carries the figures of the current marks and sex, never those the sheet showed for an
-    // earlier subject. An examination without a single mark has no profile, and its 18 T-scores are 0; its
-    // GCR T-score is still the one the marking window shows for a total of 0.
-    if (MarkedCount(ws_.state.marks) == 0) {
-        ws_.Jeloles->RecomputeGcr();
-        ExportForSpreadsheet(ws_.drive, *path, ws_.state.personal.name, ScoreProfile{}, ws_.state.gcr);
-        return;
-    }
+    // earlier subject.
     ws_.Eredm->ComputeResults();
-    ExportForSpreadsheet(ws_.drive, *path, ws_.state.personal.name, ws_.state.profile, ws_.state.gcr);
+    ExportForSpreadsheet(ws_.drive, *path, ws_.state.personal.name,
+                         ExportedProfile(ws_.state.marks, ws_.state.profile), ws_.state.gcr);
 }
 
 void Tfomenu::Betlt1Click() {
@@ -249,8 +245,9 @@ void Tfomenu::Felvtel1Click() {
 
 void Tfomenu::Jells1Click() {
     BeginArrangement(Jells1, "jeloles");
+    // The marks are typed in the marking window: the keyboard goes there.
     arrange({ws_.InfoKeret.get(), ws_.Jeloles.get(), ws_.KepForm.get(), ws_.Peldatar.get(), ws_.valasz.get()},
-            ws_.valasz.get());
+            ws_.Jeloles.get());
     ws_.vv_instr->hide();
 }
 

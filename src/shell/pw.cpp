@@ -10,6 +10,7 @@
 #include "shell/password.h"
 #include "shell/window_set.h"
 #include "ui/text.h"
+#include "ui/widgets.h"
 
 namespace fkt {
 namespace {
@@ -74,6 +75,9 @@ TPwForm::TPwForm(WindowSet& ws)
     Button1->setEnabled(false);
     Panel2->hide();
     Panel3->hide();
+    // Return presses the button of the panel shown, wherever the focus is; Escape is the close box.
+    for (QPushButton* b : {Button1, Button2, Button3}) ui::PressedByReturn(*b);
+    ui::ClosedByEscape(*this);
 }
 
 void TPwForm::FormActivate() {
@@ -104,6 +108,7 @@ void TPwForm::Button1Click() {
     Panel1->hide();
     if (!ChangeIsValid()) {
         Panel3->show();
+        Button3->setFocus();
         return;
     }
     // The new password holds only once the store was replaced: a store that cannot be written (a full or
@@ -115,10 +120,12 @@ void TPwForm::Button1Click() {
                              WithPasswordRecord(storeLines_, fresh.Record()));
     } catch (...) {
         Panel3->show();
+        Button3->setFocus();
         throw;
     }
     ws_.password = std::move(fresh);
     Panel2->show();
+    Button2->setFocus();
 }
 
 void TPwForm::Button2Click() {

@@ -19,8 +19,8 @@ class Platform;
 
 enum class InputKind {
     Line,  // a single-line field: a line break or a tab becomes a space, other control characters are refused
-    Lines,  // a list, one entry a line: line breaks stay, a tab becomes a space, other control characters
-            // are refused
+    Lines,  // lines kept in a file: line breaks stay, a tab becomes a space, other control characters are
+            // refused
     Text,   // free text: only characters that code page 1250 lacks are refused
 };
 
@@ -68,9 +68,12 @@ struct ForbiddenLine {
     QString line;
     QString reason;
 };
-// A free-text memo whose lines go into a file where one exact line has a meaning of its own: besides the
-// characters the code page lacks, a line that a change makes equal to forbidden().line loses its last
-// character, with a beep and the tooltip (an undo that brings the character back has it refused again).
-void FilterInput(QPlainTextEdit& memo, Platform& platform, std::function<ForbiddenLine()> forbidden);
+
+// A memo whose text goes into a file that the program reads back: Tab moves the focus, as in a form, and
+// nothing that cannot be seen enters it (InputKind::Lines: a pasted tab becomes a space, other control
+// characters but the line breaks are refused). With forbidden, a file where one exact line has a meaning of
+// its own: a line that a change makes equal to forbidden().line loses its last character, with a beep and
+// the tooltip (an undo that brings the character back has it refused again).
+void FilterFileText(QPlainTextEdit& memo, Platform& platform, std::function<ForbiddenLine()> forbidden = {});
 
 }  // namespace fkt::ui
