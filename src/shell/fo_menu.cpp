@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "archive/archivum.h"
 #include "marking/export.h"
 #include "marking/info.h"
 #include "marking/instruk.h"
@@ -53,8 +54,9 @@ void arrange(std::initializer_list<ui::Form*> windows, ui::Form* keyboard) {
         w->showWithoutActivating();
         w->raise();
         // Showing a window of the arrangement is its activation (the marking window recomputes the GCR
-        // there), although only the keyboard's window becomes the active one.
-        if (w != keyboard) w->activate();
+        // there), now, whichever of them the window manager makes the active one and when; the keyboard's
+        // window may run it once more then, which changes nothing.
+        w->activate();
     }
     keyboard->activateWindow();
 }
@@ -82,6 +84,7 @@ Tfomenu::Tfomenu(WindowSet& ws)
     addSeparator(nn1, "N3");
     Betlt1 = addItem(nn1, "Betlt1", "Megnyitás", &Tfomenu::Betlt1Click);
     Betlt1->setEnabled(false);
+    Archivum1 = addItem(nn1, "Archivum1", "Archívum", &Tfomenu::Archivum1Click);
     addSeparator(nn1, "N1");
     Ablakkonfigurcimentse1 = addItem(nn1, "Ablakkonfigurcimentse1", "Ablakkonfiguráció mentése",
                                      &Tfomenu::Ablakkonfigurcimentse1Click);
@@ -203,6 +206,10 @@ void Tfomenu::Betlt1Click() {
     OpenExamination(ws_);
 }
 
+void Tfomenu::Archivum1Click() {
+    present(ws_.Archivum.get());
+}
+
 void Tfomenu::Ablakkonfigurcimentse1Click() {
     // Before either arrangement was chosen there is no layout to save.
     if (!ws_.state.LayoutMode.empty()) SaveLayout(ws_, ws_.state.LayoutMode);
@@ -242,8 +249,9 @@ void Tfomenu::Felvtel1Click() {
 
 void Tfomenu::Jells1Click() {
     BeginArrangement(Jells1, "jeloles");
+    // The marks are typed in the marking window: the keyboard goes there.
     arrange({ws_.InfoKeret.get(), ws_.Jeloles.get(), ws_.KepForm.get(), ws_.Peldatar.get(), ws_.valasz.get()},
-            ws_.valasz.get());
+            ws_.Jeloles.get());
     ws_.vv_instr->hide();
 }
 
