@@ -1,8 +1,8 @@
 #include "platform/bitmap.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
+#include <cstring>
 
 namespace fkt::platform {
 namespace {
@@ -22,50 +22,37 @@ std::uint16_t U16(std::string_view b, std::size_t at) {
 
 }  // namespace
 
-bool ReadIndexedBitmap(std::string_view b, const std::function<std::uint32_t*(int width, int height)>& into) {
-    if (b.size() < kFileHeader + kInfoHeader || b.substr(0, 2) != "BM") return false;
+std::optional<IndexedBitmap> ReadIndexedBitmap(std::string_view b) {
+    if (b.size() < kFileHeader + kInfoHeader || b.substr(0, 2) != "BM") return std::nullopt;
     const std::size_t pixelsAt = U32(b, 10), headerSize = U32(b, 14);
     const auto width = std::int32_t(U32(b, 18)), rawHeight = std::int32_t(U32(b, 22));
     const std::uint32_t colours = U32(b, 46);
     if (headerSize < kInfoHeader || U16(b, 26) != 1 || U16(b, 28) != 8 || U32(b, 30) != 0 || colours > 256)
-        return false;
+        return std::nullopt;
     if (width <= 0 || width > kMaxSide || rawHeight == 0 || rawHeight < -kMaxSide || rawHeight > kMaxSide)
-        return false;
+        return std::nullopt;
     const int height = std::abs(rawHeight);
     const std::size_t paletteAt = kFileHeader + headerSize, paletteSize = colours == 0 ? 256 : colours;
     const std::size_t stride = (std::size_t(width) + 3) & ~std::size_t(3);
     if (paletteAt > b.size() || (b.size() - paletteAt) / 4 < paletteSize || pixelsAt > b.size() ||
         (b.size() - pixelsAt) / stride < std::size_t(height))
-        return false;
+        return std::nullopt;
 
-    std::array<std::uint32_t, 256> palette{};
+    IndexedBitmap bitmap;
+    bitmap.width = width;
+    bitmap.height = height;
     for (std::size_t i = 0; i < paletteSize; ++i)
-        palette[i] = 0xFF000000u | (U32(b, paletteAt + 4 * i) & 0xFFFFFFu);
-    std::uint32_t* const pixels = into(width, height);
-    if (!pixels) return false;
+        bitmap.palette[i] = 0xFF000000u | (U32(b, paletteAt + 4 * i) & 0xFFFFFFu);
+    for (std::size_t i = paletteSize; i < 256; ++i) bitmap.palette[i] = 0xFF000000u;
+    bitmap.pixels.resize(std::size_t(width) * std::size_t(height));
     for (int y = 0; y < height; ++y) {
-        const auto* in = reinterpret_cast<const unsigned char*>(b.data()) + pixelsAt +
-                         stride * std::size_t(rawHeight > 0 ? height - 1 - y : y);
-        // A full palette has a colour for every index; a shorter one is checked first, so the copy below
-        // stays a plain look-up.
+        const char* in = b.data() + pixelsAt + stride * std::size_t(rawHeight > 0 ? height - 1 - y : y);
+        std::uint8_t* out = bitmap.pixels.data() + std::size_t(y) * std::size_t(width);
+        std::memcpy(out, in, std::size_t(width));
         if (paletteSize < 256 &&
-            std::any_of(in, in + width, [&](unsigned char i) { return i >= paletteSize; }))
-            return false;
-        std::uint32_t* out = pixels + std::size_t(y) * std::size_t(width);
-        for (int x = 0; x < width; ++x) out[x] = palette[in[x]];
+            std::any_of(out, out + width, [&](std::uint8_t i) { return i >= paletteSize; }))
+            return std::nullopt;
     }
-    return true;
-}
-
-std::optional<Bitmap> ReadIndexedBitmap(std::string_view bytes) {
-    Bitmap bitmap;
-    const bool read = ReadIndexedBitmap(bytes, [&bitmap](int width, int height) {
-        bitmap.width = width;
-        bitmap.height = height;
-        bitmap.pixels.resize(std::size_t(width) * std::size_t(height));
-        return bitmap.pixels.data();
-    });
-    if (!read) return std::nullopt;
     return bitmap;
 }
 

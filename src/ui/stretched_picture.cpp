@@ -2,12 +2,10 @@
 
 #include <QPaintEvent>
 #include <QPainter>
-#include <QTimer>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <exception>
-#include <vector>
 
 #include "platform/bitmap.h"
 #include "platform/text_file.h"
@@ -15,76 +13,74 @@
 namespace fkt::ui {
 namespace {
 
-// The picture at a new size, each pixel the nearest of the picture (as QPainter draws it without smoothing):
-// one pass on this thread, each row of the picture made once and copied where it repeats.
-QImage Stretch(const QImage& picture, QSize size) {
-    QImage out(size, QImage::Format_RGB32);
-    if (out.isNull()) return out;
-    std::vector<int> column(std::size_t(size.width()));
-    for (int x = 0; x < size.width(); ++x)
-        column[std::size_t(x)] =
-            int((2 * std::int64_t(x) + 1) * picture.width() / (2 * std::int64_t(size.width())));
-    for (int y = 0, last = -1; y < size.height(); ++y) {
-        const int row = int((2 * std::int64_t(y) + 1) * picture.height() / (2 * std::int64_t(size.height())));
-        auto* to = reinterpret_cast<std::uint32_t*>(out.scanLine(y));
-        if (row == last) {
-            std::memcpy(to, out.constScanLine(y - 1), std::size_t(out.bytesPerLine()));
-            continue;
-        }
-        last = row;
-        const auto* from = reinterpret_cast<const std::uint32_t*>(picture.constScanLine(row));
-        for (int x = 0; x < size.width(); ++x) to[x] = from[column[std::size_t(x)]];
-    }
-    return out;
+constexpr int kBand = 64;  // below the 96 rows from which QPainter shares a copy out to its thread pool
+
+// The picture's row or column nearest to the centre of position i of n.
+int Nearest(int i, int n, int pictureSize) {
+    return int((2 * std::int64_t(i) + 1) * pictureSize / (2 * std::int64_t(n)));
 }
 
 }  // namespace
 
 void StretchedPicture::load(const platform::Drive& drive, std::string_view logical) {
+    picture_ = {};
     std::string bytes;
     try {
         bytes = platform::readFile(drive, logical, platform::kPictureLimit);
     } catch (const std::exception&) {
-        image_ = {};
         return;
     }
-    const bool read = platform::ReadIndexedBitmap(bytes, [this](int width, int height) -> std::uint32_t* {
-        image_ = QImage(width, height, QImage::Format_RGB32);  // 32-bit rows: no padding between them
-        return image_.isNull() ? nullptr : reinterpret_cast<std::uint32_t*>(image_.bits());
-    });
-    if (!read) {
-        image_.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()));
-        image_ = image_.convertToFormat(QImage::Format_RGB32);
+    if (const std::optional<platform::IndexedBitmap> bitmap = platform::ReadIndexedBitmap(bytes)) {
+        picture_ = QImage(bitmap->width, bitmap->height, QImage::Format_Indexed8);
+        if (picture_.isNull()) return;
+        for (int y = 0; y < bitmap->height; ++y)
+            std::memcpy(picture_.scanLine(y),
+                        bitmap->pixels.data() + std::size_t(y) * std::size_t(bitmap->width),
+                        std::size_t(bitmap->width));
+        std::copy(bitmap->palette.begin(), bitmap->palette.end(), palette_.begin());
+    } else if (picture_.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()))) {
+        picture_ = picture_.convertToFormat(QImage::Format_RGB32);
     }
+    columns_.clear();
     update();
 }
 
+void StretchedPicture::stretchRow(int y, int from, int to, int row) {
+    const int source = Nearest(y, height(), picture_.height());
+    QRgb* const out = reinterpret_cast<QRgb*>(band_.scanLine(row));
+    const int* const column = columns_.data();
+    if (picture_.format() == QImage::Format_Indexed8) {
+        const uchar* const in = picture_.constScanLine(source);
+        const QRgb* const colours = palette_.data();
+        for (int x = from; x <= to; ++x) out[x] = colours[in[column[x]]];
+    } else {
+        const auto* const in = reinterpret_cast<const QRgb*>(picture_.constScanLine(source));
+        for (int x = from; x <= to; ++x) out[x] = in[column[x]];
+    }
+}
+
 void StretchedPicture::paintEvent(QPaintEvent* e) {
-    if (image_.isNull()) return;
-    // In bands of rows fewer than the 96 from which QPainter shares a drawing out to its thread pool:
-    // starting those threads would cost the first paint more than the drawing itself.
-    constexpr int kBand = 64;
-    const bool stretched = stretched_.size() == size();
-    const double sx = double(image_.width()) / width(), sy = double(image_.height()) / height();
+    if (picture_.isNull()) return;
+    if (band_.width() != width()) band_ = QImage(width(), kBand, QImage::Format_RGB32);
+    if (int(columns_.size()) != width()) {
+        columns_.resize(std::size_t(width()));
+        for (int x = 0; x < width(); ++x) columns_[std::size_t(x)] = Nearest(x, width(), picture_.width());
+    }
     QPainter p(this);
     for (const QRect& r : e->region())
-        for (int y = r.top(); y <= r.bottom(); y += kBand) {
-            const QRect band(r.left(), y, r.width(), std::min(kBand, r.bottom() + 1 - y));
-            if (stretched)
-                p.drawImage(band.topLeft(), stretched_, band);
-            else
-                p.drawImage(QRectF(band), image_,
-                            QRectF(band.x() * sx, band.y() * sy, band.width() * sx, band.height() * sy));
+        for (int top = r.top(); top <= r.bottom(); top += kBand) {
+            const int rows = std::min(kBand, r.bottom() + 1 - top);
+            for (int i = 0; i < rows; ++i) {
+                const int y = top + i;
+                if (i > 0 &&
+                    Nearest(y, height(), picture_.height()) == Nearest(y - 1, height(), picture_.height()))
+                    std::memcpy(band_.scanLine(i) + 4 * r.left(), band_.constScanLine(i - 1) + 4 * r.left(),
+                                4 * std::size_t(r.width()));  // the row above came from the same row
+                else
+                    stretchRow(y, r.left(), r.right(), i);
+            }
+            p.drawImage(QPoint(r.left(), top), band_, QRect(r.left(), 0, r.width(), rows));
         }
-    // Later paints (a menu closing over the window, say) only copy: the stretched picture is made once the
-    // event loop is idle, not while the window first shows.
-    if (!stretched && !stretchPending_) {
-        stretchPending_ = true;
-        QTimer::singleShot(0, this, [this] {
-            stretchPending_ = false;
-            if (stretched_.size() != size()) stretched_ = Stretch(image_, size());
-        });
-    }
 }
 
 }  // namespace fkt::ui

@@ -1,11 +1,13 @@
 #pragma once
-// A picture stretched over the whole widget, each pixel the nearest of the picture. The first paint at a size
-// draws it scaled; the picture at that size is then made once, when the event loop is idle, and later paints
-// copy from it.
+// A picture stretched over the whole widget, each pixel the nearest of the picture. Nothing is scaled ahead:
+// each paint stretches the rows it needs into a band of 64 rows and copies the band (QPainter would scale a
+// picture this large in its thread pool, whose threads cost a first paint more than the drawing).
 
 #include <QImage>
 #include <QWidget>
+#include <array>
 #include <string_view>
+#include <vector>
 
 #include "platform/drive.h"
 
@@ -18,15 +20,19 @@ public:
     // An 8-bit bitmap is read directly (ReadIndexedBitmap), any other picture through Qt's readers; a file
     // that is missing or no picture leaves the widget empty (the window's background shows).
     void load(const platform::Drive& drive, std::string_view logical);
-    const QImage& image() const { return image_; }
+    bool isEmpty() const { return picture_.isNull(); }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
-    QImage image_;
-    QImage stretched_;  // image_ at the widget's size, once made
-    bool stretchPending_ = false;
+    // Row y of the widget, columns from..to, into row `row` of the band.
+    void stretchRow(int y, int from, int to, int row);
+
+    QImage picture_;                   // Format_Indexed8 (colours in palette_) or Format_RGB32
+    std::array<QRgb, 256> palette_{};  // of an indexed picture
+    QImage band_;                      // the rows being drawn, at the widget's width
+    std::vector<int> columns_;         // for each column of the widget, the picture's
 };
 
 }  // namespace fkt::ui

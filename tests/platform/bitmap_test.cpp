@@ -44,18 +44,22 @@ std::string Bmp(const std::vector<std::vector<int>>& rows, std::uint32_t colours
     return b;
 }
 
-TEST(IndexedBitmap, ReadsRowsInTheirOrderThroughThePalette) {
+TEST(IndexedBitmap, ReadsRowsInTheirOrderWithThePalette) {
     const std::vector<std::vector<int>> rows{{1, 2, 3}, {4, 5, 255}};
-    const std::vector<std::uint32_t> expected{0xFF010203, 0xFF020406,
-                                              0xFF030609, 0xFF04080C,
-                                              0xFF050A0F, 0xFF000000u | ((255u * 0x010203u) & 0xFFFFFFu)};
     for (const bool topDown : {false, true}) {
-        const std::optional<Bitmap> bitmap = ReadIndexedBitmap(Bmp(rows, 0, topDown));
+        const std::optional<IndexedBitmap> bitmap = ReadIndexedBitmap(Bmp(rows, 0, topDown));
         ASSERT_TRUE(bitmap) << topDown;
         EXPECT_EQ(bitmap->width, 3);
         EXPECT_EQ(bitmap->height, 2);
-        EXPECT_EQ(bitmap->pixels, expected) << topDown;
+        EXPECT_EQ(bitmap->pixels, (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 255})) << topDown;
+        EXPECT_EQ(bitmap->palette[1], 0xFF010203u);
+        EXPECT_EQ(bitmap->palette[255], 0xFF000000u | ((255u * 0x010203u) & 0xFFFFFFu));
     }
+    // A short palette: the indices it has, and black beyond it.
+    const std::optional<IndexedBitmap> two = ReadIndexedBitmap(Bmp({{0, 1}}, 2));
+    ASSERT_TRUE(two);
+    EXPECT_EQ(two->palette[1], 0xFF010203u);
+    EXPECT_EQ(two->palette[2], 0xFF000000u);
 }
 
 TEST(IndexedBitmap, RefusesWhatItDoesNotRead) {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <algorithm>
 #include <filesystem>
 
 #include "marking/kep.h"
@@ -38,17 +37,18 @@ TEST(ShippedPictures, EveryPictureLoads) {
 // The main window's background, read by the 8-bit reader, is the picture Qt's own reader sees.
 TEST(ShippedPictures, TheBackgroundReadsAsQtReadsIt) {
     const std::string bytes = platform::readFile(kShipped, paths::Background, platform::kPictureLimit);
-    const std::optional<platform::Bitmap> bitmap = platform::ReadIndexedBitmap(bytes);
+    const std::optional<platform::IndexedBitmap> bitmap = platform::ReadIndexedBitmap(bytes);
     ASSERT_TRUE(bitmap);
     QImage qt;
     ASSERT_TRUE(qt.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size())));
     qt = qt.convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(QSize(bitmap->width, bitmap->height), qt.size());
     for (int y = 0; y < qt.height(); ++y)
-        ASSERT_TRUE(std::equal(bitmap->pixels.begin() + std::ptrdiff_t(y) * bitmap->width,
-                               bitmap->pixels.begin() + std::ptrdiff_t(y + 1) * bitmap->width,
-                               reinterpret_cast<const std::uint32_t*>(qt.constScanLine(y))))
-            << "row " << y;
+        for (int x = 0; x < qt.width(); ++x)
+            ASSERT_EQ(
+                bitmap->palette[bitmap->pixels[std::size_t(y) * std::size_t(bitmap->width) + std::size_t(x)]],
+                qt.pixel(x, y))
+                << x << "," << y;
 }
 
 }  // namespace
