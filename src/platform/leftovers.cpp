@@ -106,7 +106,7 @@ int removeLeftovers(const Drive& drive, std::string_view installFolder) {
     int removed = 0;
     for (const fs::path& note : notes) removed += RemoveNoted(note);
     for (const fs::path& folder : layings) removed += RemoveLayingFolder(folder);
-    const fs::path mark = drive.hostPath(installFolder) / kLegacySweepMark;
+    const fs::path mark = drive.root() / kLegacySweepMark;
     if (!fs::exists(mark, ec)) {
         removed += removeStaleTemporaryFiles(drive, installFolder);
         // Best effort: without the mark the next start sweeps again.

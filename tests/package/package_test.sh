@@ -109,7 +109,8 @@ done
 [ -f "$drive/kelmar/fkt/magyar.gcr" ] || fail "fkt did not lay the installation tree into $drive"
 sleep 2
 kill -0 "$pid" 2>/dev/null || fail "fkt ended instead of waiting for the password"
-diff -r "$share/fkt/drive_c" "$drive" || fail "the laid tree differs from the template"
+# (The drive root also holds the mark of the one sweep for old temporary files, made once the window is up.)
+diff -r -x .takaritva "$share/fkt/drive_c" "$drive" || fail "the laid tree differs from the template"
 wrong=$(find "$drive" \( -type d ! -perm 0700 \) -o \( -type f ! -perm 0600 \))
 [ -z "$wrong" ] || fail "not private: $wrong"
 kill "$pid"

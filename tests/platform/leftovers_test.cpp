@@ -154,7 +154,7 @@ TEST(Leftovers, TheTreeIsSweptForOldTemporaryFilesOnce) {
     t.put(old, "half a save");
     EXPECT_EQ(removeLeftovers(t, paths::InstallRoot), 1);
     EXPECT_FALSE(t.has(old));
-    EXPECT_TRUE(t.has(paths::InstallRoot + std::string(kLegacySweepMark)));
+    EXPECT_TRUE(fs::exists(t.root() / kLegacySweepMark));
 
     t.put(old, "half a save");  // what no version of this program leaves any more
     EXPECT_EQ(removeLeftovers(t, paths::InstallRoot), 0);
