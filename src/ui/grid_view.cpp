@@ -43,7 +43,7 @@ public:
 };
 
 // Whether an activation change leaves the widget's look as it is: the colours of an inactive window are those
-// of an active one, as FktStyle makes them.
+// of an active one (as with Qt's own palette; a desktop's theme may set others).
 bool LooksTheSameInactive(const QWidget& w, const QEvent* e) {
     return (e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate) &&
            w.palette().isEqual(QPalette::Active, QPalette::Inactive);

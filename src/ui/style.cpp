@@ -13,12 +13,4 @@ int FktStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const 
     return QProxyStyle::pixelMetric(metric, option, widget);
 }
 
-void FktStyle::polish(QPalette& palette) {
-    QProxyStyle::polish(palette);
-    for (int role = 0; role < QPalette::NColorRoles; ++role) {
-        const auto r = QPalette::ColorRole(role);
-        palette.setBrush(QPalette::Inactive, r, palette.brush(QPalette::Active, r));
-    }
-}
-
 }  // namespace fkt::ui

@@ -195,8 +195,8 @@ TEST_F(ResultsSheetTest, StaysIdleWhileNothingChanges) {
     EXPECT_LE(counter.paints, 2);
 }
 
-// Gaining or losing the keyboard changes nothing on the sheet (its colours are the same active or not, and
-// the results are unchanged), so nothing of it is drawn again: a redraw there made every showing of the
+// Where the colours are the same active or not (as offscreen), gaining or losing the keyboard changes
+// nothing on the sheet, so nothing of it is drawn again: the grids' redraw there made every showing of the
 // sheet paint it twice.
 TEST_F(ResultsSheetTest, ActivationDrawsNothingAgain) {
     TEredm& s = sheet();
