@@ -283,12 +283,32 @@ Options ParseArguments(int argc, char** argv) {
                                  ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("-j,--jobs", o.jobs)->type_name("N")->check(CLI::Range(1u, 1024u));
     app.add_option("FILE", o.files);
+    // The FILE arguments are taken here and only the options go to CLI11, which would spend about 3 µs on
+    // each argument (0.3 s before the first of 100,000 files is read): every argument that does not begin
+    // with
+    // "-", unless it is the value of --key or -j, and every argument after "--".
+    std::vector<const char*> options{argv[0]};
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == "--") {
+            files.insert(files.end(), argv + i + 1, argv + argc);
+            break;
+        }
+        if (a.size() < 2 || a.front() != '-') {
+            files.emplace_back(a);
+            continue;
+        }
+        options.push_back(argv[i]);
+        if ((a == "--key" || a == "-j" || a == "--jobs") && i + 1 < argc) options.push_back(argv[++i]);
+    }
     try {
-        app.parse(argc, argv);
+        app.parse(int(options.size()), options.data());
     } catch (const CLI::ParseError& e) {
         o.error = e.what();
         return o;
     }
+    o.files.insert(o.files.begin(), files.begin(), files.end());
     if (keyOption->count() != 0) o.key = key;
     o.mode = summary ? Mode::AgreeSummary : agree ? Mode::Agree : explain ? Mode::Explain : Mode::Score;
     if (o.files.empty())
