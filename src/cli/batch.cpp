@@ -15,8 +15,9 @@ namespace {
 
 // Files are handed out in runs, so that a thread takes the lock once for many files.
 constexpr std::size_t kRun = 32;
-// How many runs the threads may be ahead of emit, for each thread.
-constexpr std::size_t kRunsAheadPerThread = 4;
+// How many runs the threads may be ahead of emit, for each thread: enough that a thread the system has set
+// aside for a while does not hold up the others (some thousand files, a few hundred kilobytes of results).
+constexpr std::size_t kRunsAheadPerThread = 64;
 
 struct Run {
     std::vector<FileResult> results;
@@ -34,8 +35,8 @@ public:
             std::size_t run;
             {
                 std::unique_lock lock(mutex_);
-                changed_.wait(lock,
-                              [this] { return stop_ || next_ >= runs_.size() || next_ < emitted_ + ahead_; });
+                room_.wait(lock,
+                           [this] { return stop_ || next_ >= runs_.size() || next_ < emitted_ + ahead_; });
                 if (stop_ || next_ >= runs_.size()) return;
                 run = next_++;
             }
@@ -44,7 +45,7 @@ public:
             std::lock_guard lock(mutex_);
             runs_[run].results = std::move(results);
             runs_[run].done = true;
-            changed_.notify_all();
+            if (run == emitting_) done_.notify_one();  // only the run that emit waits for wakes it
         }
     }
 
@@ -54,11 +55,12 @@ public:
             std::vector<FileResult> results;
             {
                 std::unique_lock lock(mutex_);
-                changed_.wait(lock, [this, run] { return runs_[run].done; });
+                emitting_ = run;
+                done_.wait(lock, [this, run] { return runs_[run].done; });
                 results = std::move(runs_[run].results);
                 emitted_ = run + 1;
-                changed_.notify_all();
             }
+            room_.notify_one();  // one more run may be taken
             for (FileResult& r : results)
                 if (!emit(r)) return false;
         }
@@ -68,7 +70,7 @@ public:
     void Stop() {
         std::lock_guard lock(mutex_);
         stop_ = true;
-        changed_.notify_all();
+        room_.notify_all();
     }
 
 private:
@@ -78,8 +80,8 @@ private:
     std::vector<Run> runs_;
     const std::size_t ahead_;
     std::mutex mutex_;
-    std::condition_variable changed_;
-    std::size_t next_ = 0, emitted_ = 0;
+    std::condition_variable room_, done_;  // a run may be taken; the run emit waits for is done
+    std::size_t next_ = 0, emitted_ = 0, emitting_ = 0;
     std::atomic<bool> stop_ = false;
 };
 
