@@ -1,6 +1,8 @@
 #include "marking/exam_file.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 #include "marking/answer_set.h"
@@ -115,11 +117,14 @@ std::size_t LineIndex(std::string_view bytes, std::size_t offset) {
 
 // The offset of the first line at or after the line start `from` that equals tag, or npos.
 std::size_t FindLine(std::string_view bytes, std::size_t from, std::string_view tag) {
-    for (std::size_t at = bytes.find(tag.front(), from); at != std::string_view::npos;
-         at = bytes.find(tag.front(), at + 1)) {
-        if (at != 0 && !IsBreak(bytes[at - 1])) continue;
-        const std::size_t end = at + tag.size();
-        if (bytes.substr(at, tag.size()) == tag && (end == bytes.size() || IsBreak(bytes[end]))) return at;
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    for (const char* at = begin + from; at < end; ++at) {
+        at = static_cast<const char*>(std::memchr(at, tag.front(), std::size_t(end - at)));
+        if (!at) break;
+        if (at != begin && !IsBreak(at[-1])) continue;
+        if (std::size_t(end - at) < tag.size() || !std::equal(tag.begin(), tag.end(), at)) continue;
+        if (at + tag.size() == end || IsBreak(at[tag.size()])) return std::size_t(at - begin);
     }
     return std::string_view::npos;
 }
@@ -318,11 +323,17 @@ std::optional<ExaminationFile> ParseExaminationFile(std::string_view bytes, Exam
                                                     Reading reading) {
     // One object for the one return, so that the file is built in place.
     std::optional<ExaminationFile> result(std::in_place);
-    if (std::optional<ExaminationFileFault> misfit = ReadExamination(bytes, *result, reading)) {
-        if (fault) *fault = std::move(*misfit);
-        result.reset();
-    }
+    if (!ParseExaminationFile(bytes, *result, fault, reading)) result.reset();
     return result;
+}
+
+bool ParseExaminationFile(std::string_view bytes, ExaminationFile& into, ExaminationFileFault* fault,
+                          Reading reading) {
+    into.unusualPictures.clear();
+    for (platform::Lines& answer : into.answers) answer.clear();
+    std::optional<ExaminationFileFault> misfit = ReadExamination(bytes, into, reading);
+    if (misfit && fault) *fault = std::move(*misfit);
+    return !misfit;
 }
 
 Answers ReadAnswers(const platform::Drive& drive) {
