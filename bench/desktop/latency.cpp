@@ -136,6 +136,11 @@ double sample(const std::function<void()>& prepare, QEvent::Type startOn,
 
 void report(const char* what, std::vector<double> ms) {
     ms.erase(std::remove(ms.begin(), ms.end(), -1.0), ms.end());
+    if (std::getenv("FKT_BENCH_SAMPLES")) {  // every sample in its order
+        std::printf("%s:", what);
+        for (double m : ms) std::printf(" %.1f", m);
+        std::printf("\n");
+    }
     if (ms.empty()) {
         std::printf("%-40s no sample\n", what);
         return;
