@@ -195,6 +195,7 @@ private:
         crypto_hash_sha256_final(&hash, got.sha256.data());
         got.size = size;
         if (out.get() >= 0) {
+            written_.push_back(relative);
             const timespec times[2] = {mtime, mtime};
             if (::fchmod(out.get(), got.mode) != 0 || ::futimens(out.get(), times) != 0)
                 throw platform::FileError::fromErrno(LogicalOfEntry(got.path), errno);
@@ -268,8 +269,9 @@ private:
                  hu("sérült: a(z) „") + LogicalOfEntry(seen_[common].path) + hu("” nincs a jegyzékben."));
     }
 
-    // The folders' modes and times, the deepest first, once nothing more is written into them; then all of it
-    // to the disk in one call, cheaper than a flush for each file.
+    // The folders' modes and times, the deepest first, once nothing more is written into them; then every file
+    // and folder flushed to the disk. Flushed only now, most files are already on the disk when their turn
+    // comes: a flush right after each file would wait for the disk once a file.
     void SetFolders() {
         if (staging_ < 0) return;
         for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
@@ -295,6 +297,7 @@ private:
     std::optional<Manifest> manifest_;
     std::vector<ManifestEntry> seen_;
     std::vector<PendingFolder> pending_;
+    std::vector<std::string> written_;
     std::set<std::string, std::less<>> folders_, paths_;
     std::uint64_t entries_ = 0, bytes_ = 0;
 };

@@ -15,7 +15,9 @@
 
 #include "cli/agree.h"
 #include "cli/explain.h"
+#include "cli/research.h"
 #include "cli/score_file.h"
+#include "cli/summary.h"
 #include "marking/exam_file.h"
 #include "marking/gcr.h"
 #include "model/mark_code.h"
@@ -31,11 +33,17 @@ constexpr std::string_view kUsage =
     "usage: fktscore [--key FILE] [--json] FILE...\n"
     "       fktscore --explain [--key FILE] [--json] FILE...\n"
     "       fktscore --agree [--key FILE] [--json] FIRST SECOND\n"
+    "       fktscore --csv [--pseudonymise KEYFILE] [--key FILE] FILE...\n"
+    "       fktscore --summary [--key FILE] [--json] FILE...\n"
+    "       fktscore --new-key KEYFILE\n"
     "Try 'fktscore --help' for more information.\n";
 
 constexpr std::string_view kHelp = R"(usage: fktscore [--key FILE] [--json] FILE...
        fktscore --explain [--key FILE] [--json] FILE...
        fktscore --agree [--key FILE] [--json] FIRST SECOND
+       fktscore --csv [--pseudonymise KEYFILE] [--key FILE] FILE...
+       fktscore --summary [--key FILE] [--json] FILE...
+       fktscore --new-key KEYFILE
 
 Scores FKT examination files (.fkt) as the program does after opening one: the
 marks of the 24 pictures and the sex line are read from each file, the group
@@ -56,6 +64,14 @@ Options:
   --json      JSON instead of the spreadsheet line or the Hungarian text
   --explain   for each FILE, where every figure comes from (below)
   --agree     compare two markings of one examination, FIRST and SECOND
+  --csv       one CSV table of all FILEs for research tools (below)
+  --pseudonymise KEYFILE
+              with --csv: the subject's code and name replaced by a keyed
+              hash, the file name left out, the birth date cut to its year
+  --summary   the group's figures (below)
+  --new-key KEYFILE
+              make a new key file for --pseudonymise (0600, never over an
+              existing file)
   --help      this text, whatever else is on the command line
   --          every later argument is a FILE, even one that begins with "-"
 
@@ -114,6 +130,27 @@ decisions (picture x code), null when the expected agreement is 1; per code
 the pictures each marking gave it and how many both did; the 18 T-scores and
 the GCR T-score of both and their differences (second - first). Hungarian
 text (UTF-8), or one JSON object with --json.
+
+--csv: RFC 4180, UTF-8, comma-separated, CR LF; a header row, then one row a
+file: file, code, name, sex, birth_date, examination_date, examiner,
+schooling, MarkedPictures, the 11 raw scores, the 6 sums, the 9 percentages,
+the 18 T-scores and GcrTotal, GcrTScore, named and written as in the JSON
+output (a T-score field is empty when no picture is marked, GcrTScore when the
+total has none). A text field has no control character ("?" instead) and gets
+a leading "'" when it begins with "=", "+", "-" or "@", as in the program's
+export; a field is quoted when it holds a comma, a quote or a line break or
+begins or ends with a space. With --pseudonymise: code and name both hold the
+subject's pseudonym, 32 hex digits of BLAKE2b keyed with the key file over the
+code and the name, each in lower case with runs of blanks as one space (the
+same subject gives the same pseudonym under one key, an unrelated one under
+another); file is empty; only the year (the first four-digit number) stays of
+the birth date.
+
+--summary: the number of files by sex; for the 18 T-scores and the GCR
+T-score over the files with at least one marked picture: n, mean, sample
+standard deviation (n - 1), median, minimum, maximum and the share of each
+band (alacsony, norm., emelkedett, magas); the mean raw score of each code.
+Hungarian text (UTF-8), or one JSON object with --json.
 
 Encodings: examination files and key files are code page 1250. The default
 output is code page 1250 (the name's bytes as the file holds them, but for
@@ -182,13 +219,14 @@ void Complain(Output& out, std::string_view message) {
     WriteAll(STDERR_FILENO, line);
 }
 
-enum class Mode { Score, Explain, Agree };
+enum class Mode { Score, Explain, Agree, Csv, Summary, NewKey };
 
 struct Options {
     Mode mode = Mode::Score;
     bool json = false;
     bool help = false;
     std::optional<std::string> key;
+    std::optional<std::string> pseudonymiseKey, newKey;
     std::vector<std::string> files;
     std::string error;  // empty when the arguments are usable
 };
@@ -208,7 +246,13 @@ Options ParseArguments(int argc, char** argv) {
     std::string key;
     app.add_flag("--json", o.json);
     CLI::Option* explainFlag = app.add_flag("--explain", explain);
-    app.add_flag("--agree", agree)->excludes(explainFlag);
+    bool csv = false, summary = false;
+    std::string pseudonymise, newKey;
+    CLI::Option* agreeFlag = app.add_flag("--agree", agree)->excludes(explainFlag);
+    CLI::Option* csvFlag = app.add_flag("--csv", csv)->excludes(explainFlag, agreeFlag);
+    app.add_flag("--summary", summary)->excludes(explainFlag, agreeFlag, csvFlag);
+    CLI::Option* pseudonymiseOption = app.add_option("--pseudonymise", pseudonymise)->type_name("KEYFILE");
+    CLI::Option* newKeyOption = app.add_option("--new-key", newKey)->type_name("KEYFILE");
     CLI::Option* keyOption = app.add_option("--key", key)
                                  ->type_name("FILE")
                                  ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
@@ -220,8 +264,24 @@ Options ParseArguments(int argc, char** argv) {
         return o;
     }
     if (keyOption->count() != 0) o.key = key;
-    o.mode = agree ? Mode::Agree : explain ? Mode::Explain : Mode::Score;
-    if (o.files.empty())
+    if (pseudonymiseOption->count() != 0) o.pseudonymiseKey = pseudonymise;
+    if (newKeyOption->count() != 0) o.newKey = newKey;
+    o.mode = agree      ? Mode::Agree
+             : explain  ? Mode::Explain
+             : csv      ? Mode::Csv
+             : summary  ? Mode::Summary
+             : o.newKey ? Mode::NewKey
+                        : Mode::Score;
+    if (o.newKey &&
+        (agree || explain || csv || summary || o.json || o.key || o.pseudonymiseKey || !o.files.empty()))
+        o.error = "--new-key takes its KEYFILE and nothing else";
+    else if (o.mode == Mode::NewKey)
+        return o;
+    else if (o.pseudonymiseKey && !csv)
+        o.error = "--pseudonymise goes with --csv";
+    else if (csv && o.json)
+        o.error = "--csv and --json are two outputs: choose one";
+    else if (o.files.empty())
         o.error = "no examination file given";
     else if (o.mode == Mode::Agree && o.files.size() != 2)
         o.error = "--agree compares exactly two files, FIRST and SECOND";
@@ -260,7 +320,7 @@ std::optional<fkt::GcrKeys> ReadKey(fkt::cli::FileReader& reader, const std::str
 // Reads and scores one file; false, with its message given, when it cannot be scored. With answers, the
 // whole file is read into it as well.
 bool ScoreFile(fkt::cli::FileReader& reader, fkt::cli::Scorer& scorer, const std::string& file, Output& out,
-               fkt::Answers* answers = nullptr) {
+               fkt::Answers* answers = nullptr, std::string_view* fileBytes = nullptr) {
     std::string_view bytes;
     const std::string reason = reader.Read(file.c_str(), fkt::cli::FileReader::kExaminationLimit, bytes);
     if (!reason.empty()) {
@@ -273,6 +333,7 @@ bool ScoreFile(fkt::cli::FileReader& reader, fkt::cli::Scorer& scorer, const std
         return false;
     }
     if (answers) *answers = std::move(fkt::ParseExaminationFile(bytes)->answers);  // read whole just above
+    if (fileBytes) *fileBytes = bytes;
     return true;
 }
 
@@ -325,6 +386,23 @@ int main(int argc, char** argv) {
         return kUsageOrKey;
     }
 
+    if (options.mode == Mode::NewKey) {
+        const std::string why = fkt::cli::MakeKeyFile(options.newKey->c_str());
+        if (why.empty()) return 0;
+        Complain(out, "cannot make the key file " + fkt::cli::PrintableUtf8(*options.newKey) + ": " + why);
+        return kFileFailed;
+    }
+    std::optional<fkt::cli::PseudonymKey> pseudonymKey;
+    if (options.pseudonymiseKey) {
+        std::string why;
+        pseudonymKey = fkt::cli::ReadKeyFile(options.pseudonymiseKey->c_str(), why);
+        if (!pseudonymKey) {
+            Complain(out, "cannot read the key file " + fkt::cli::PrintableUtf8(*options.pseudonymiseKey) +
+                              ": " + why);
+            return kUsageOrKey;
+        }
+    }
+
     fkt::cli::FileReader reader;
     std::string keyPath;
     try {
@@ -338,12 +416,20 @@ int main(int argc, char** argv) {
 
     fkt::cli::Scorer scorer(*keys);
     int status = 0;
+    fkt::cli::Summary summary;
+    if (options.mode == Mode::Csv) out.buffer() += fkt::cli::CsvHeader();
     if (options.mode == Mode::Agree) {
         status = Agree(options, reader, scorer, out);
     } else {
         for (const std::string& file : options.files) {
-            if (!ScoreFile(reader, scorer, file, out))
+            std::string_view bytes;
+            if (!ScoreFile(reader, scorer, file, out, nullptr, &bytes))
                 status = kFileFailed;
+            else if (options.mode == Mode::Csv)
+                fkt::cli::AppendCsvRow(out.buffer(), file, bytes, scorer,
+                                       pseudonymKey ? &*pseudonymKey : nullptr);
+            else if (options.mode == Mode::Summary)
+                summary.Add(scorer);
             else if (options.mode == Mode::Explain && options.json)
                 fkt::cli::AppendExplainJson(out.buffer(), file, scorer);
             else if (options.mode == Mode::Explain)
@@ -355,6 +441,10 @@ int main(int argc, char** argv) {
             out.FlushWhenFull();
             if (!out.ok()) break;
         }
+        if (options.mode == Mode::Summary && options.json)
+            summary.AppendJson(out.buffer());
+        else if (options.mode == Mode::Summary)
+            summary.AppendText(out.buffer());
     }
     out.Flush();
     if (!out.ok()) {
