@@ -269,9 +269,9 @@ private:
                  hu("sérült: a(z) „") + LogicalOfEntry(seen_[common].path) + hu("” nincs a jegyzékben."));
     }
 
-    // The folders' modes and times, the deepest first, once nothing more is written into them; then every file
-    // and folder flushed to the disk. Flushed only now, most files are already on the disk when their turn
-    // comes: a flush right after each file would wait for the disk once a file.
+    // The folders' modes and times, the deepest first, once nothing more is written into them; then every
+    // file and folder flushed to the disk. Flushed only now, most files are already on the disk when their
+    // turn comes: a flush right after each file would wait for the disk once a file.
     void SetFolders() {
         if (staging_ < 0) return;
         for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
@@ -329,7 +329,7 @@ Manifest ReadBackup(ByteSource& file, const std::optional<std::string>& passphra
         ZstdSource tar(whole);
         return ReadArchive(tar, staging, limits, tick);
     }
-    UnsealingSource plain(whole, *passphrase);
+    UnsealingSource plain(whole, *passphrase, limits.maxKeyCost);
     ZstdSource tar(plain);
     return ReadArchive(tar, staging, limits, tick);
 }

@@ -13,12 +13,14 @@
 
 #include "backup/byte_stream.h"
 #include "backup/manifest.h"
+#include "backup/sealed_stream.h"
 
 namespace fkt::backup {
 
 struct ReadLimits {
     std::uint64_t maxBytes = std::uint64_t(1) << 40;  // all files' contents together
     std::uint64_t maxEntries = 1000000;
+    KeyCost maxKeyCost = kMaxKeyCost;  // what a sealed file's header may ask of the key derivation
 };
 
 enum class BackupForm { Plain, Sealed };

@@ -205,7 +205,7 @@ std::optional<Manifest> ParseManifest(std::string_view bytes, ManifestFault* fau
         }
         if (line.starts_with("VEGE ")) {
             const std::optional<std::uint64_t> count = ReadNumber(line.substr(5), kMaxSize);
-            if (!count || *count != manifest.entries.size()) return std::nullopt;
+            if (!count || *count != manifest.entries.size() || manifest.entries.empty()) return std::nullopt;
             ended = true;
             continue;
         }

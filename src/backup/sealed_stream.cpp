@@ -15,8 +15,6 @@ constexpr std::size_t kSealedChunk = kChunk + crypto_secretstream_xchacha20poly1
 constexpr unsigned char kVersion = 1, kMethod = 1;
 constexpr std::size_t kParamsEnd = 8 + 1 + 1 + 4 + 4 + 16;  // the bytes the key check covers
 constexpr std::size_t kCheckEnd = kParamsEnd + 16;
-// What a header may ask for: more would let a crafted file take the machine's memory or hours.
-constexpr std::uint32_t kMaxPasses = 64, kMaxMemoryKiB = 1024 * 1024;
 
 using Key = std::array<unsigned char, crypto_secretstream_xchacha20poly1305_KEYBYTES>;
 
@@ -107,7 +105,7 @@ void SealingSink::finish() {
     out_.finish();
 }
 
-UnsealingSource::UnsealingSource(ByteSource& in, std::string_view passphrase) : in_(in) {
+UnsealingSource::UnsealingSource(ByteSource& in, std::string_view passphrase, KeyCost maxCost) : in_(in) {
     initSodium();
     std::array<unsigned char, kSealedHeaderSize> header{};
     const std::size_t got = ReadFully(in_, reinterpret_cast<char*>(header.data()), header.size());
@@ -121,8 +119,8 @@ UnsealingSource::UnsealingSource(ByteSource& in, std::string_view passphrase) : 
             "A biztonsági mentés titkosítását az FKT egy újabb változata készítette; ez a változat nem tudja "
             "visszaállítani.");
     const std::uint32_t passes = getLe32(&header[10]), memoryKiB = getLe32(&header[14]);
-    if (passes < crypto_pwhash_OPSLIMIT_MIN || passes > kMaxPasses || memoryKiB < 8 ||
-        memoryKiB > kMaxMemoryKiB)
+    if (passes < crypto_pwhash_OPSLIMIT_MIN || passes > maxCost.passes || memoryKiB < 8 ||
+        memoryKiB > maxCost.memoryKiB)
         fail(BackupError::Kind::Damaged, "A biztonsági mentés sérült: a titkosítás fejléce hibás.");
     Key key = deriveKey(passphrase, &header[18], passes, memoryKiB);
     const auto check = keyCheck(key, header.data());

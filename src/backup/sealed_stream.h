@@ -37,6 +37,8 @@ struct KeyCost {
     std::uint32_t memoryKiB = crypto_pwhash_MEMLIMIT_MODERATE / 1024;
 };
 inline constexpr KeyCost kCheapKeyCost{crypto_pwhash_OPSLIMIT_MIN, 8 * 1024};
+// The most a header may ask for: more would let a crafted file take the machine's memory or hours.
+inline constexpr KeyCost kMaxKeyCost{64, 1024 * 1024};
 
 class SealingSink : public ByteSink {
 public:
@@ -60,8 +62,8 @@ private:
 class UnsealingSource : public ByteSource {
 public:
     // Reads the header from in and derives the key; throws BackupError (not a backup, a newer format, wrong
-    // passphrase, damaged header) before anything else is read.
-    UnsealingSource(ByteSource& in, std::string_view passphrase);
+    // passphrase, a damaged header or one asking more than maxCost) before anything else is read.
+    UnsealingSource(ByteSource& in, std::string_view passphrase, KeyCost maxCost = kMaxKeyCost);
     ~UnsealingSource() override;
     std::size_t read(char* buffer, std::size_t size) override;
 

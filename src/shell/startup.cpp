@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <filesystem>
 
+#include "backup/restore.h"
 #include "model/paths.h"
 #include "platform/cp1250.h"
 #include "platform/drive.h"
@@ -51,6 +52,11 @@ std::vector<std::string> CommandLine(int argc, char** argv, const platform::Driv
 std::unique_ptr<WindowSet> StartFkt(ui::QtPlatform& platform, const platform::Drive& drive,
                                     std::vector<std::string> commandLine) {
     std::error_code ec;
+    try {  // a restore that a kill cut short is ended first: the tree is then the old one or the restored one
+        backup::FinishInterruptedRestore(drive);
+    } catch (const std::exception& e) {
+        platform.message(e.what());
+    }
     const auto installRoot = drive.hostPath(paths::InstallRoot);
     try {  // first start of an installed program: its template becomes the drive's tree
         if (!std::filesystem::is_directory(installRoot, ec))

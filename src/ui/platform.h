@@ -62,6 +62,11 @@ public:
 
     // Shows the form modally and returns when it is hidden.
     virtual void runModal(Form& form) = 0;
+
+    // Ends this run at once and starts the program afresh, with no start command: nothing this run holds in
+    // memory is written again (no exit question, no journal). For after a restore, which replaced the whole
+    // drive under the running program.
+    virtual void restartProgram() = 0;
 };
 
 }  // namespace fkt::ui

@@ -55,6 +55,8 @@ public:
     bool shellStart(const std::string& file, const std::string& parameters, const std::string& folder,
                     ui::ShowMode mode) override;
     void runModal(ui::Form& form) override;
+    // Records "restart"; the test goes on with the same window set.
+    void restartProgram() override;
 
     // The recorded calls that start with prefix.
     std::vector<std::string> callsStartingWith(const std::string& prefix) const;
