@@ -70,7 +70,8 @@ std::string ReadPassphrase(const platform::Drive& drive, const std::string& path
 }
 
 // The drive's owner lock, held for the whole restore: a program running on the drive owns it, and a restore
-// must not change the tree under it.
+// must not change the tree under it. The program has no owner lock yet, so this takes none: until it has one,
+// a restore is not refused while the program runs on the drive.
 struct DriveOwnership {
     explicit DriveOwnership(const platform::Drive&) {}
 };
