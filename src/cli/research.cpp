@@ -6,14 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <filesystem>
 
 #include "cli/profile_fields.h"
 #include "marking/exam_file.h"
 #include "marking/export.h"
-#include "model/marking_grid.h"
 #include "platform/cp1250.h"
 
 namespace fkt::cli {
@@ -47,16 +45,6 @@ void AppendText(std::string& out, std::string utf8) {
 }
 void AppendFileText(std::string& out, std::string_view cp1250) {
     AppendText(out, platform::cp1250ToUtf8(WithoutControlCharacters(cp1250)));
-}
-
-void AppendNumber(std::string& out, double value) {
-    char text[32];
-    const auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 1);
-    out.append(text, ec == std::errc() ? end : text);
-}
-
-void AppendNumber(std::string& out, unsigned value) {
-    out += std::to_string(value);
 }
 
 // The text with its letters in lower case and its runs of blanks as one space, none at either end.
@@ -119,19 +107,19 @@ void AppendCsvRow(std::string& out, std::string_view file, std::string_view byte
         out += ',';
         AppendFileText(out, *text);
     }
-    const int marked = MarkedCount(scorer.grid());
+    const int marked = score.markedPictures;
     out += ',' + std::to_string(marked);
     const ScoreProfile& p = score.profile;
-    for (const ScoreField& f : kRawScores) AppendNumber(out += ',', p.*f.field);
-    for (const ScoreField& f : kSums) AppendNumber(out += ',', p.*f.field);
-    for (const ByteField& f : kPercentages) AppendNumber(out += ',', unsigned(p.*f.field));
+    for (const ScoreField& f : kRawScores) AppendScore(out += ',', p.*f.field);
+    for (const ScoreField& f : kSums) AppendScore(out += ',', p.*f.field);
+    for (const ByteField& f : kPercentages) AppendInteger(out += ',', p.*f.field);
     for (const ByteField& f : kTScores) {
         out += ',';
-        if (marked > 0) AppendNumber(out, unsigned(p.*f.field));
+        if (marked > 0) AppendInteger(out, p.*f.field);
     }
-    AppendNumber(out += ',', score.gcr.GcrTotal);
+    AppendScore(out += ',', score.gcr.GcrTotal);
     out += ',';
-    if (score.gcr.GcrTScore) AppendNumber(out, unsigned(*score.gcr.GcrTScore));
+    if (score.gcr.GcrTScore) AppendInteger(out, *score.gcr.GcrTScore);
     out += "\r\n";
 }
 

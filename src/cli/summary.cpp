@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 #include <numeric>
 
-#include "model/marking_grid.h"
 #include "platform/cp1250.h"
 #include "results/bands.h"
 
@@ -83,7 +82,7 @@ FigureStatistics StatisticsOf(std::vector<double> values, bool withBands) {
 void Summary::Add(const Scorer& scorer) {
     const FileScore& score = scorer.score();
     ++(score.sex == Sex::Male ? male_ : female_);
-    if (MarkedCount(scorer.grid()) == 0) {
+    if (score.markedPictures == 0) {
         ++unmarked_;
         return;
     }

@@ -49,6 +49,10 @@ std::string ExportLine(std::string_view name, const ScoreProfile& p, const GcrFi
     return line;
 }
 
+ScoreProfile ExportedProfile(const MarkingGrid& marks, const ScoreProfile& computed) {
+    return MarkedCount(marks) == 0 ? ScoreProfile{} : computed;
+}
+
 void ExportForSpreadsheet(const platform::Drive& drive, std::string_view path, std::string_view name,
                           const ScoreProfile& profile, const GcrFigures& gcr) {
     platform::appendLine(drive, path, ExportLine(name, profile, gcr));

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "marking/gcr.h"
+#include "model/marking_grid.h"
 #include "model/score_profile.h"
 #include "platform/drive.h"
 
@@ -24,6 +25,10 @@ std::string ExportName(std::string_view name);
 // "name;T_EV;T_NE;T_KE;T_IV;T_NI;T_KI;T_MV;T_NM;T_KM;T_EE;T_II;T_EE_II;T_EXP;T_INP;T_IMP;T_OD;T_ED;T_NP;GCR;"
 // The GCR field is empty when the total has no T-score. The name is ExportName's.
 std::string ExportLine(std::string_view name, const ScoreProfile& profile, const GcrFigures& gcr);
+
+// The profile the line carries for an examination with these marks: without a single counted mark there are
+// no results, and the 18 T-scores are written as 0 (the GCR T-score of the total 0 is written all the same).
+ScoreProfile ExportedProfile(const MarkingGrid& marks, const ScoreProfile& computed);
 
 // Adds the line and its CR LF to the file at path, creating it when missing. Throws FileError.
 void ExportForSpreadsheet(const platform::Drive& drive, std::string_view path, std::string_view name,

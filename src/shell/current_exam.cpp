@@ -189,6 +189,7 @@ void ReadExaminationFile(WindowSet& ws, std::string_view path) {
         ws.SzemAd->ShowPersonalData();
     }
     MarkUnmodified(ws);
+    if (!file.unusualPictures.empty()) ws.platform.message(UnusualMarksMessage(file.unusualPictures));
     ws.platform.runModal(*ws.SzemAd);
 }
 

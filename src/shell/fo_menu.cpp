@@ -200,15 +200,10 @@ void Tfomenu::MentsEXCELhez1Click() {
     auto path = platform().saveFileDialog(options);
     if (!path) return;
     // The line carries the figures of the current marks and sex, never those the sheet showed for an
-    // earlier subject. An examination without a single mark has no profile, and its 18 T-scores are 0; its
-    // GCR T-score is still the one the marking window shows for a total of 0.
-    if (MarkedCount(ws_.state.marks) == 0) {
-        ws_.Jeloles->RecomputeGcr();
-        ExportForSpreadsheet(ws_.drive, *path, ws_.state.personal.name, ScoreProfile{}, ws_.state.gcr);
-        return;
-    }
+    // earlier subject.
     ws_.Eredm->ComputeResults();
-    ExportForSpreadsheet(ws_.drive, *path, ws_.state.personal.name, ws_.state.profile, ws_.state.gcr);
+    ExportForSpreadsheet(ws_.drive, *path, ws_.state.personal.name,
+                         ExportedProfile(ws_.state.marks, ws_.state.profile), ws_.state.gcr);
 }
 
 void Tfomenu::Betlt1Click() {

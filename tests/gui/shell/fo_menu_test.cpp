@@ -123,9 +123,10 @@ TEST_F(MainWindowTest, MenusAreTheTableAndLockedUntilThePassword) {
             out << (a->isSeparator() ? "-" + a->objectName() : a->objectName());
         return out.join(' ');
     };
-    EXPECT_EQ(names(m.nn1),
-              "jvizsglat1 -N4 Ment1 MentsEXCELhez1 -N3 Betlt1 -N1 Ablakkonfigurcimentse1 -N8 BiztonsagiMentes1 "
-              "Visszaallitas1 -N2 KIlp1");
+    EXPECT_EQ(
+        names(m.nn1),
+        "jvizsglat1 -N4 Ment1 MentsEXCELhez1 -N3 Betlt1 -N1 Ablakkonfigurcimentse1 -N8 BiztonsagiMentes1 "
+        "Visszaallitas1 -N2 KIlp1");
     EXPECT_EQ(names(m.Vizsglat1), "Szemadatok1 -N5 Felvtel1 Jells1 Eredmnyek1 Kszjegyzknyv1 Minsgielemzs1");
     EXPECT_EQ(names(m.Ablakok),
               "Dominelrend1 Ajells1 Feldolgozs1 Azeredmnyekrtelmezse1 AFKTszituciselemzse1 -N6 Notesz1 -N7 "
