@@ -14,6 +14,7 @@
 #include "marking/jelcs.h"
 #include "marking/kep.h"
 #include "marking/mark_entry.h"
+#include "marking/marking_keys.h"
 #include "marking/peldak.h"
 #include "marking/valaszok.h"
 #include "model/paths.h"
@@ -153,6 +154,8 @@ TJeloles::TJeloles(WindowSet& ws)
         auto* b = new PointerButton(this);
         b->setObjectName(QString("BitBtn%1").arg(k));
         b->setAccessibleName(QString::fromLatin1(MarkCodeOf(k).code.data(), 2) + ui::toQt(hu(" jel")));
+        b->setToolTip(QString::fromLatin1(MarkCodeOf(k).code.data(), 2) + " (" + ui::toQt(MarkKeyHint(k)) +
+                      ")");
         b->setIcon(LetterPicture(kFaces[k - 1].letter, kFaces[k - 1].underlined));
         b->setIconSize(kFace);
         const Place& place = kPlaces[k - 1];
@@ -168,7 +171,7 @@ TJeloles::TJeloles(WindowSet& ws)
     auto* parenthesis = new PointerButton("( )", this);
     parenthesis->setObjectName("BitBtn12");
     parenthesis->setAccessibleName(ui::toQt(hu("zárójeles jelölés")));
-    parenthesis->setToolTip(ui::toQt(hu("Zárójeles jelölés előtt nyomja meg!")));
+    parenthesis->setToolTip(ui::toQt(hu("Zárójeles jelölés előtt nyomja meg! (billentyű: „(”)")));
     parenthesis->setGeometry(kButtonsLeft, belowBands, kButtonSize, kButtonSize);
     parenthesis->setIconSize(QSize(16, 16));
     parenthesis->setMouseTracking(true);
@@ -178,7 +181,7 @@ TJeloles::TJeloles(WindowSet& ws)
     BitBtn13 = new QPushButton(this);
     BitBtn13->setObjectName("BitBtn13");
     BitBtn13->setAccessibleName(ui::toQt(hu("törlés")));
-    BitBtn13->setToolTip(ui::toQt(hu("Törléshez aktivizálja")));
+    BitBtn13->setToolTip(ui::toQt(hu("Törléshez aktivizálja (billentyű: Delete)")));
     BitBtn13->setIcon(CrossPicture());
     BitBtn13->setIconSize(kFace);
     BitBtn13->setGeometry(kButtonsLeft + 3 * kButtonStep, belowBands, kButtonSize, kButtonSize);
@@ -189,6 +192,13 @@ TJeloles::TJeloles(WindowSet& ws)
     gcrT = ReadOnlyField(this, "gcrT", "T=", {180, 216, 60, 22});
     GCRosszesito->setAccessibleName(ui::toQt(hu("GCR érték összesen")));
     gcrT->setAccessibleName(ui::toQt(hu("GCR T-pont")));
+
+    // A press with the mouse leaves the keyboard where it was, in the grid, so that the letters of the next
+    // code go on marking; the buttons are reached with Tab.
+    for (QPushButton* b : findChildren<QPushButton*>()) b->setFocusPolicy(Qt::TabFocus);
+    StringGrid1->setFocus();
+    AddMarkKeys(*this);
+    AddPictureKeys(*this, ws, PictureKeyboard::Stays);
 }
 
 void TJeloles::FormActivate() {

@@ -5,6 +5,7 @@
 
 #include "marking/jelol.h"
 #include "marking/kep.h"
+#include "marking/marking_keys.h"
 #include "model/paths.h"
 #include "platform/cp1250.h"
 #include "platform/file_error.h"
@@ -16,11 +17,11 @@
 
 namespace fkt {
 
-void GoToPicture(WindowSet& ws, int picture) {
-    GoToPicture(ws, *ws.KepForm, picture);
+void GoToPicture(WindowSet& ws, int picture, KeyboardAfterPictureChange keyboard) {
+    GoToPicture(ws, *ws.KepForm, picture, keyboard);
 }
 
-void GoToPicture(WindowSet& ws, TKepForm& viewer, int picture) {
+void GoToPicture(WindowSet& ws, TKepForm& viewer, int picture, KeyboardAfterPictureChange keyboard) {
     ws.valasz->SavePendingEdit();
     ws.state.CurrentPicture = picture;
     ws.Jeloles->ShowCurrentPicture();
@@ -35,7 +36,7 @@ void GoToPicture(WindowSet& ws, TKepForm& viewer, int picture) {
         pictureError = std::current_exception();
     }
     ws.valasz->ReloadAnswer();
-    if (ws.valasz->isVisible()) {
+    if (keyboard == KeyboardAfterPictureChange::ToAnswer && ws.valasz->isVisible()) {
         ws.valasz->activateWindow();
         ws.valasz->Memo1->setFocus();
     }
@@ -47,7 +48,7 @@ Tvalasz::Tvalasz(WindowSet& ws)
                ui::FormStyle{ui::FormKind::StaysOnTop, {400, 150}, false, ui::TitleButtons::None}),
       ws_(ws) {
     Memo1 = ui::FillingMemo(*this, "Memo1", hu("válasz"));
-    ui::FilterInput(*Memo1, ws.platform);
+    ui::FilterFileText(*Memo1, ws.platform);
     connect(Memo1, &QPlainTextEdit::textChanged, this, [this] {
         if (!loading_) edited_ = true;
     });
@@ -55,6 +56,7 @@ Tvalasz::Tvalasz(WindowSet& ws)
         if (!loading_) ExaminationChanged(ws_);
     });
     ws.state.CurrentAnswerFile = paths::AnswerFile(1);
+    AddPictureKeys(*this, ws, PictureKeyboard::ToAnswer);
 }
 
 void Tvalasz::SavePendingEdit() {

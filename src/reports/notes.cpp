@@ -18,7 +18,7 @@ TNotesz::TNotesz(WindowSet& ws)
                ui::FormStyle{ui::FormKind::StaysOnTop, {460, 332}, false, ui::TitleButtons::CloseOnly}),
       ws_(ws) {
     Memo1 = ui::FillingMemo(*this, "Memo1", hu("jegyzetek"));
-    ui::FilterInput(*Memo1, ws.platform);
+    ui::FilterFileText(*Memo1, ws.platform);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // An unreadable notepad is reported and the notepad starts empty; the program does without it.
     ui::runGuarded(platform(), [this] { LoadNotes(); });

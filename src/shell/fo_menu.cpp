@@ -54,8 +54,9 @@ void arrange(std::initializer_list<ui::Form*> windows, ui::Form* keyboard) {
         w->showWithoutActivating();
         w->raise();
         // Showing a window of the arrangement is its activation (the marking window recomputes the GCR
-        // there), although only the keyboard's window becomes the active one.
-        if (w != keyboard) w->activate();
+        // there), now, whichever of them the window manager makes the active one and when; the keyboard's
+        // window may run it once more then, which changes nothing.
+        w->activate();
     }
     keyboard->activateWindow();
 }
@@ -257,8 +258,9 @@ void Tfomenu::Felvtel1Click() {
 
 void Tfomenu::Jells1Click() {
     BeginArrangement(Jells1, "jeloles");
+    // The marks are typed in the marking window: the keyboard goes there.
     arrange({ws_.InfoKeret.get(), ws_.Jeloles.get(), ws_.KepForm.get(), ws_.Peldatar.get(), ws_.valasz.get()},
-            ws_.valasz.get());
+            ws_.Jeloles.get());
     ws_.vv_instr->hide();
 }
 

@@ -10,6 +10,7 @@
 #include "shell/password.h"
 #include "shell/window_set.h"
 #include "ui/text.h"
+#include "ui/widgets.h"
 
 namespace fkt {
 namespace {
@@ -74,6 +75,9 @@ TPwForm::TPwForm(WindowSet& ws)
     Button1->setEnabled(false);
     Panel2->hide();
     Panel3->hide();
+    // Return presses the button of the panel shown, wherever the focus is; Escape is the close box.
+    for (QPushButton* b : {Button1, Button2, Button3}) ui::PressedByReturn(*b);
+    ui::ClosedByEscape(*this);
 }
 
 void TPwForm::FormActivate() {
@@ -104,10 +108,12 @@ void TPwForm::Button1Click() {
     Panel1->hide();
     if (!ChangeIsValid()) {
         Panel3->show();
+        Button3->setFocus();
         return;
     }
     ws_.password = ProgramPassword::Hash(ui::fromQt(Edit2->text()));
     Panel2->show();
+    Button2->setFocus();
     platform::writeLines(ws_.drive, paths::PasswordStore,
                          WithPasswordRecord(storeLines_, ws_.password->Record()));
 }

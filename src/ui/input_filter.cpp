@@ -1,6 +1,7 @@
 #include "ui/input_filter.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -223,6 +224,48 @@ void FilterInput(QComboBox& list, Platform& platform) {
 
 void FilterInput(QPlainTextEdit& memo, Platform& platform, InputKind kind) {
     new MemoFilter(memo, platform, kind);
+}
+
+namespace {
+
+// Tab and Shift+Tab move the focus to the next or previous control of the window, as in a form; in a
+// window whose only control is the memo they do nothing.
+class TabMovesFocus : public QObject {
+public:
+    explicit TabMovesFocus(QPlainTextEdit& memo) : QObject(&memo), memo_(memo) {
+        memo.setTabChangesFocus(true);
+        memo.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(e);
+        if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) return false;
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+        const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+        for (QWidget* w = step(&memo_, forward); w && w != &memo_; w = step(w, forward))
+            if (w->window() == memo_.window() && w->isVisible() && w->isEnabled() &&
+                (w->focusPolicy() & Qt::TabFocus)) {
+                w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                break;
+            }
+        return true;
+    }
+
+private:
+    static QWidget* step(QWidget* w, bool forward) {
+        return forward ? w->nextInFocusChain() : w->previousInFocusChain();
+    }
+
+    QPlainTextEdit& memo_;
+};
+
+}  // namespace
+
+void FilterFileText(QPlainTextEdit& memo, Platform& platform) {
+    FilterInput(memo, platform, InputKind::Lines);
+    new TabMovesFocus(memo);
 }
 
 }  // namespace fkt::ui

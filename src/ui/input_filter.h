@@ -18,8 +18,8 @@ class Platform;
 
 enum class InputKind {
     Line,  // a single-line field: a line break or a tab becomes a space, other control characters are refused
-    Lines,  // a list, one entry a line: line breaks stay, a tab becomes a space, other control characters
-            // are refused
+    Lines,  // lines kept in a file: line breaks stay, a tab becomes a space, other control characters are
+            // refused
     Text,   // free text: only characters that code page 1250 lacks are refused
 };
 
@@ -60,5 +60,10 @@ private:
 void FilterInput(QLineEdit& field, Platform& platform);
 void FilterInput(QComboBox& list, Platform& platform);  // an editable drop-down list: its text
 void FilterInput(QPlainTextEdit& memo, Platform& platform, InputKind kind = InputKind::Text);
+
+// A memo whose text goes into a file that the program reads back: Tab moves the focus, as in a form, and
+// nothing that cannot be seen enters it (InputKind::Lines: a pasted tab becomes a space, other control
+// characters but the line breaks are refused).
+void FilterFileText(QPlainTextEdit& memo, Platform& platform);
 
 }  // namespace fkt::ui

@@ -15,7 +15,7 @@ namespace fkt::test {
 class FakePlatform : public ui::Platform {
 public:
     // What happened, in order: "message: text", "question: text", "open: title", "save: title",
-    // "printerSetup", "print", "printImage", "printLines", "beep", "shell: file", "modal: objectName".
+    // "printerSetup", "print", "printWidget", "printLines", "beep", "shell: file", "modal: objectName".
     std::vector<std::string> calls;
     std::vector<std::string> messages;
     std::vector<ui::FileDialogOptions> dialogs;  // the options of every file dialog, in order
@@ -33,8 +33,8 @@ public:
     // What shellStart answers: true when the desktop takes the file.
     bool shellStartAnswer = true;
 
-    // Runs when an image is printed; it may look at the image or throw as a failed print job would.
-    std::function<void(const QImage&)> onPrintImage;
+    // Runs when a widget is printed; it may look at the widget or throw as a failed print job would.
+    std::function<void(QWidget&)> onPrintWidget;
 
     // Runs while a form is shown modally (after its activation); presses its buttons. When it leaves the
     // form visible, the form is hidden as if closed.
@@ -47,7 +47,7 @@ public:
     std::optional<std::string> saveFileDialog(const ui::FileDialogOptions& options) override;
     bool printerSetupDialog(const std::string& document) override;
     bool printDialog(const std::string& document) override;
-    void printImage(const QImage& image) override;
+    void printWidget(QWidget& widget) override;
     void printLines(const std::vector<std::string>& lines) override;
     void setClipboardText(const std::string& text) override;
     std::string clipboardText() override;

@@ -147,11 +147,11 @@ TEST_F(HelpWindowTest, OpeningAGuideLoadsItAndTheMenuFollowsEditsSelectionsAndSa
     // A figure of the results sheet moves HelpFile; "&Mentés" still writes the guide's own file.
     ws->state.HelpFile = "c:\\kelmar\\fkt\\help\\egy_KI.txt";
     help().Memo1->moveCursor(QTextCursor::End);
-    QTest::keyClicks(help().Memo1, "\tX");
+    QTest::keyClicks(help().Memo1, " X");
     EXPECT_TRUE(help().ments1->isEnabled());
     QTest::keyClick(help().Memo1, Qt::Key_M, Qt::ControlModifier);
     EXPECT_FALSE(help().ments1->isEnabled());
-    EXPECT_EQ(drive.get(kGuide2), "A jel\xF6l\xE9s\r\nm\xE1sodik sor\tX\r\n");
+    EXPECT_EQ(drive.get(kGuide2), "A jel\xF6l\xE9s\r\nm\xE1sodik sor X\r\n");
     EXPECT_FALSE(drive.has("c:\\kelmar\\fkt\\help\\egy_KI.txt"));
     EXPECT_TRUE(platform.messages.empty());
 }
