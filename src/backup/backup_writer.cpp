@@ -5,7 +5,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sodium.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +21,7 @@
 #include "model/paths.h"
 #include "platform/cp1250.h"
 #include "platform/file_error.h"
+#include "platform/leftovers.h"
 #include "platform/text_file.h"
 
 namespace fs = std::filesystem;
@@ -235,18 +235,6 @@ bool Inside(const fs::path& path, const fs::path& folder) {
     return !rel.empty() && *rel.begin() != "..";
 }
 
-// The temporary files that backups to the same name left when they were killed.
-void RemoveTemporaryFiles(const fs::path& folder, const std::string& name) {
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string entry = it->path().filename().string();
-        std::error_code kind;
-        if (entry.size() == name.size() + 8 && entry.starts_with("." + name + ".") &&
-            platform::isTemporaryFileName(entry) && it->is_regular_file(kind) && !it->is_symlink(kind))
-            ::unlink(it->path().c_str());
-    }
-}
-
 void SyncFolder(const fs::path& folder) {
     Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() >= 0) ::fsync(fd.get());
@@ -276,13 +264,10 @@ BackupSummary WriteBackup(const platform::Drive& drive, const fs::path& target,
     std::uint64_t total = 0;
     Walk(tree.get(), "", found, total, summary.skipped);
 
-    RemoveTemporaryFiles(folder, target.filename().string());
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    Fd out(::mkostemp(pattern.data(), O_CLOEXEC));
-    if (out.get() < 0) throw platform::FileError::fromErrno(shown, errno);
-    const fs::path temp = pattern;
+    platform::SaveNote note(drive);  // a kill leaves the temporary file to the next start's clean-up
+    fs::path temp;
+    Fd out(platform::createTemporary(folder / target.filename(), note, temp, shown));
     try {
-        ::fchmod(out.get(), 0600);
         FdSink file(out.get(), shown);
         std::optional<SealingSink> sealed;
         const bool withPassphrase = options.passphrase && !options.passphrase->empty();

@@ -30,8 +30,9 @@ struct BackupSummary {
     std::vector<std::string> skipped;  // logical paths of links, devices, pipes and sockets left out
 };
 
-// Writes the backup to target (a host path) atomically: into a temporary file beside it (0600), flushed to
-// disk, read back whole and checked against the manifest, and only then renamed over target. Throws
+// Writes the backup to target (a host path) atomically: into a temporary file beside it (0600, named in a
+// save note, so the next start removes it after a kill), flushed to disk, read back whole and checked against
+// the manifest, and only then renamed over target. Throws
 // BackupError or FileError naming what failed; target is then as it was. A target inside c:\kelmar\fkt\ is
 // refused, since the tree would hold its own backups.
 BackupSummary WriteBackup(const platform::Drive& drive, const std::filesystem::path& target,

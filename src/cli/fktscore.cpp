@@ -92,8 +92,9 @@ T_EE_II T_EXP T_INP T_IMP T_OD T_ED T_NP and the GCR T-score, each followed by
 ";", and CR LF. A file without a single marked picture has no results: its 18
 T-scores are 0, as the program writes them. The GCR field is empty when the
 GCR total has no T-score (totals above 18). In the name, a control character
-is written as "?", and a field that begins with "=", "+", "-" or "@" gets a
-leading "'", so that a spreadsheet shows it as text.
+is written as "?", a '"' as "'" and a ";" as ",", so that every line has its
+20 fields; a name that then begins with "=", "+", "-" or "@" gets a leading
+"'", so that a spreadsheet shows it as text.
 
 JSON output (--json): one object a line, UTF-8, LF line ends, these fields in
 this order:

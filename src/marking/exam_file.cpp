@@ -102,7 +102,21 @@ void RefuseLineBreak(std::string_view text, const What& what) {
                                            "nem íródott ki."));
 }
 
+// A line equal to its own block's closing line would end the answer there when the file is read, and its
+// later lines would be lost. Closing lines of other blocks, and opening lines, are read as text.
+void RefuseClosingLine(std::string_view line, const std::string& closing, int picture) {
+    if (line == closing)
+        throw UnwritableExaminationLine(hu("A vizsgálat nem menthető: a(z) ") + Num(picture) +
+                                        hu(". kép válaszának egy sora „") + closing +
+                                        hu("”, ez a fájlban a válasz végét jelöli, és a válasz további sorai "
+                                           "elvesznének. Javítsa ki ezt a sort. A fájl nem íródott ki."));
+}
+
 }  // namespace
+
+std::string AnswerClosingLine(int picture) {
+    return ClosingLine(picture);
+}
 
 DamagedExaminationFile::DamagedExaminationFile(std::string logicalPath, ExaminationFileFault fault)
     : std::runtime_error(hu("A vizsgálati fájl sérült vagy nem a program írta, nem olvasható be: ") +
@@ -179,11 +193,13 @@ std::string FormatExaminationFile(const PersonalData& personal, const MarkingGri
     }
     for (int p = 1; p <= kPictureCount; ++p) {
         lines.push_back(OpeningLine(p));
+        const std::string closing = ClosingLine(p);
         for (const std::string& line : answers[p - 1]) {
             RefuseLineBreak(line, [p] { return hu("a(z) ") + Num(p) + hu(". kép válaszának egy sora"); });
+            RefuseClosingLine(line, closing, p);
             lines.push_back(line);
         }
-        lines.push_back(ClosingLine(p));
+        lines.push_back(closing);
     }
     return platform::joinLines(lines);
 }

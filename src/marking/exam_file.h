@@ -54,11 +54,14 @@ private:
 };
 
 // A text that would break the file's line structure: a personal-data field, a mark cell or an answer line
-// holding CR or LF. Nothing is written.
+// holding CR or LF, or an answer line equal to its own block's closing line. Nothing is written.
 class UnwritableExaminationLine : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// "[/N]", the line that closes the answer block of picture N: an answer line of picture N may not be it.
+std::string AnswerClosingLine(int picture);
 
 // The file name between the last backslash and the last point, with a..z upper-cased: ...\kov12.fkt gives
 // KOV12. Empty when there is no point after the name's first character.
@@ -78,7 +81,8 @@ bool IsUsualMarkRow(const MarkRow& row);
 // The Hungarian message (code page 1250) that names the pictures whose marks are unusual.
 std::string UnusualMarksMessage(const std::vector<int>& pictures);
 
-// Throws UnwritableExaminationLine when a text holds CR or LF.
+// Throws UnwritableExaminationLine, naming the text, when one holds CR or LF or an answer line of picture N
+// is "[/N]".
 std::string FormatExaminationFile(const PersonalData& personal, const MarkingGrid& grid,
                                   const Answers& answers);
 // The file as the program reads it, line by line; CR, LF and CR LF all end a line. Lines 1 to 5 are the

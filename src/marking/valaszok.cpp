@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <exception>
 
+#include "marking/exam_file.h"
 #include "marking/jelol.h"
 #include "marking/kep.h"
 #include "marking/marking_keys.h"
@@ -16,6 +17,16 @@
 #include "ui/widgets.h"
 
 namespace fkt {
+namespace {
+
+// The picture whose AnswerFile this is, 0 for none.
+int AnswerPicture(const std::string& answerFile) {
+    for (int p = 1; p <= kPictureCount; ++p)
+        if (answerFile == paths::AnswerFile(p)) return p;
+    return 0;
+}
+
+}  // namespace
 
 void GoToPicture(WindowSet& ws, int picture, KeyboardAfterPictureChange keyboard) {
     GoToPicture(ws, *ws.KepForm, picture, keyboard);
@@ -48,7 +59,15 @@ Tvalasz::Tvalasz(WindowSet& ws)
                ui::FormStyle{ui::FormKind::StaysOnTop, {400, 150}, false, ui::TitleButtons::None}),
       ws_(ws) {
     Memo1 = ui::FillingMemo(*this, "Memo1", hu("válasz"));
-    ui::FilterFileText(*Memo1, ws.platform);
+    // The answer goes into its picture's block of the examination file, which its closing line ends.
+    ui::FilterFileText(*Memo1, ws.platform, [this]() -> ui::ForbiddenLine {
+        const int picture = AnswerPicture(ws_.state.CurrentAnswerFile);
+        if (loading_ || picture == 0) return {};
+        const std::string line = AnswerClosingLine(picture);
+        return {ui::toQt(line), ui::toQt(hu("Nem írható be a(z) „") + line +
+                                         hu("” sor: a vizsgálati fájlban ez zárja a(z) ") +
+                                         std::to_string(picture) + hu(". kép válaszát."))};
+    });
     connect(Memo1, &QPlainTextEdit::textChanged, this, [this] {
         if (!loading_) edited_ = true;
     });

@@ -111,11 +111,21 @@ void TPwForm::Button1Click() {
         Button3->setFocus();
         return;
     }
-    ws_.password = ProgramPassword::Hash(ui::fromQt(Edit2->text()));
+    // The new password holds only once the store was replaced: a store that cannot be written (a full or
+    // read-only drive, a read-only standard.dat) shows its error and the failure panel, and the old
+    // password stays in force.
+    ProgramPassword fresh = ProgramPassword::Hash(ui::fromQt(Edit2->text()));
+    try {
+        platform::writeLines(ws_.drive, paths::PasswordStore,
+                             WithPasswordRecord(storeLines_, fresh.Record()));
+    } catch (...) {
+        Panel3->show();
+        Button3->setFocus();
+        throw;
+    }
+    ws_.password = std::move(fresh);
     Panel2->show();
     Button2->setFocus();
-    platform::writeLines(ws_.drive, paths::PasswordStore,
-                         WithPasswordRecord(storeLines_, ws_.password->Record()));
 }
 
 void TPwForm::Button2Click() {

@@ -77,8 +77,9 @@ qsizetype InsertedBegin(const QString& before, const QString& after, qsizetype c
 // out again, in the same undo step.
 class MemoFilter : public QObject {
 public:
-    MemoFilter(QPlainTextEdit& memo, Platform& platform, InputKind kind)
-        : QObject(&memo), memo_(memo), platform_(platform), kind_(kind) {
+    MemoFilter(QPlainTextEdit& memo, Platform& platform, InputKind kind,
+               std::function<ForbiddenLine()> forbidden = {})
+        : QObject(&memo), memo_(memo), platform_(platform), kind_(kind), forbidden_(std::move(forbidden)) {
         QTextDocument* doc = memo.document();
         connect(doc, &QTextDocument::contentsChange, this, [this](int from, int, int added) {
             if (repairing_) return;
@@ -100,6 +101,7 @@ private:
         std::vector<QString> found;  // from the end backwards
         QTextCursor cursor(doc);
         bool editing = false;
+        int removed = 0;
         repairing_ = true;
         for (int i = end - 1; i >= begin_; --i) {
             const QChar unit = doc->characterAt(i);
@@ -123,18 +125,50 @@ private:
             } else {
                 found.push_back(QString::fromUcs4(&c, 1));
                 cursor.removeSelectedText();
+                removed += length;
             }
         }
+        const QString lineReason = RepairForbiddenLines(cursor, editing, end - removed);
         if (editing) cursor.endEditBlock();
         repairing_ = false;
         QString refused;
         for (auto it = found.rbegin(); it != found.rend(); ++it) NoteRefused(refused, *it);
-        if (!refused.isEmpty()) ShowRefusal(platform_, memo_, RefusalMessage(refused));
+        QStringList reasons;
+        if (!refused.isEmpty()) reasons << RefusalMessage(refused);
+        if (!lineReason.isEmpty()) reasons << lineReason;
+        if (!reasons.isEmpty()) ShowRefusal(platform_, memo_, reasons.join('\n'));
+    }
+
+    // The lines from begin_ to end that equal the forbidden line lose their last character. Returns the
+    // reason when one did.
+    QString RepairForbiddenLines(QTextCursor& cursor, bool& editing, int end) {
+        if (!forbidden_) return {};
+        const ForbiddenLine rule = forbidden_();
+        if (rule.line.isEmpty()) return {};
+        QTextDocument* doc = memo_.document();
+        bool repaired = false;
+        const QTextBlock last = doc->findBlock(std::max(end, begin_));
+        for (QTextBlock b = doc->findBlock(begin_); b.isValid(); b = b.next()) {
+            if (b.text() == rule.line) {
+                if (!editing) {
+                    cursor.joinPreviousEditBlock();
+                    editing = true;
+                }
+                const int lineEnd = b.position() + b.length() - 1;
+                cursor.setPosition(lineEnd - 1);
+                cursor.setPosition(lineEnd, QTextCursor::KeepAnchor);
+                cursor.removeSelectedText();
+                repaired = true;
+            }
+            if (b == last) break;
+        }
+        return repaired ? rule.reason : QString();
     }
 
     QPlainTextEdit& memo_;
     Platform& platform_;
     InputKind kind_;
+    std::function<ForbiddenLine()> forbidden_;
     bool changed_ = false, repairing_ = false;
     int begin_ = 0, end_ = 0;
 };
@@ -263,8 +297,8 @@ private:
 
 }  // namespace
 
-void FilterFileText(QPlainTextEdit& memo, Platform& platform) {
-    FilterInput(memo, platform, InputKind::Lines);
+void FilterFileText(QPlainTextEdit& memo, Platform& platform, std::function<ForbiddenLine()> forbidden) {
+    new MemoFilter(memo, platform, InputKind::Lines, std::move(forbidden));
     new TabMovesFocus(memo);
 }
 

@@ -101,7 +101,7 @@ TEST_F(Fktscore, WritesOneLineAFileInArgumentOrderInBothForms) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, Expected(files, false));
-    EXPECT_TRUE(run.out.starts_with(hu("Kiss \"Öcsi\" Ödön;60;45;51;"))) << run.out;
+    EXPECT_TRUE(run.out.starts_with(hu("Kiss 'Öcsi' Ödön;60;45;51;"))) << run.out;
 
     std::vector<std::string> args{"--json"};
     args.insert(args.end(), files.begin(), files.end());
@@ -450,7 +450,7 @@ TEST_F(Fktscore, NamesDoNotActOnTheReader) {
     std::ofstream(file, std::ios::binary) << bytes;
     Outcome run = Score({file});
     EXPECT_EQ(run.status, 0);
-    EXPECT_TRUE(run.out.starts_with("'=HYPERLINK(\"http://x\")?[2J;'@SUM(1)?;60;45;")) << run.out;
+    EXPECT_TRUE(run.out.starts_with("'=HYPERLINK('http://x')?[2J,@SUM(1)?;60;45;")) << run.out;
     for (std::size_t i = 0; i + 2 < run.out.size(); ++i)
         EXPECT_GE(static_cast<unsigned char>(run.out[i]), 0x20);
     run = Score({"--json", file});

@@ -95,7 +95,7 @@ TEST(Scorer, WorkedExampleInBothForms) {
 
     std::string line;
     AppendExportLine(line, scorer);
-    EXPECT_EQ(line, hu("Kiss \"Öcsi\" Ödön;60;45;51;59;62;47;54;53;44;50;56;50;49;56;50;66;43;44;16;\r\n"));
+    EXPECT_EQ(line, hu("Kiss 'Öcsi' Ödön;60;45;51;59;62;47;54;53;44;50;56;50;49;56;50;66;43;44;16;\r\n"));
 
     // Pictures 13 and 15 each hold one of the key's codes beside another mark; picture 21 only "(EV)",
     // which its key EV does not reward.

@@ -19,6 +19,8 @@
 #include "backup/backup_drive.h"
 #include "backup/backup_reader.h"
 #include "backup/restore.h"
+#include "model/paths.h"
+#include "platform/leftovers.h"
 
 extern char** environ;
 
@@ -120,7 +122,8 @@ TEST_F(BackupKill, AKilledBackupLeavesThePreviousOneOrAWholeOneUnderTheTargetNam
             ++replaced;
         }
     }
-    RunWhole(*source_, args);  // removes what the killed runs left beside the target
+    platform::removeLeftovers(*source_,
+                              paths::InstallRoot);  // the next start: what the killed runs left goes
     EXPECT_EQ(test::TreeSnapshot(out.root()).size(), 1u);
     std::printf("%d kills of a %lld ms backup: the previous backup kept %d times, a whole new one %d times\n",
                 kKills, static_cast<long long>(whole.count() / 1000), kept, replaced);

@@ -393,13 +393,45 @@ TEST(ExaminationFile, EveryWrittenExaminationReadsBack) {
                 EXPECT_EQ(file.marks[p - 1][c], grid.cell(MarkColumn::OD + c, p)) << "round " << round;
         EXPECT_EQ(file.answers, answers) << "round " << round;
         EXPECT_TRUE(file.unusualPictures.empty()) << "round " << round;  // mark entry writes only usual rows
-
-        // An answer that holds its own closing line loses its rest, as the blocks are read, but the file
-        // still reads.
-        Answers own = answers;
-        own[pick(kPictureCount)].push_back("[/" + std::to_string(1 + pick(kPictureCount)) + "]");
-        EXPECT_TRUE(ParseExaminationFile(FormatExaminationFile(personal, grid, own)).has_value());
     }
+}
+
+// An answer line equal to its own block's closing line would end the answer early when read ("elso sor /
+// [/2] / harmadik sor" came back as "elso sor"; "[/3]" then "[4]" moved the rest of answer 3 into picture 4):
+// it is refused, naming the picture, and nothing is written. Any other tag in an answer is text.
+TEST(ExaminationFile, AnAnswerLineThatWouldCloseItsBlockIsNeverWritten) {
+    test::TempDrive t;
+    for (int p = 1; p <= kPictureCount; ++p) t.put(paths::AnswerFile(p), "");
+    const std::string path = "c:\\kelmar\\fkt\\archivum\\ABC.fkt";
+    t.put(path, "old\r\n");
+    struct Case {
+        int picture;
+        std::string answer;
+    } refused[] = {
+        {2, "elso sor\r\n[/2]\r\nharmadik sor\r\n"},
+        {3, "3 sor\r\n[/3]\r\n[4]\r\nlopott\r\n"},
+        {1, "[/1]"},
+        {24, "utolso\r\n[/24]\r\n"},
+    };
+    for (const Case& c : refused) {
+        t.put(paths::AnswerFile(c.picture), c.answer);
+        try {
+            WriteExaminationFile(t, path, PersonalData(), MarkingGrid());
+            ADD_FAILURE() << "written: picture " << c.picture;
+        } catch (const UnwritableExaminationLine& e) {
+            EXPECT_NE(std::string(e.what()).find(hu("a(z) ") + std::to_string(c.picture) + hu(". kép")),
+                      std::string::npos)
+                << e.what();
+            EXPECT_NE(std::string(e.what()).find(AnswerClosingLine(c.picture)), std::string::npos);
+        }
+        EXPECT_EQ(t.get(path), "old\r\n");
+        t.put(paths::AnswerFile(c.picture), "");
+    }
+
+    Answers kept;
+    kept[1] = {"[/1]", "[/3]", "[2]", "[3]", " [/2]", "[/2] ", "[/02]"};
+    kept[23] = {"[/23]", "[24]"};
+    EXPECT_EQ(Parsed(FormatExaminationFile(PersonalData(), MarkingGrid(), kept)).answers, kept);
 }
 
 TEST(ExaminationFile, ALineBreakInAnyTextIsNeverWritten) {
