@@ -2,6 +2,7 @@
 
 #include <QPlainTextEdit>
 
+#include "archive/archivum.h"
 #include "marking/answer_set.h"
 #include "marking/exam_file.h"
 #include "marking/jelol.h"
@@ -160,6 +161,7 @@ bool SaveExamination(WindowSet& ws) {
     ws.valasz->SavePendingEdit();
     WriteExaminationFile(ws.drive, *path, ws.state.personal, ws.state.marks);
     MarkUnmodified(ws);
+    ExaminationSaved(ws, *path);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "archive/archivum.h"
 #include "marking/export.h"
 #include "marking/info.h"
 #include "marking/instruk.h"
@@ -84,6 +85,7 @@ Tfomenu::Tfomenu(WindowSet& ws)
     addSeparator(nn1, "N3");
     Betlt1 = addItem(nn1, "Betlt1", "Megnyitás", &Tfomenu::Betlt1Click);
     Betlt1->setEnabled(false);
+    Archivum1 = addItem(nn1, "Archivum1", "Archívum", &Tfomenu::Archivum1Click);
     addSeparator(nn1, "N1");
     Ablakkonfigurcimentse1 = addItem(nn1, "Ablakkonfigurcimentse1", "Ablakkonfiguráció mentése",
                                      &Tfomenu::Ablakkonfigurcimentse1Click);
@@ -209,6 +211,10 @@ void Tfomenu::MentsEXCELhez1Click() {
 
 void Tfomenu::Betlt1Click() {
     OpenExamination(ws_);
+}
+
+void Tfomenu::Archivum1Click() {
+    present(ws_.Archivum.get());
 }
 
 void Tfomenu::Ablakkonfigurcimentse1Click() {

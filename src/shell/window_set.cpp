@@ -1,5 +1,6 @@
 #include "shell/window_set.h"
 
+#include "archive/archivum.h"
 #include "marking/answer_set.h"
 #include "marking/info.h"
 #include "marking/instruk.h"
@@ -51,6 +52,7 @@ WindowSet::WindowSet(ui::Platform& platform_, const platform::Drive& drive_,
     KepForm = std::make_unique<TKepForm>(*this);
     AboutForm = std::make_unique<TAboutForm>(*this);
     PwForm = std::make_unique<TPwForm>(*this);
+    Archivum = std::make_unique<TArchivum>(*this);
 }
 
 WindowSet::~WindowSet() = default;
@@ -63,7 +65,8 @@ std::vector<ui::Form*> WindowSet::windows() const {
     return {fomenu.get(),   valasz.get(),      Jeloles.get(),  InfoKeret.get(), Peldatar.get(),
             SzemAd.get(),   HelpAblak.get(),   VV_lista.get(), Kalend.get(),    Rovid_inf.get(),
             Eredm.get(),    Minos_elemz.get(), FKTjkv.get(),   Notesz.get(),    vv_instr.get(),
-            JelCsere.get(), KevesValasz.get(), KepForm.get(),  AboutForm.get(), PwForm.get()};
+            JelCsere.get(), KevesValasz.get(), KepForm.get(),  AboutForm.get(), PwForm.get(),
+            Archivum.get()};
 }
 
 }  // namespace fkt

@@ -41,12 +41,14 @@ class TKevesValasz;
 class TKepForm;
 class TAboutForm;
 class TPwForm;
+class TArchivum;
 
 class WindowSet {
 public:
-    // Creates the twenty windows, running each one's creation step. Throws when a creation step meets a
-    // file it cannot do without (the GCR key). afterMainWindow, when given, runs once the main window exists
-    // and before the others are made (start-up shows the locked main window there).
+    // Creates the windows (the twenty of the program, then the archive window), running each one's creation
+    // step. Throws when a creation step meets a file it cannot do without (the GCR key). afterMainWindow,
+    // when given, runs once the main window exists and before the others are made (start-up shows the
+    // locked main window there).
     WindowSet(ui::Platform& platform, const platform::Drive& drive, std::vector<std::string> commandLine,
               const std::function<void(WindowSet&)>& afterMainWindow = {});
     ~WindowSet();
@@ -55,7 +57,7 @@ public:
 
     // The owner of the floating windows and dialogs: the main window.
     QWidget* owner() const;
-    // The twenty windows in the order of their creation.
+    // The windows in the order of their creation.
     std::vector<ui::Form*> windows() const;
 
     ui::Platform& platform;
@@ -85,6 +87,7 @@ public:
     std::unique_ptr<TKepForm> KepForm;
     std::unique_ptr<TAboutForm> AboutForm;
     std::unique_ptr<TPwForm> PwForm;
+    std::unique_ptr<TArchivum> Archivum;  // the archive window, made last
 };
 
 }  // namespace fkt

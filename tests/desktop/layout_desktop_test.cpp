@@ -2,6 +2,7 @@
 // every window back exactly there, however often the arrangements are chosen and saved.
 #include <QWidget>
 
+#include "archive/archivum.h"
 #include "desktop/desktop.h"
 #include "marking/info.h"
 #include "marking/instruk.h"
@@ -47,9 +48,15 @@ TEST_P(LayoutDesktopTest, SaveApplySaveKeepsEveryNumberAndEveryWindowWhereTheFil
         chooseMenu("Vizsglat1", GetParam().item);
     }
     const auto lines = ParseLayout(platform::readLines(drive.drive(), file));
-    const QWidget* windows[] = {nullptr,           nullptr,           ws->InfoKeret.get(),
-                                ws->Jeloles.get(), ws->KepForm.get(), ws->Peldatar.get(),
-                                ws->valasz.get(),  ws->vv_instr.get()};
+    const QWidget* windows[kLayoutKeys.size()] = {nullptr,
+                                                  nullptr,
+                                                  ws->InfoKeret.get(),
+                                                  ws->Jeloles.get(),
+                                                  ws->KepForm.get(),
+                                                  ws->Peldatar.get(),
+                                                  ws->valasz.get(),
+                                                  ws->vv_instr.get(),
+                                                  ws->Archivum.get()};
     for (const LayoutLine& line : lines) {
         const QWidget* w = windows[line.window];
         if (!w || !w->isVisible()) continue;
