@@ -236,4 +236,8 @@ void QtPlatform::runModal(Form& form) {
     form.setWindowModality(Qt::NonModal);
 }
 
+void QtPlatform::quit() {
+    QApplication::exit(0);  // not quit(): that would ask every window to close again
+}
+
 }  // namespace fkt::ui

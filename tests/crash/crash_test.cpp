@@ -177,7 +177,7 @@ TEST(CrashTest, AKilledExaminationIsRestoredAsTheJournalPromised) {
         {
             WindowSet ws(platform, drive.drive(), {});
             crash::StartAndUnlock(ws);
-            EXPECT_EQ(ws.state.journal.modified(), journal);
+            EXPECT_EQ(ws.exam.modified(), journal);
             restored = crash::Snapshot(ws);
         }
         EXPECT_TRUE(platform.messages.empty()) << platform.messages.front();

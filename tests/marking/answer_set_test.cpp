@@ -46,14 +46,14 @@ TEST(AnswerSet, ReplacesAllTwentyFourAndKeepsEverythingElse) {
     PutSet(t, kWork, "A");
     t.put(kWork + "\\megjegyzes.txt", "marad");
     t.put(kWork + "\\alb\\belso.txt", "ez is");
-    ReplaceAnswers(t, SubjectSet("B"));
+    EXPECT_FALSE(ReplaceAnswers(t, SubjectSet("B")));  // no failure to say
     EXPECT_EQ(SubjectOfWorkFolder(t), "B");
     EXPECT_EQ(t.get(kWork + "\\megjegyzes.txt"), "marad");
     EXPECT_EQ(t.get(kWork + "\\alb\\belso.txt"), "ez is");
     EXPECT_FALSE(fs::exists(t.drive().hostPath(AnswerStagingFolder)));
     EXPECT_FALSE(fs::exists(t.drive().hostPath(AnswerRetiredFolder)));
 
-    ReplaceAnswers(t, Answers{});  // "Új vizsgálat"
+    EXPECT_FALSE(ReplaceAnswers(t, Answers{}));  // "Új vizsgálat"
     for (int n = 1; n <= kPictureCount; ++n) EXPECT_EQ(t.get(paths::AnswerFile(n)), "") << n;
 }
 
@@ -61,7 +61,7 @@ TEST(AnswerSet, AMissingWorkFolderIsAFileErrorAndCreatesNothing) {
     test::TempDrive t;
     fs::remove_all(t.root() / "kelmar" / "fkt" / "aktualis");
     try {
-        ReplaceAnswers(t, SubjectSet("B"));
+        (void)ReplaceAnswers(t, SubjectSet("B"));
         FAIL() << "no error";
     } catch (const platform::FileError& e) {
         EXPECT_EQ(e.path(), paths::WorkFolder);

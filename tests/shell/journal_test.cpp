@@ -89,13 +89,14 @@ TEST(Journal, TheNewestWholeSlotIsOffered) {
 
 TEST(Journal, TheFlagAndTheFilesFollowTheChanges) {
     test::TempDrive t;
-    JournalRecord r = Full();
-    const std::string baseline = FormatJournal(r);
+    JournalRecord baseline = Full();
+    baseline.answer.reset();
     t.put(JournalFiles[0], "egy el\xF5z\xF5 fut\xE1s napl\xF3ja");
 
     ExaminationJournal j;
+    JournalRecord r = baseline;
     r.personal.name = "M\xE1s";
-    j.changed(t, FormatJournal(r));  // before start: the old journal waits for its question
+    j.changed(t, r);  // before start: the old journal waits for its question
     j.clean(t, baseline);
     j.close(t);
     EXPECT_EQ(t.get(JournalFiles[0]), "egy el\xF5z\xF5 fut\xE1s napl\xF3ja");
@@ -104,20 +105,30 @@ TEST(Journal, TheFlagAndTheFilesFollowTheChanges) {
     RemoveJournal(t);
     j.start(baseline);
     j.changed(t, baseline);  // a field set to what it held
+    JournalRecord elsewhere = baseline;
+    elsewhere.picture = 3;
+    j.changed(t, elsewhere);  // another picture, nothing typed on it: no change
     EXPECT_FALSE(j.modified());
     EXPECT_FALSE(JournalPresent(t));
-    j.changed(t, FormatJournal(r));
+    j.changed(t, r);
     EXPECT_TRUE(j.modified());
     EXPECT_EQ(Offered(t), r);
+    JournalRecord moved = r;
+    moved.picture = 17;
+    j.changed(t, moved);  // with unsaved work, the journal follows the picture, so a restore returns to it
+    EXPECT_EQ(Offered(t), moved);
     j.changed(t, baseline);  // changed back: still unsaved work, and the journal says so
     EXPECT_TRUE(j.modified());
-    EXPECT_EQ(ReadJournal(t)->record, baseline);
+    EXPECT_EQ(ReadJournal(t)->record, FormatJournal(baseline));
     EXPECT_TRUE(t.has(JournalFiles[0]) && t.has(JournalFiles[1]));
 
     j.clean(t, baseline);  // saved
     EXPECT_FALSE(j.modified());
     EXPECT_FALSE(JournalPresent(t));
-    j.changed(t, FormatJournal(r));
+    JournalRecord typed = baseline;
+    typed.answer = "";  // an answer deleted and not yet saved is a change
+    j.changed(t, typed);
+    EXPECT_TRUE(j.modified());
     j.close(t);  // a clean exit
     EXPECT_FALSE(JournalPresent(t));
 }
@@ -125,10 +136,13 @@ TEST(Journal, TheFlagAndTheFilesFollowTheChanges) {
 TEST(Journal, AFailedWriteIsReportedOnceAndKeepsTheFlag) {
     test::TempDrive t(false);  // no c:\\kelmar\\fkt\\ to write into
     ExaminationJournal j;
-    j.start("");
-    EXPECT_THROW(j.changed(t, "a"), platform::FileError);
+    j.start({});
+    JournalRecord a, b;
+    a.personal.name = "a";
+    b.personal.name = "b";
+    EXPECT_THROW(j.changed(t, a), platform::FileError);
     EXPECT_TRUE(j.modified());
-    EXPECT_NO_THROW(j.changed(t, "b"));  // the same failure again is not said again
+    EXPECT_NO_THROW(j.changed(t, b));  // the same failure again is not said again
 }
 
 }  // namespace

@@ -102,12 +102,12 @@ protected:
         test::writeSmallInstallation(drive);
         ws = std::make_unique<WindowSet>(platform, drive.drive(), std::vector<std::string>{});
         ReadPasswordInForce(*ws);
-        platform.setMainWindow(ws->fomenu.get());
-        ws->state.personal.name = hu("Kovács Éva");
+        platform.setMainWindow(ws->fomenu);
+        ws->exam.personal().name = hu("Kovács Éva");
         const MarkingGrid marks = test::WorkedExample();
         for (int p = 1; p <= kPictureCount; ++p)
             for (int c = MarkColumn::OD; c <= MarkColumn::NP; ++c)
-                ws->state.marks.setCell(c, p, marks.cell(c, p));
+                ws->exam.marks().setCell(c, p, marks.cell(c, p));
         // Three lines an answer: the protocol runs over more than one page.
         for (int n = 1; n <= kPictureCount; ++n)
             drive.put(paths::AnswerFile(n),
