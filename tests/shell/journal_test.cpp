@@ -1,6 +1,15 @@
 #include "shell/journal.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
 
 #include "platform/file_error.h"
 #include "support/temp_drive.h"
@@ -85,6 +94,92 @@ TEST(Journal, TheNewestWholeSlotIsOffered) {
     t.put(JournalFiles[1], "y");
     EXPECT_TRUE(JournalPresent(t));
     EXPECT_FALSE(ReadJournal(t));
+}
+
+// Runs work in a child process; true when it ended well within the time. A child that hangs is killed.
+bool EndsWellWithin(std::chrono::seconds limit, const std::function<void()>& work) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        try {
+            work();
+        } catch (...) {
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Whatever has a slot's name, the journal is written into a regular file of its own: a FIFO never makes a
+// keystroke wait, and a link never carries the client's data to where it points.
+TEST(Journal, ASlotIsWrittenOnlyIntoARegularFileOfItsOwn) {
+    const JournalRecord r = Full();
+    const std::string outsideText = "egy m\xE1sik f\xE1jl";
+    struct Case {
+        const char* name;
+        std::function<void(const test::TempDrive&, const std::filesystem::path& outside)> arrange;
+    } cases[] = {
+        {"a FIFO in place of the slot",
+         [](const test::TempDrive& t, const std::filesystem::path&) {
+             ASSERT_EQ(::mkfifo(t.drive().hostPath(JournalFiles[0]).c_str(), 0600), 0);
+         }},
+        {"a link in place of the slot",
+         [](const test::TempDrive& t, const std::filesystem::path& outside) {
+             std::filesystem::create_symlink(outside, t.drive().hostPath(JournalFiles[0]));
+         }},
+        {"a link where a new slot is made",
+         [](const test::TempDrive& t, const std::filesystem::path& outside) {
+             std::filesystem::create_symlink(outside, t.drive().hostPath(JournalFiles[0]).string() + ".uj");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDrive t;
+        const std::filesystem::path outside = t.root() / "kivul.txt";
+        t.put("c:\\kivul.txt", outsideText);
+        c.arrange(t, outside);
+        ExaminationJournal j;
+        j.start({});
+        EXPECT_TRUE(EndsWellWithin(std::chrono::seconds(5), [&] { j.changed(t, r); })) << "hung or failed";
+        EXPECT_EQ(t.get("c:\\kivul.txt"), outsideText);
+        EXPECT_TRUE(std::filesystem::is_regular_file(
+            std::filesystem::symlink_status(t.drive().hostPath(JournalFiles[0]))));
+        EXPECT_EQ(Offered(t), r);
+    }
+    // Read back, a slot that is no regular file holds no record, and the other slot's record is offered.
+    test::TempDrive t;
+    WriteJournalSlot(t, {1, 4, FormatJournal(r)});
+    ASSERT_EQ(::mkfifo(t.drive().hostPath(JournalFiles[0]).c_str(), 0600), 0);
+    EXPECT_TRUE(EndsWellWithin(std::chrono::seconds(5), [&] {
+        if (Offered(t) != r) throw std::runtime_error("not offered");
+    }));
+    EXPECT_TRUE(JournalPresent(t));
+}
+
+TEST(Journal, ASetAsideJournalIsKeptForABoundedTime) {
+    test::TempDrive t;
+    const std::string old = JournalFiles[0] + DamagedJournalSuffix,
+                      recent = JournalFiles[1] + DamagedJournalSuffix;
+    t.put(old, "r\xE9gi");
+    t.put(recent, "friss");
+    const auto now = std::filesystem::file_time_type::clock::now();
+    std::filesystem::last_write_time(t.drive().hostPath(old),
+                                     now - DamagedJournalKeptFor - std::chrono::hours(1));
+    std::filesystem::last_write_time(t.drive().hostPath(recent),
+                                     now - DamagedJournalKeptFor + std::chrono::hours(1));
+    RemoveOldDamagedJournals(t, now);
+    EXPECT_FALSE(t.has(old));
+    EXPECT_EQ(t.get(recent), "friss");
 }
 
 TEST(Journal, TheFlagAndTheFilesFollowTheChanges) {

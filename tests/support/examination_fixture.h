@@ -1,0 +1,59 @@
+#pragma once
+// The examination without windows, on a temporary drive with 24 empty answer files, journalling from the
+// start (the password typed, no journal to offer).
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "marking/exam_file.h"
+#include "model/paths.h"
+#include "platform/text_file.h"
+#include "shell/examination.h"
+#include "support/fake_examination_view.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_drive.h"
+
+namespace fkt::test {
+
+inline const std::string kArchive = "c:\\kelmar\\fkt\\archivum";
+
+class ExaminationTest : public ::testing::Test {
+protected:
+    ExaminationTest() {
+        for (int n = 1; n <= kPictureCount; ++n) platform::writeFile(drive, paths::AnswerFile(n), {});
+        exam.offerRestore();
+    }
+
+    // An examination file of the subject: name "<subject> neve", KE on picture 24, answers "<subject> N".
+    void putSubject(const std::string& path, const std::string& subject) const {
+        PersonalData p;
+        p.name = subject + " neve";
+        p.sex = Sex::Female;
+        MarkingGrid marks;
+        marks.setCell(MarkColumn::NP, 24, "KE");
+        Answers answers;
+        for (int n = 1; n <= kPictureCount; ++n) answers[n - 1] = {subject + " " + std::to_string(n)};
+        drive.put(path, FormatExaminationFile(p, marks, answers));
+    }
+    // The subject all 24 answer files belong to; "" when they are not one subject's.
+    std::string subjectOfAnswers() const {
+        std::string subject;
+        for (int n = 1; n <= kPictureCount; ++n) {
+            const std::string bytes = drive.has(paths::AnswerFile(n)) ? drive.get(paths::AnswerFile(n)) : "";
+            const std::string tail = " " + std::to_string(n) + "\r\n";
+            if (!bytes.ends_with(tail)) return "";
+            const std::string s = bytes.substr(0, bytes.size() - tail.size());
+            if (n > 1 && s != subject) return "";
+            subject = s;
+        }
+        return subject;
+    }
+
+    TempDrive drive;
+    ScriptedDialogs<Dialogs> dialogs;
+    FakeExaminationView view{drive};
+    Examination exam{drive, dialogs, view};
+};
+
+}  // namespace fkt::test
