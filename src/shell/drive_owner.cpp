@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <filesystem>
 
+#include "model/paths.h"
 #include "platform/cp1250.h"
 #include "shell/fo_menu.h"
 #include "ui/platform.h"
@@ -146,6 +147,28 @@ HandOver HandToOwner(const platform::Drive& drive, const std::vector<std::string
         if (left() == 0) return HandOver::NoAnswer;
         QThread::msleep(100);
     }
+}
+
+std::optional<HandOver> HandOverIfOwned(const platform::Drive& drive,
+                                        const std::vector<std::string>& commandLine) {
+    try {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(drive.hostPath(paths::InstallRoot), ec) ||
+            platform::DriveLock::tryAcquire(drive))
+            return std::nullopt;
+    } catch (const std::exception&) {
+        return std::nullopt;  // the start that goes on finds the fault and says it
+    }
+    const HandOver result = HandToOwner(drive, commandLine);
+    if (result == HandOver::NoOwner) return std::nullopt;
+    return result;
+}
+
+void SayOwnerDoesNotAnswer(ui::Platform& platform, const platform::Drive& drive) {
+    platform.message(
+        hu("Az FKT már fut ezen a meghajtón (") + platform::utf8ToCp1250(drive.root().string()) +
+        hu("), de nem válaszol. Váltson át a futó programra, vagy várjon egy kicsit, és próbálja "
+           "újra."));
 }
 
 std::unique_ptr<DriveOwner> TakeDriveOrHandOver(ui::Platform& platform, const platform::Drive& drive,

@@ -8,6 +8,7 @@
 #include <QString>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,15 @@ private:
 enum class HandOver { Delivered, NoOwner, NoAnswer };
 HandOver HandToOwner(const platform::Drive& drive, const std::vector<std::string>& commandLine,
                      std::chrono::milliseconds patience = kHandOverPatience);
+
+// A later start's quick way, before it makes anything of its own (no application object, no connection to
+// the desktop): when another program holds the drive, the command line goes to it. Nothing when the drive
+// has no owner (or no installation tree yet).
+std::optional<HandOver> HandOverIfOwned(const platform::Drive& drive,
+                                        const std::vector<std::string>& commandLine);
+
+// The owner took nothing: says so.
+void SayOwnerDoesNotAnswer(ui::Platform& platform, const platform::Drive& drive);
 
 // At start: the drive's owner, when this program becomes it. Otherwise the command line went to the owner
 // (status 0) or the owner did not answer, or the lock could not be taken, and the user was told why (status

@@ -96,12 +96,20 @@ std::unique_ptr<WindowSet> StartFkt(ui::QtPlatform& platform, const platform::Dr
 }
 
 int RunFkt(int argc, char** argv) {
+    const platform::Drive drive(platform::Drive::defaultRoot());
+    std::vector<std::string> commandLine = CommandLine(argc, argv, drive);
+    // A later start on a drive in use is over at once: a double click on a file opens it in the program
+    // that runs, and nothing of this one ever shows.
+    const std::optional<HandOver> handedOver = HandOverIfOwned(drive, commandLine);
+    if (handedOver == HandOver::Delivered) return 0;
     QApplication app(argc, argv);
     SetUpApplication();
-    const platform::Drive drive(platform::Drive::defaultRoot());
     ui::QtPlatform platform(drive);
+    if (handedOver == HandOver::NoAnswer) {
+        SayOwnerDoesNotAnswer(platform, drive);
+        return 1;
+    }
     if (!PrepareDrive(platform, drive)) return 1;
-    std::vector<std::string> commandLine = CommandLine(argc, argv, drive);
     int status = 0;
     const std::unique_ptr<DriveOwner> owner = TakeDriveOrHandOver(platform, drive, commandLine, status);
     if (!owner) return status;  // a later start: the program that owns the drive took the command line
