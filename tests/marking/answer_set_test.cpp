@@ -112,7 +112,9 @@ TEST(AnswerSet, RecoveryLeavesOneWholeSetAfterACrashAtAnyStep) {
         EXPECT_EQ(SubjectOfWorkFolder(t), c.subject);
         EXPECT_FALSE(fs::exists(t.drive().hostPath(staging)));
         EXPECT_FALSE(fs::exists(t.drive().hostPath(retired)));
-        if (c.exchanged) EXPECT_EQ(t.get(kWork + "\\sajat.txt"), "a felhaszn\xE1l\xF3 f\xE1jlja");
+        if (c.exchanged) {
+            EXPECT_EQ(t.get(kWork + "\\sajat.txt"), "a felhaszn\xE1l\xF3 f\xE1jlja");
+        }
         RecoverAnswers(t);  // nothing left to do
         EXPECT_EQ(SubjectOfWorkFolder(t), c.subject);
     }

@@ -1,3 +1,6 @@
+// The examination through its windows: the commands from the menus, the modified flag as the examiner
+// makes it, and the journal across a crash.
+#include "shell/exam_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -159,7 +162,9 @@ TEST_F(CurrentExaminationTest, TheProposedNameFollowsItsFourEvents) {
 
 TEST_F(CurrentExaminationTest, SavingOverAnExistingFileAsksFirst) {
     const std::string old = kArchive + "\\REGI.fkt", other = kArchive + "\\UJ.fkt";
-    drive.put(old, "a kor\xE1bbi vizsg\xE1lat");
+    drive.put(old,
+              "a kor\xE1"
+              "bbi vizsg\xE1lat");
     ws->exam.personal().name = "\xDAj alany";
     const std::string question = hu("A(z) ") + old + hu(" fájl már létezik.\nFelülírja?");
 
@@ -170,14 +175,18 @@ TEST_F(CurrentExaminationTest, SavingOverAnExistingFileAsksFirst) {
     EXPECT_EQ(platform.callsStartingWith("question"), std::vector<std::string>{"question: " + question});
     ASSERT_EQ(platform.dialogs.size(), 2u);
     EXPECT_EQ(platform.dialogs[1].fileName, old);
-    EXPECT_EQ(drive.get(old), "a kor\xE1bbi vizsg\xE1lat");
+    EXPECT_EQ(drive.get(old),
+              "a kor\xE1"
+              "bbi vizsg\xE1lat");
     EXPECT_EQ(LoadExaminationFile(drive, other).personal.name, "\xDAj alany");
 
     // "Nem" and then cancelling: nothing written; "Igen": replaced.
     platform.fileChoices = {old, std::nullopt, old};
     platform.answers = {false, true};
     EXPECT_FALSE(ws->exam.save());
-    EXPECT_EQ(drive.get(old), "a kor\xE1bbi vizsg\xE1lat");
+    EXPECT_EQ(drive.get(old),
+              "a kor\xE1"
+              "bbi vizsg\xE1lat");
     EXPECT_EQ(ws->exam.CurrentExamFile(), other);
     EXPECT_TRUE(ws->exam.save());
     EXPECT_EQ(LoadExaminationFile(drive, old).personal.name, "\xDAj alany");
@@ -266,7 +275,9 @@ TEST_P(ModifiedFlagTest, NewAndOpenAskBeforeTheyReplaceUnsavedWork) {
     for (int p = 1; p <= kPictureCount; ++p)
         for (int c = 0; c < 4; ++c) EXPECT_EQ(file.marks[p - 1][c], changed.marks[p - 1][c]);
     EXPECT_EQ(file.personal.name, changed.personal.name);
-    if (changed.answer) EXPECT_EQ(file.answers[4], platform::splitLines(*changed.answer));
+    if (changed.answer) {
+        EXPECT_EQ(file.answers[4], platform::splitLines(*changed.answer));
+    }
     EXPECT_FALSE(ws->exam.modified());
     EXPECT_EQ(ws->exam.personal().name, "");
 
@@ -330,7 +341,9 @@ TEST_F(RecoveryTest, AfterACrashTheUnsavedExaminationIsOfferedBack) {
 }
 
 TEST_F(RecoveryTest, ARestoredExaminationIsNotReplacedByTheStartCommandUnasked) {
-    WriteExaminationFile(drive, kArchive + "\\MASIK.fkt", {"M\xE1sik"}, MarkingGrid{});
+    PersonalData other;
+    other.name = "M\xE1sik";
+    WriteExaminationFile(drive, kArchive + "\\MASIK.fkt", other, MarkingGrid{});
     work();
     crashAndStart({"_tan", kArchive + "\\MASIK.fkt"});
     platform.answers = {true};
