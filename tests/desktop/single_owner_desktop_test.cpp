@@ -4,7 +4,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -74,21 +76,19 @@ public:
         exec_ = start;
     }
 
-    // A double click on the file.
+    // A double click on the file. Returns at once: what it brings up is answered by the steps of a Script.
     void open(const fs::path& file) {
-        QProcess gio;
+        auto& gio = *launchers_.emplace_back(std::make_unique<QProcess>());
         gio.setProcessEnvironment(env_);
         // As from a file manager, the program gets output that outlives the launcher (gio's own pipes end
         // with gio).
         gio.setStandardOutputFile(QProcess::nullDevice());
         gio.setStandardErrorFile(QProcess::nullDevice());
-        if (QFile::exists("/usr/bin/gio")) {
+        if (QFile::exists("/usr/bin/gio"))
             gio.start("gio", {"open", host(file)});
-        } else {  // the entry's Exec line by hand
+        else  // the entry's Exec line by hand
             gio.start(host(exec_), {"_tan", host(file)});
-        }
-        ASSERT_TRUE(gio.waitForStarted(5000));
-        waitUntil([&] { return gio.state() == QProcess::NotRunning; }, 10000);
+        EXPECT_TRUE(gio.waitForStarted(5000));
     }
     // The process ids of the starts, and the exit statuses of those that have ended, in order.
     std::vector<int> pids() const { return numbers("pids"); }
@@ -105,29 +105,33 @@ private:
     QTemporaryDir dir_;
     QProcessEnvironment env_;
     fs::path exec_;
+    std::vector<std::unique_ptr<QProcess>> launchers_;
 };
 
 // Steps that wait for what the program shows and answer it as a user does. They run from a timer, so also
-// inside the event loop of a dialog the program runs.
+// inside the event loop of a dialog the program runs. A step's act runs once it is shown, and again every
+// second until it is done (by default: until it is no longer shown), as a user clicks again when a click did
+// not take. When the time is up, the dialogs still open are closed, so that the test fails and goes on.
 class Script {
 public:
-    Script& when(std::string what, std::function<bool()> shown, std::function<void()> act) {
-        steps_.push_back({std::move(what), std::move(shown), std::move(act)});
+    Script& when(std::string what, std::function<bool()> shown, std::function<void()> act,
+                 std::function<bool()> done = {}) {
+        if (!done) done = [shown] { return !shown(); };
+        steps_.push_back({std::move(what), std::move(shown), std::move(act), std::move(done)});
         return *this;
     }
-    // Handles events until every step has run; false (naming the step that waits) when the time is up.
     ::testing::AssertionResult run(int ms) {
+        QElapsedTimer clock;
+        clock.start();
         QTimer timer;
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (busy_ || steps_.empty() || !steps_.front().shown()) return;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (busy_) return;
             busy_ = true;
-            Step step = std::move(steps_.front());
-            steps_.pop_front();
-            step.act();
+            tick(clock.elapsed() > ms);
             busy_ = false;
         });
         timer.start(50);
-        if (waitUntil([this] { return steps_.empty() && !busy_; }, ms)) return ::testing::AssertionSuccess();
+        if (waitUntil([this] { return steps_.empty(); }, ms + 10000)) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "still waiting for " << steps_.front().what;
     }
 
@@ -136,8 +140,31 @@ private:
         std::string what;
         std::function<bool()> shown;
         std::function<void()> act;
+        std::function<bool()> done;
     };
+    void tick(bool expired) {
+        if (expired) {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->reject();
+                else
+                    modal->hide();
+            }
+            return;
+        }
+        if (steps_.empty()) return;
+        Step& step = steps_.front();
+        if (acted_.isValid() && step.done()) {
+            steps_.pop_front();
+            acted_.invalidate();
+        } else if (!acted_.isValid() ? step.shown() : acted_.elapsed() > 1000 && step.shown()) {
+            acted_.start();
+            step.act();
+        }
+    }
+
     std::deque<Step> steps_;
+    QElapsedTimer acted_;
     bool busy_ = false;
 };
 
@@ -206,6 +233,21 @@ protected:
     SingleOwnerTest() {
         drive.put(kB, subjectFile(hu("Béla"), "MV", hu("B válasza")));
         drive.put(kC, subjectFile("Cili", "IV", hu("C válasza")));
+        // A dialog that nobody answers (one the steps did not expect) fails the test instead of hanging it.
+        QObject::connect(&watchdog_, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal != watched_) {
+                watched_ = modal;
+                since_.start();
+            } else if (modal && since_.elapsed() > 30000) {
+                ADD_FAILURE() << "a dialog nobody answered: " << modal->windowTitle().toStdString();
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->reject();
+                else
+                    modal->hide();
+            }
+        });
+        watchdog_.start(1000);
     }
     // The program as it starts on a drive nobody owns: it takes the drive, and hands the socket's command
     // lines to its main window. Left locked.
@@ -241,6 +283,9 @@ protected:
     const std::string kC = paths::ArchiveFolder + "\\CILI.fkt";
     std::unique_ptr<DriveOwner> owner;
     Boxes boxes;
+    QTimer watchdog_;
+    QWidget* watched_ = nullptr;
+    QElapsedTimer since_;
 };
 
 TEST_F(SingleOwnerTest, AFileOpenedWhileTheProgramRunsOpensInItAfterTheUnsavedWorkQuestion) {
@@ -299,7 +344,8 @@ TEST_F(SingleOwnerTest, AFileOpenedWhileTheProgramIsLockedOpensAfterThePassword)
 
     Script open;
     open.when(
-            "the locked main window", [] { return true; }, [] { typeWithoutWaiting("123456"); })
+            "the locked main window", [] { return true; }, [] { typeWithoutWaiting("123456"); },
+            [] { return true; })
         .when("the personal-data form with C", formShowing("Cili"), confirmForm());
     ASSERT_TRUE(open.run(20000));
     EXPECT_EQ(ws->exam.marks().cell(MarkColumn::OD, 5), "IV");
