@@ -27,9 +27,11 @@ void ExamWindows::recomputeGcr() {
 }
 
 void ExamWindows::showAnswer(int picture, const std::optional<std::string>& pending) {
-    ws_.valasz->ReloadAnswer();  // first, so that going to the picture has no edit to save
-    if (picture != ws_.state.CurrentPicture)
-        ui::runGuarded(ws_.platform, [&] { GoToPicture(ws_, picture); });  // a missing picture is only said
+    // An answer file that cannot be read, or a missing picture, is said; the command goes on.
+    ui::runGuarded(ws_.platform, [&] {
+        ws_.valasz->ReloadAnswer();  // first, so that going to the picture has no edit to save
+        if (picture != ws_.state.CurrentPicture) GoToPicture(ws_, picture);
+    });
     if (pending) ws_.valasz->Memo1->setPlainText(ui::linesToQt(platform::splitLines(*pending)));
 }
 

@@ -32,7 +32,8 @@ public:
     // The GCR figures are computed afresh from the marks and the sex, and shown.
     virtual void recomputeGcr() = 0;
     // Makes picture the current one and shows its answer as its AnswerFile now holds it, or pending in its
-    // place as an edit not yet saved. An edit the answer window held is dropped, never saved.
+    // place as an edit not yet saved. An edit the answer window held is dropped, never saved. A file that
+    // cannot be read, or a picture that cannot be shown, is said, and nothing is thrown.
     virtual void showAnswer(int picture, const std::optional<std::string>& pending) = 0;
     // The picture being recorded or marked (1..24).
     virtual int currentPicture() const = 0;

@@ -430,7 +430,8 @@ TEST_F(SingleOwnerTest, FiftyStartsAtOnceOnAFreshDriveLeaveOneOwnerAndAWholeTree
 
 // What the program with that process id shows, from its accessibility tree.
 QString shownBy(int pid) {
-    return run("/usr/bin/python3", {QString(FKT_DESKTOP_DIR) + "/atspi_texts.py", QString::number(pid)});
+    return run("/usr/bin/python3",
+               {QString(FKT_DESKTOP_DIR) + "/atspi_walk.py", "--texts", QString::number(pid)});
 }
 
 // The main window of the program with that process id, activated, so that typing goes to it.

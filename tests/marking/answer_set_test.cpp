@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/file_error.h"
+#include "support/subject_answers.h"
 #include "support/temp_drive.h"
 
 namespace fs = std::filesystem;
@@ -24,20 +25,7 @@ void PutSet(const test::TempDrive& t, const std::string& folder, const std::stri
         t.put(folder + "\\" + std::to_string(n) + ".val", subject + " " + std::to_string(n) + "\r\n");
 }
 
-// The subject all 24 files of the WorkFolder belong to; "" when they are not one subject's.
-std::string SubjectOfWorkFolder(const test::TempDrive& t) {
-    std::string subject;
-    for (int n = 1; n <= kPictureCount; ++n) {
-        if (!t.has(paths::AnswerFile(n))) return "";
-        const std::string bytes = t.get(paths::AnswerFile(n));
-        const std::string tail = " " + std::to_string(n) + "\r\n";
-        if (!bytes.ends_with(tail)) return "";
-        const std::string s = bytes.substr(0, bytes.size() - tail.size());
-        if (n > 1 && s != subject) return "";
-        subject = s;
-    }
-    return subject;
-}
+using test::SubjectOfWorkFolder;
 
 const std::string kWork = "c:\\kelmar\\fkt\\aktualis";
 

@@ -12,6 +12,7 @@
 #include "shell/examination.h"
 #include "support/fake_examination_view.h"
 #include "support/scripted_dialogs.h"
+#include "support/subject_answers.h"
 #include "support/temp_drive.h"
 
 namespace fkt::test {
@@ -36,19 +37,7 @@ protected:
         for (int n = 1; n <= kPictureCount; ++n) answers[n - 1] = {subject + " " + std::to_string(n)};
         drive.put(path, FormatExaminationFile(p, marks, answers));
     }
-    // The subject all 24 answer files belong to; "" when they are not one subject's.
-    std::string subjectOfAnswers() const {
-        std::string subject;
-        for (int n = 1; n <= kPictureCount; ++n) {
-            const std::string bytes = drive.has(paths::AnswerFile(n)) ? drive.get(paths::AnswerFile(n)) : "";
-            const std::string tail = " " + std::to_string(n) + "\r\n";
-            if (!bytes.ends_with(tail)) return "";
-            const std::string s = bytes.substr(0, bytes.size() - tail.size());
-            if (n > 1 && s != subject) return "";
-            subject = s;
-        }
-        return subject;
-    }
+    std::string subjectOfAnswers() const { return SubjectOfWorkFolder(drive); }
 
     TempDrive drive;
     ScriptedDialogs<Dialogs> dialogs;
