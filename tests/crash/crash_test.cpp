@@ -168,7 +168,9 @@ TEST(CrashTest, AKilledExaminationIsRestoredAsTheJournalPromised) {
         steps += done;
         const bool journal = JournalPresent(drive);
         journals += journal;
-        if (done > 0) EXPECT_TRUE(journal);
+        if (done > 0) {
+            EXPECT_TRUE(journal);
+        }
 
         // The next start, answering Igen to the restoring.
         test::FakePlatform platform;
