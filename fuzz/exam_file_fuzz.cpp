@@ -1,5 +1,6 @@
-// The examination file reader on any bytes: it never reads past its input, and what it accepts has all 24
-// pictures.
+// The examination file reader on any bytes: it never reads past its input; what it accepts has all 24
+// pictures, each row's MarkLine reads back as that row, and the unusual pictures are exactly the rows that
+// mark entry never writes, in order.
 #include <cstddef>
 #include <cstdint>
 
@@ -10,7 +11,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     if (auto file = fkt::ParseExaminationFile(bytes)) {
         FUZZ_CHECK(file->marks.size() == fkt::kPictureCount);
-        for (const fkt::MarkRow& row : file->marks) fkt::FormatMarkLine(row);
+        std::size_t unusual = 0;
+        for (int p = 1; p <= fkt::kPictureCount; ++p) {
+            const fkt::MarkRow& row = file->marks[p - 1];
+            FUZZ_CHECK(fkt::ParseMarkLine(fkt::FormatMarkLine(row)) == row);
+            if (fkt::IsUsualMarkRow(row)) continue;
+            FUZZ_CHECK(unusual < file->unusualPictures.size() && file->unusualPictures[unusual] == p);
+            ++unusual;
+        }
+        FUZZ_CHECK(unusual == file->unusualPictures.size());
+        const auto without = fkt::ParseExaminationFile(bytes, nullptr, fkt::Reading::WithoutAnswers);
+        FUZZ_CHECK(without && without->marks == file->marks && without->personal == file->personal);
     }
     fkt::CodeFromFileName(bytes);
     return 0;

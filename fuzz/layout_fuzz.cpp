@@ -18,7 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(b.height >= 1 && b.height <= 16384 && b.width >= 1 && b.width <= 16384);
         bounds[line.window] = b;
     }
-    const std::vector<fkt::LayoutLine> again = fkt::ParseLayout(fkt::FormatLayout(bounds));
+    const bool shown = fkt::ParseSimilarAnswersShown(fkt::platform::splitLines(bytes)).value_or(false);
+    const fkt::platform::Lines written = fkt::FormatLayout(bounds, shown);
+    FUZZ_CHECK(fkt::ParseSimilarAnswersShown(written) == shown);
+    const std::vector<fkt::LayoutLine> again = fkt::ParseLayout(written);
     FUZZ_CHECK(again.size() == bounds.size());
     for (std::size_t i = 0; i < again.size(); ++i) FUZZ_CHECK(again[i] == (fkt::LayoutLine{i, bounds[i]}));
     return 0;

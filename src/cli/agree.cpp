@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "cli/explain.h"
 #include "platform/cp1250.h"
@@ -45,8 +46,7 @@ std::string Signed(int value) {
 }
 
 std::string RightAligned(const std::string& text, std::size_t width) {
-    std::size_t characters = 0;
-    for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    const std::size_t characters = TextWidth(text);
     return std::string(characters < width ? width - characters : 0, ' ') + text;
 }
 
@@ -86,6 +86,51 @@ Json FileJson(const ScoredFile& f) {
 
 }  // namespace
 
+long MasiDistanceUnits(const std::vector<int>& a, const std::vector<int>& b) {
+    if (a == b) return 0;
+    std::vector<int> shared;
+    std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(shared));
+    if (shared.empty()) return kMasiUnit;
+    const long together = long(a.size() + b.size() - shared.size());
+    const long monotonicity = shared.size() == a.size() || shared.size() == b.size() ? 2 : 1;  // thirds
+    return kMasiUnit - kMasiUnit / (3 * together) * long(shared.size()) * monotonicity;
+}
+
+double MasiDistance(const std::vector<int>& a, const std::vector<int>& b) {
+    return double(MasiDistanceUnits(a, b)) / double(kMasiUnit);
+}
+
+long Agreement::WithinUnits() const {
+    long sum = 0;
+    for (const PictureComparison& p : pictures) sum += MasiDistanceUnits(p.first, p.second);
+    return sum;
+}
+
+long Agreement::BetweenAllUnits() const {
+    std::vector<const std::vector<int>*> values;
+    for (const PictureComparison& p : pictures) values.insert(values.end(), {&p.first, &p.second});
+    long sum = 0;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        for (std::size_t j = i + 1; j < values.size(); ++j) sum += MasiDistanceUnits(*values[i], *values[j]);
+    return sum;
+}
+
+double Agreement::ObservedDisagreement() const {
+    return double(WithinUnits()) / double(long(kPictureCount) * kMasiUnit);
+}
+
+double Agreement::ExpectedDisagreement() const {
+    constexpr long n = 2 * kPictureCount;  // the values
+    return double(2 * BetweenAllUnits()) / double(n * (n - 1) * kMasiUnit);
+}
+
+std::optional<double> Agreement::KrippendorffAlpha() const {
+    // 1 - Do / De = 1 - 47 * within / between, from the exact sums.
+    const long between = BetweenAllUnits();
+    if (between == 0) return std::nullopt;
+    return double(between - (2 * kPictureCount - 1) * WithinUnits()) / double(between);
+}
+
 long Agreement::ExpectedTimesSquare() const {
     const long a = both, b = firstOnly, c = secondOnly, d = neither;
     return (a + b) * (a + c) + (c + d) * (b + d);
@@ -104,7 +149,10 @@ Agreement CompareMarkings(const MarkingGrid& first, const MarkingGrid& second) {
         p.first = CountedCodes(first, picture);
         p.second = CountedCodes(second, picture);
         p.agree = p.first == p.second;
+        p.distance = MasiDistance(p.first, p.second);
+        p.partial = !p.agree && MasiDistanceUnits(p.first, p.second) < kMasiUnit;  // a shared code
         agreement.agreeingPictures += p.agree;
+        agreement.partialPictures += p.partial;
         for (const MarkCode& m : kMarkCodes) {
             const bool inFirst = Holds(p.first, m.number), inSecond = Holds(p.second, m.number);
             CodeAgreement& code = agreement.codes[m.number - 1];
@@ -149,12 +197,18 @@ Json AgreeJson(const ScoredFile& first, const ScoredFile& second) {
     }
     json["AgreeingPictures"] = agreement.agreeingPictures;
     json["PictureAgreement"] = agreement.PictureAgreement();
+    json["PartialPictures"] = agreement.partialPictures;
+    json["PartialPictureAgreement"] = agreement.PartialPictureAgreement();
     json["decisions"] = {{"both", agreement.both},
                          {"firstOnly", agreement.firstOnly},
                          {"secondOnly", agreement.secondOnly},
                          {"neither", agreement.neither}};
     const std::optional<double> kappa = agreement.Kappa();
     json["Kappa"] = kappa ? Json(*kappa) : Json(nullptr);
+    json["Disagreement"] = {{"observed", agreement.ObservedDisagreement()},
+                            {"expected", agreement.ExpectedDisagreement()}};
+    const std::optional<double> alpha = agreement.KrippendorffAlpha();
+    json["KrippendorffAlpha"] = alpha ? Json(*alpha) : Json(nullptr);
     Json& codes = json["codes"] = Json::object();
     for (const MarkCode& m : kMarkCodes) {
         const CodeAgreement& c = agreement.codes[m.number - 1];
@@ -181,20 +235,37 @@ void AppendAgreeText(std::string& out, const ScoredFile& first, const ScoredFile
 
     out +=
         "\nKépenként: a három tényezőoszlop jelei, amelyek a pontozásban számítanak; a zárójeles jel\n"
-        "látszik, de nem számít.\n"
-        "  Kép  Első            Második         Egyezik\n";
+        "látszik, de nem számít.\n";
+    // The columns are as wide as their longest text, which a hand-edited file can make long.
+    std::array<std::string, kPictureCount> firstTexts, secondTexts;
+    std::size_t firstWidth = 16, secondWidth = 16;
+    for (int picture = 1; picture <= kPictureCount; ++picture) {
+        const PictureComparison& p = agreement.pictures[picture - 1];
+        firstTexts[picture - 1] = CodesText(p.first, first.grid.cell(MarkColumn::Parenthesised, picture));
+        secondTexts[picture - 1] = CodesText(p.second, second.grid.cell(MarkColumn::Parenthesised, picture));
+        firstWidth = std::max(firstWidth, TextWidth(firstTexts[picture - 1]) + 1);
+        secondWidth = std::max(secondWidth, TextWidth(secondTexts[picture - 1]) + 1);
+    }
+    out += "  Kép  " + Padded("Első", firstWidth) + Padded("Második", secondWidth) + "Egyezik\n";
     for (int picture = 1; picture <= kPictureCount; ++picture) {
         const PictureComparison& p = agreement.pictures[picture - 1];
         out += "  " + RightAligned(std::to_string(picture) + ".", 3) + "  " +
-               Padded(CodesText(p.first, first.grid.cell(MarkColumn::Parenthesised, picture)), 16) +
-               Padded(CodesText(p.second, second.grid.cell(MarkColumn::Parenthesised, picture)), 16) +
-               (p.agree ? "igen" : "NEM") + '\n';
+               Padded(firstTexts[picture - 1], firstWidth) + Padded(secondTexts[picture - 1], secondWidth) +
+               (p.agree     ? "igen"
+                : p.partial ? "részben"
+                            : "NEM") +
+               '\n';
     }
 
     const long n = kPresenceDecisions;
     out += "\nEgyező képek: " + std::to_string(agreement.agreeingPictures) +
            " a 24-ből, PictureAgreement = " + std::to_string(agreement.agreeingPictures) +
            "/24 = " + Decimal(agreement.PictureAgreement()) + '\n';
+    out +=
+        "Részben egyező képek (közös jel, de nem ugyanazok): " + std::to_string(agreement.partialPictures) +
+        ", PartialPictureAgreement = (" + std::to_string(agreement.agreeingPictures) + " + " +
+        std::to_string(agreement.partialPictures) +
+        " × ½) / 24 = " + Decimal(agreement.PartialPictureAgreement()) + '\n';
     out += "Kappa (Cohen) a 264 döntésen (kép × jel: a jel a kép jelei között van-e):\n";
     out += "  mindkettőben " + std::to_string(agreement.both) + ", csak az elsőben " +
            std::to_string(agreement.firstOnly) + ", csak a másodikban " +
@@ -209,7 +280,17 @@ void AppendAgreeText(std::string& out, const ScoredFile& first, const ScoredFile
     if (const std::optional<double> kappa = agreement.Kappa())
         out += "  Kappa = " + Decimal(*kappa) + '\n';
     else
-        out += "  Kappa: nincs (a várható egyezés 1: a két jelölés minden döntése ugyanaz)\n";
+        out += "  Kappa: nincs (egyik jelölésben sincs számító jel, így a várható egyezés 1)\n";
+    out +=
+        "Krippendorff-alfa a 24 képen, a két jelkészlet MASI-távolságával (1 − J·M):\n"
+        "  megfigyelt eltérés: a 24 kép két jelkészletének átlagos távolsága = " +
+        Decimal(agreement.ObservedDisagreement()) +
+        "\n  várható eltérés: a 48 jelkészlet (24 kép × 2 jelölés) bármely kettőjének átlagos távolsága = " +
+        Decimal(agreement.ExpectedDisagreement()) + '\n';
+    if (const std::optional<double> alpha = agreement.KrippendorffAlpha())
+        out += "  KrippendorffAlpha = 1 − megfigyelt / várható = " + Decimal(*alpha) + '\n';
+    else
+        out += "  KrippendorffAlpha: nincs (a várható eltérés 0: mind a 48 jelkészlet ugyanaz)\n";
 
     out +=
         "\nJelenként: hány képen adta az első, a második, és hányon mindkettő\n"

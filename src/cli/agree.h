@@ -1,9 +1,11 @@
 #pragma once
 // fktscore --agree: how far two markings of one examination agree. A picture's code set is the set of codes
 // that its three factor columns give the profile (CountedCodes); the parenthesised column is shown but not
-// compared. Over the 24 pictures: the share whose code sets are equal; over the 264 presence decisions
-// (picture by code: the code is in the picture's set or not): Cohen's kappa; per code: how many pictures
-// each marking gave it and how many both did; and the T-scores of both markings with their differences.
+// compared. Over the 24 pictures: the share whose code sets are equal, the same with half credit for sets
+// that overlap, and Krippendorff's alpha with the MASI distance between code sets; over the 264 presence
+// decisions (picture by code: the code is in the picture's set or not): Cohen's kappa; per code: how many
+// pictures each marking gave it and how many both did; and the T-scores of both markings with their
+// differences.
 
 #include <array>
 #include <optional>
@@ -21,9 +23,20 @@ namespace fkt::cli {
 
 inline constexpr int kPresenceDecisions = kPictureCount * int(kMarkCodes.size());  // 264
 
+// The MASI distance between two code sets (sorted MarkCodeNumbers): 1 - J * M, with J the Jaccard index
+// |A n B| / |A u B| and M 1 for equal sets, 2/3 when one holds the other, 1/3 when they share a code
+// otherwise, 0 when they share none. Two empty sets are at 0, an empty and a non-empty one at 1.
+double MasiDistance(const std::vector<int>& a, const std::vector<int>& b);
+// The same in units of 1/kMasiUnit, exactly: J * M is a number of thirds of a fraction whose denominator, the
+// size of a union of codes, is at most 11, so 3 * lcm(1..11) units hold every distance as an integer.
+inline constexpr long kMasiUnit = 3 * 27720;
+long MasiDistanceUnits(const std::vector<int>& a, const std::vector<int>& b);
+
 struct PictureComparison {
     std::vector<int> first, second;  // the code sets, by MarkCodeNumber in increasing order
-    bool agree = false;
+    bool agree = false;              // equal sets
+    bool partial = false;            // both non-empty, sharing a code, not equal
+    double distance = 0;             // MasiDistance
 };
 
 struct CodeAgreement {
@@ -38,11 +51,30 @@ struct Agreement {
     int both = 0, firstOnly = 0, secondOnly = 0, neither = 0;
     std::array<CodeAgreement, kMarkCodes.size()> codes;  // index k - 1 for MarkCodeNumber k
 
+    int partialPictures = 0;  // pictures whose sets are partial (PictureComparison::partial)
+
     double PictureAgreement() const { return agreeingPictures / double(kPictureCount); }
+    // The mean over the pictures of 1 for equal sets, 1/2 for partial ones and 0 otherwise.
+    double PartialPictureAgreement() const {
+        return (agreeingPictures + 0.5 * partialPictures) / double(kPictureCount);
+    }
+    // Krippendorff's alpha of the two markings as two coders of 24 units, every unit with both values, the
+    // values the code sets and the distance MasiDistance. The observed disagreement is the mean distance
+    // within the units, (1/24) sum of the pictures' distances; the expected disagreement the mean distance
+    // between any two of the 48 values, pairs of the same unit included: sum over the ordered pairs i != j
+    // of d(v_i, v_j), divided by 48 * 47. alpha = 1 - observed / expected; empty when the expected
+    // disagreement is 0 (all 48 sets the same).
+    // The sums are taken in MasiDistanceUnits, exactly, and divided once.
+    double ObservedDisagreement() const;
+    double ExpectedDisagreement() const;
+    std::optional<double> KrippendorffAlpha() const;
+    long WithinUnits() const;      // the sum of the pictures' distances
+    long BetweenAllUnits() const;  // the sum over the 48 * 47 / 2 unordered pairs of values
     // (a + b)(a + c) + (c + d)(b + d) with a both, b first only, c second only, d neither: 264² times the
     // expected agreement.
     long ExpectedTimesSquare() const;
-    // (264 (a + d) - E) / (264² - E) with E = ExpectedTimesSquare(); empty when the expected agreement is 1.
+    // (264 (a + d) - E) / (264² - E) with E = ExpectedTimesSquare(); empty when the expected agreement is 1,
+    // which happens only when neither marking has a counted mark.
     std::optional<double> Kappa() const;
 };
 

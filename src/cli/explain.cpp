@@ -1,5 +1,6 @@
 #include "cli/explain.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -167,6 +168,15 @@ std::string QualifierOf(unsigned t) {
     return platform::cp1250ToUtf8(Qualifier(BandWord(int(t))));
 }
 
+// The band word and its qualifier, the word once when they are the same ("alacsony").
+std::string BandText(unsigned t) {
+    const std::string band = Band(t), qualifier = QualifierOf(t);
+    return band == qualifier ? band : band + ", " + qualifier;
+}
+
+// The raw score of the last row of the raw norm tables.
+constexpr double kLastRawScore = (kRawNormRows - 1) / 2.0;
+
 std::string_view TablesOf(Sex sex) {
     return sex == Sex::Male ? "a férfiak" : "a nők";
 }
@@ -187,9 +197,14 @@ std::string ScoreText(double value) {
     return text;
 }
 
-std::string Padded(std::string_view text, std::size_t width) {
+std::size_t TextWidth(std::string_view utf8) {
     std::size_t characters = 0;
-    for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    for (const char c : utf8) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return characters;
+}
+
+std::string Padded(std::string_view text, std::size_t width) {
+    const std::size_t characters = TextWidth(text);
     std::string out(text);
     if (characters < width) out.append(width - characters, ' ');
     return out;
@@ -228,6 +243,7 @@ Json ExplainJson(std::string_view file, const Scorer& scorer) {
     json["name"] = platform::cp1250ToUtf8(s.name);
     json["sex"] = table;
     json["AnswerCount"] = p.AnswerCount;
+    json["MarkedPictures"] = s.markedPictures;
 
     Json& codeJson = json["codes"] = Json::object();
     for (const MarkCode& m : kMarkCodes) {
@@ -263,15 +279,18 @@ Json ExplainJson(std::string_view file, const Scorer& scorer) {
                                    {"value", pct.value}});
     }
 
+    // Without a single mark there are no results: no row is read and no T-score given.
+    const bool results = s.markedPictures != 0;
+    const auto unless = [results](Json value) { return results ? value : Json(nullptr); };
     Json& figures = json["figures"] = Json::array();
     for (const FigureTrail& f : FigureTrails(p))
         figures.push_back({{"figure", f.figure},
                            {"value", f.percent ? Json(int(f.value)) : Json(f.value)},
                            {"table", table},
-                           {"row", f.row},
-                           {"T", f.t},
-                           {"band", Band(f.t)},
-                           {"qualifier", QualifierOf(f.t)}});
+                           {"row", unless(f.row)},
+                           {"T", unless(f.t)},
+                           {"band", unless(Band(f.t))},
+                           {"qualifier", unless(QualifierOf(f.t))}});
 
     Json gcrPictures = Json::array();
     for (int picture = 1; picture <= kPictureCount; ++picture) {
@@ -314,7 +333,15 @@ void AppendExplainText(std::string& out, std::string_view file, const Scorer& sc
     out += ", ";
     out += TablesOf(s.sex);
     out += " normái. Feleletszám: " + answers;
-    out += MarkedCount(grid) == 0 ? " (egy kép sincs jelölve; ilyenkor 1).\n" : " (a jelölt képek száma).\n";
+    out += s.markedPictures == 0 ? " (egy kép sincs jelölve; ilyenkor 1).\n" : " (a jelölt képek száma).\n";
+    if (s.markedPictures == 0)
+        out +=
+            "Figyelem: egy kép sincs jelölve. Ilyenkor nincs eredmény: a program exportsora a 18 T-érték\n"
+            "helyén 0-t ír, a GCR T-értékét megadja.\n";
+    else if (s.markedPictures < kPicturesForResults)
+        out += "Figyelem: csak " + std::to_string(s.markedPictures) +
+               " kép jelölt; az eredménylaphoz legalább 18 kell. Az alábbi\n"
+               "értékek a jelölt képekből számolódnak, ahogy a program exportsora is.\n";
 
     out +=
         "\nNyerspontok. Egy kép jele 1 pontot ér, ha a képnek egy jele van, és ½ pontot, ha több; egy jel\n"
@@ -359,7 +386,7 @@ void AppendExplainText(std::string& out, std::string_view file, const Scorer& sc
         if (pct.from.empty()) {
             const int rest = 100 - pct.firstValue - pct.secondValue;
             out += "100 − " + std::to_string(pct.firstValue) + " − " + std::to_string(pct.secondValue) +
-                   " = " + std::to_string(rest);
+                   " = " + (rest < 0 ? "−" + std::to_string(-rest) : std::to_string(rest));
             if (rest < 0) out += " → 0 (a maradék nem lehet negatív)";
         } else {
             const double exact = ExactPercent(pct.sum, p.AnswerCount);
@@ -373,22 +400,37 @@ void AppendExplainText(std::string& out, std::string_view file, const Scorer& sc
     out += "\nT-értékek ";
     out += TablesOf(s.sex);
     out += " normatábláiból\n";
+    if (s.markedPictures == 0) out += "  nincsenek: egy kép sincs jelölve\n";
     for (const FigureTrail& f : FigureTrails(p)) {
+        if (s.markedPictures == 0) break;
         out += "  " + Padded(f.label, 7);
         out += f.percent ? Padded(std::to_string(int(f.value)) + " %", 15)
                          : Padded("nyerspont " + ScoreText(f.value), 15);
         out += Padded(std::string(f.percent ? "százaléktábla, " : "nyerspont-tábla, ") +
                           std::string(f.normKey) + " oszlop, " + std::to_string(f.row) + ". sor",
                       40);
-        out += "T = " + Padded(std::to_string(f.t), 4) + Band(f.t) + ", " + QualifierOf(f.t) + '\n';
+        out += "T = " + Padded(std::to_string(f.t), 4) + BandText(f.t);
+        if (!f.percent && f.value > kLastRawScore)
+            out += " (a tábla " + ScoreText(kLastRawScore) + "-ig tart: a legutolsó, " +
+                   std::to_string(f.row) + ". sor)";
+        else if (f.percent && f.value > 100)
+            out += " (100 % fölött: a legutolsó, " + std::to_string(f.row) + ". sor)";
+        out += '\n';
     }
 
-    out += "\nGCR a kulcs szerint\n  Kép  Kulcs  Jelek       Egyezés  Pont\n";
+    // The key and marks columns are as wide as their longest text, which a hand-edited file can make long.
+    std::size_t keyWidth = 7, marksWidth = 12;
+    for (int picture = 1; picture <= kPictureCount; ++picture) {
+        keyWidth = std::max(keyWidth, TextWidth(KeyText(scorer.keys()[picture - 1])) + 1);
+        marksWidth = std::max(marksWidth, TextWidth(MarksText(grid, picture)) + 1);
+    }
+    out += "\nGCR a kulcs szerint\n  Kép  " + Padded("Kulcs", keyWidth) + Padded("Jelek", marksWidth) +
+           "Egyezés  Pont\n";
     for (int picture = 1; picture <= kPictureCount; ++picture) {
         const GcrKey& key = scorer.keys()[picture - 1];
         const std::string number = std::to_string(picture) + ".";
-        out += "  " + std::string(3 - number.size(), ' ') + number + "  " + Padded(KeyText(key), 7) +
-               Padded(MarksText(grid, picture), 12) +
+        out += "  " + std::string(3 - number.size(), ' ') + number + "  " + Padded(KeyText(key), keyWidth) +
+               Padded(MarksText(grid, picture), marksWidth) +
                Padded(std::to_string(KeyMatchCount(grid, picture, key)), 9) +
                Padded(s.gcrPoints[picture - 1], 5) + GcrReason(grid, picture, key) + '\n';
     }

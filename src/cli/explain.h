@@ -43,6 +43,8 @@ std::string_view SexName(Sex sex);
 std::string ShownText(std::string_view cp1250);
 // A multiple of 0.5 with one decimal and no padding: "3.5", "12.0".
 std::string ScoreText(double value);
+// The number of characters of a UTF-8 text.
+std::size_t TextWidth(std::string_view utf8);
 // text, then spaces up to width characters (UTF-8 aware).
 std::string Padded(std::string_view text, std::size_t width);
 // JSON text of one object, on one line, with no control character left unescaped.

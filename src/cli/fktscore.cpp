@@ -8,12 +8,14 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/agree.h"
+#include "cli/agree_summary.h"
 #include "cli/explain.h"
 #include "cli/score_file.h"
 #include "marking/exam_file.h"
@@ -21,6 +23,7 @@
 #include "model/mark_code.h"
 #include "model/paths.h"
 #include "platform/drive.h"
+#include "platform/install_tree.h"
 #include "platform/text_file.h"
 
 namespace {
@@ -28,14 +31,16 @@ namespace {
 constexpr int kFileFailed = 1, kUsageOrKey = 2, kOutputFailed = 3;
 
 constexpr std::string_view kUsage =
-    "usage: fktscore [--key FILE] [--json] FILE...\n"
-    "       fktscore --explain [--key FILE] [--json] FILE...\n"
-    "       fktscore --agree [--key FILE] [--json] FIRST SECOND\n"
+    "usage: fktscore [--key FILE] [--json] [--verbose] FILE...\n"
+    "       fktscore --explain [--key FILE] [--json] [--verbose] FILE...\n"
+    "       fktscore --agree [--key FILE] [--json] [--verbose] FIRST SECOND\n"
+    "       fktscore --agree-summary [--key FILE] [--json] [--verbose] REFERENCE_DIR TRAINEE_DIR\n"
     "Try 'fktscore --help' for more information.\n";
 
-constexpr std::string_view kHelp = R"(usage: fktscore [--key FILE] [--json] FILE...
-       fktscore --explain [--key FILE] [--json] FILE...
-       fktscore --agree [--key FILE] [--json] FIRST SECOND
+constexpr std::string_view kHelp = R"(usage: fktscore [--key FILE] [--json] [--verbose] FILE...
+       fktscore --explain [--key FILE] [--json] [--verbose] FILE...
+       fktscore --agree [--key FILE] [--json] [--verbose] FIRST SECOND
+       fktscore --agree-summary [--key FILE] [--json] [--verbose] REFERENCE_DIR TRAINEE_DIR
 
 Scores FKT examination files (.fkt) as the program does after opening one: the
 marks of the 24 pictures and the sex line are read from each file, the group
@@ -50,22 +55,30 @@ folder, a named pipe, a device or a larger file is refused with a message.
 Options:
   --key FILE  the GCR key file, a host path. Default: magyar.gcr of the drive,
               DRIVE/kelmar/fkt/magyar.gcr, where DRIVE is $FKT_DRIVE_C, else
-              $XDG_DATA_HOME/fkt/drive_c, else ~/.local/share/fkt/drive_c.
-              Given twice, the last one counts. A key that cannot be read, is
-              empty or names none of the eleven codes is an error.
+              $XDG_DATA_HOME/fkt/drive_c, else ~/.local/share/fkt/drive_c;
+              when the drive has none, the key of the installed program
+              (share/fkt/drive_c beside its bin folder), which the program
+              lays into the drive at its first start. Given twice, the last
+              one counts. A key that cannot be read, is empty or names none of
+              the eleven codes is an error.
   --json      JSON instead of the spreadsheet line or the Hungarian text
+  --verbose   name the GCR key used, and where it comes from, on standard error
   --explain   for each FILE, where every figure comes from (below)
   --agree     compare two markings of one examination, FIRST and SECOND
+  --agree-summary
+              compare the markings of two folders, paired by code (below)
   --help      this text, whatever else is on the command line
   --          every later argument is a FILE, even one that begins with "-"
 
 Default output, one line a file, exactly the line of the program's spreadsheet
 export: the name, then T_EV T_NE T_KE T_IV T_NI T_KI T_MV T_NM T_KM T_EE T_II
 T_EE_II T_EXP T_INP T_IMP T_OD T_ED T_NP and the GCR T-score, each followed by
-";", and CR LF. The GCR field is empty when the GCR total has no T-score
-(totals above 18). In the name, a control character is written as "?", and a
-field that begins with "=", "+", "-" or "@" gets a leading "'", so that a
-spreadsheet shows it as text.
+";", and CR LF. A file without a single marked picture has no results: its 18
+T-scores are 0, as the program writes them. The GCR field is empty when the
+GCR total has no T-score (totals above 18). In the name, a control character
+is written as "?", a '"' as "'" and a ";" as ",", so that every line has its
+20 fields; a name that then begins with "=", "+", "-" or "@" gets a leading
+"'", so that a spreadsheet shows it as text.
 
 JSON output (--json): one object a line, UTF-8, LF line ends, these fields in
 this order:
@@ -76,6 +89,8 @@ this order:
   name         the subject's name (line 1 of the file)
   sex          "male" when the sex line begins with "1", otherwise "female"
   AnswerCount  the number of marked pictures (1 when none is marked)
+  MarkedPictures
+               the number of marked pictures (0 when none is marked)
   Raw_EV Raw_IV Raw_MV Raw_NE Raw_NI Raw_NM Raw_EE Raw_II Raw_KE Raw_KI Raw_KM
                raw scores of the codes (Raw_NE includes EE, Raw_NI includes
                II), numbers with one decimal such as 3.5 or 12.0
@@ -85,35 +100,58 @@ this order:
                percentages of AnswerCount, integers
   T_OD T_ED T_NP T_EXP T_INP T_IMP T_EE T_II T_EE_II
   T_EV T_NE T_KE T_IV T_NI T_KI T_MV T_NM T_KM
-               the 18 T-scores, integers
+               the 18 T-scores, integers; null when no picture is marked
   GcrPoints    the GCR points of pictures 1 to 24: an array of 24 strings,
                each "0.0", "0.5" or "1"
   GcrTotal     their sum, a number with one decimal
   GcrTScore    the GCR T-score, an integer, or null when the total has none
 
---explain: for each FILE, in Hungarian (UTF-8): each of the 11 codes with the
-pictures that gave it its raw score and how much (1, or 1/2 on a picture with
-two marks), the parenthesised marks (which count for nothing), the sums, the
-percentages with their rounding, for each of the 18 figures the norm table,
-its column and row, the T-score, band word and qualifier, and the GCR points
-of the 24 pictures against the key, the total and its T-score. With --json one
-object a line: file, code, name, sex, AnswerCount as above; "codes": for each
-code {"pictures": [{"picture": N, "weight": 1 or 0.5}, ...]}; "parenthesised";
-"sums"; "percentages"; "figures": 18 objects {"figure", "value" (raw score or
-percentage), "table" ("male"/"female"), "row", "T", "band", "qualifier"} in
-the order of the spreadsheet line; "gcr": the 24 pictures' key, marks,
-matches and points, "total", "table", "row" and "T" (null above 18).
+A file with fewer than 18 marked pictures (the results need 18) gets its line
+all the same, and standard error names it.
+
+--explain: for each FILE, in Hungarian (UTF-8): a warning when fewer than 18
+pictures are marked, each of the 11 codes with the pictures that gave it its
+raw score and how much (1, or 1/2 on a picture with two marks), the
+parenthesised marks (which count for nothing), the sums, the percentages with
+their rounding, for each of the 18 figures the norm table, its column and row
+(saying so when a value beyond the table is read from its last row), the
+T-score, band word and qualifier, and the GCR points of the 24 pictures
+against the key, the total and its T-score. With --json one object a line:
+file, code, name, sex, AnswerCount, MarkedPictures as above; "codes": for
+each code {"pictures": [{"picture": N, "weight": 1 or 0.5}, ...]};
+"parenthesised"; "sums"; "percentages"; "figures": 18 objects {"figure",
+"value" (raw score or percentage), "table" ("male"/"female"), "row", "T",
+"band", "qualifier"} in the order of the spreadsheet line, row to qualifier
+null when no picture is marked; "gcr": the 24 pictures' key, marks, matches
+and points, "total", "table", "row" and "T" (null above 18).
 
 --agree FIRST SECOND: two markings of the same answers (a trainee and a
 reference, or two examiners). Refused when the answers or the sexes of the two
 files differ. A picture's code set is the codes its three factor columns give
 the profile; the parenthesised mark is shown but not compared. Reported: per
-picture both code sets and whether they are equal; PictureAgreement, the share
-of the 24 pictures with equal sets; Kappa, Cohen's kappa over the 264 presence
-decisions (picture x code), null when the expected agreement is 1; per code
-the pictures each marking gave it and how many both did; the 18 T-scores and
-the GCR T-score of both and their differences (second - first). Hungarian
-text (UTF-8), or one JSON object with --json.
+picture both code sets and whether they are equal, partly equal (sharing a
+code) or not; PictureAgreement, the share of the 24 pictures with equal sets;
+PartialPictureAgreement, the mean over the pictures of 1 for equal sets, 1/2
+for two non-empty sets that share a code, 0 otherwise; Kappa, Cohen's kappa
+over the 264 presence decisions (picture x code), null when neither marking
+has a counted mark; KrippendorffAlpha, Krippendorff's alpha of the two
+markings as two coders of the 24 pictures with the MASI distance between code
+sets (1 - J*M: J the Jaccard index, M 1 for equal sets, 2/3 when one holds the
+other, 1/3 when they share a code otherwise, 0 when they share none), null
+when the expected disagreement is 0; per code the pictures each marking gave
+it and how many both did; the 18 T-scores and the GCR T-score of both and
+their differences (second - first). Hungarian text (UTF-8), or one JSON
+object with --json.
+
+--agree-summary REFERENCE_DIR TRAINEE_DIR: the .fkt files directly in the two
+folders, paired by code, each pair compared as --agree compares two files (the
+reference as FIRST). One row a pair, in the order of the codes: the code,
+AgreeingPictures, PictureAgreement, PartialPictureAgreement, Kappa and
+KrippendorffAlpha; then their means over the pairs (Kappa and the alpha over
+the pairs that have one). A file without a partner of its code, two files of
+one code in one folder, and a pair that is not two markings of one
+examination are named on standard error and left out. Hungarian text, or one
+JSON object with --json: "reference", "trainee", "pairs" and "means".
 
 Encodings: examination files and key files are code page 1250. The default
 output is code page 1250 (the name's bytes as the file holds them, but for
@@ -122,19 +160,26 @@ name and the code converted from code page 1250, the file argument taken as
 UTF-8, a malformed byte in it becoming U+FFFD; JSON escapes every control
 character, the texts show it as "?".
 
-A FILE that cannot be read, or that is not what the program writes (the
-program refuses such a file as damaged), is named on standard error and gets
-no output; the other files are still scored. Messages are in English and show
-file names as given, with any control character as "?".
+A FILE that cannot be read, or that is damaged (the program refuses it: fewer
+than 30 lines, a mark line without its three commas and its semicolon, an
+answer block missing or out of order), is named on standard error and gets no
+output; the other files are still scored. A file whose marks mark entry never
+writes (a code of another column, three codes in a cell, more than two marks
+on a picture) is read and scored as the program reads it, and standard error
+names its pictures. Messages are in English and show file names as given,
+with any control character as "?".
 
 Exit status:
-  0  every file was scored (--agree: the two markings were compared)
+  0  every file was scored (--agree: the two markings were compared;
+     --agree-summary: every file was paired and compared)
   1  at least one file could not be read or was damaged, the others were
      scored; with --agree, also when the two files hold different answers or
-     sexes (nothing is compared)
-  2  usage error (no FILE, an unknown option, --key without a file, --explain
-     with --agree, --agree without exactly two files), or the GCR key could
-     not be read, is empty or names no code; then no file is scored
+     sexes (nothing is compared); with --agree-summary, also a folder that
+     cannot be read, a file left out or no pair at all
+  2  usage error (no FILE, an unknown option, --key without a file, two of
+     --explain, --agree and --agree-summary, --agree or --agree-summary
+     without exactly two arguments), or the GCR key could not be read, is
+     empty or names no code; then no file is scored
   3  standard output could not be written
 )";
 
@@ -182,11 +227,12 @@ void Complain(Output& out, std::string_view message) {
     WriteAll(STDERR_FILENO, line);
 }
 
-enum class Mode { Score, Explain, Agree };
+enum class Mode { Score, Explain, Agree, AgreeSummary };
 
 struct Options {
     Mode mode = Mode::Score;
     bool json = false;
+    bool verbose = false;
     bool help = false;
     std::optional<std::string> key;
     std::vector<std::string> files;
@@ -204,11 +250,13 @@ Options ParseArguments(int argc, char** argv) {
 
     CLI::App app;
     app.set_help_flag();
-    bool explain = false, agree = false;
+    bool explain = false, agree = false, summary = false;
     std::string key;
     app.add_flag("--json", o.json);
+    app.add_flag("--verbose", o.verbose);
     CLI::Option* explainFlag = app.add_flag("--explain", explain);
-    app.add_flag("--agree", agree)->excludes(explainFlag);
+    CLI::Option* agreeFlag = app.add_flag("--agree", agree)->excludes(explainFlag);
+    app.add_flag("--agree-summary", summary)->excludes(explainFlag)->excludes(agreeFlag);
     CLI::Option* keyOption = app.add_option("--key", key)
                                  ->type_name("FILE")
                                  ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
@@ -220,17 +268,42 @@ Options ParseArguments(int argc, char** argv) {
         return o;
     }
     if (keyOption->count() != 0) o.key = key;
-    o.mode = agree ? Mode::Agree : explain ? Mode::Explain : Mode::Score;
+    o.mode = summary ? Mode::AgreeSummary : agree ? Mode::Agree : explain ? Mode::Explain : Mode::Score;
     if (o.files.empty())
         o.error = "no examination file given";
     else if (o.mode == Mode::Agree && o.files.size() != 2)
         o.error = "--agree compares exactly two files, FIRST and SECOND";
+    else if (o.mode == Mode::AgreeSummary && o.files.size() != 2)
+        o.error = "--agree-summary compares exactly two folders, REFERENCE_DIR and TRAINEE_DIR";
     return o;
 }
 
-std::string DefaultKeyPath() {
-    const fkt::platform::Drive drive(fkt::platform::Drive::defaultRoot());
-    return drive.hostPath(fkt::paths::GcrKeyFile).string();
+// The key file to read and where it comes from: --key; else the drive's magyar.gcr; else, when the drive has
+// none, the one in the installed program's template, which the program itself lays into the drive at its
+// first start.
+struct KeyChoice {
+    std::string path;
+    std::string_view source;
+};
+
+KeyChoice ChooseKey(const Options& options) {
+    if (options.key) return {*options.key, "given with --key"};
+    std::error_code ec;
+    std::filesystem::path onDrive;
+    std::string noDrive;  // why there is no drive, if there is none
+    try {
+        onDrive = fkt::platform::Drive(fkt::platform::Drive::defaultRoot()).hostPath(fkt::paths::GcrKeyFile);
+        if (std::filesystem::exists(onDrive, ec)) return {onDrive.string(), "the drive's"};
+    } catch (const std::exception& e) {
+        noDrive = e.what();
+    }
+    if (const std::filesystem::path templ = fkt::platform::InstalledTemplate(); !templ.empty()) {
+        const std::filesystem::path installed = fkt::platform::Drive(templ).hostPath(fkt::paths::GcrKeyFile);
+        if (std::filesystem::exists(installed, ec))
+            return {installed.string(), "the installed program's, as the drive has none"};
+    }
+    if (!noDrive.empty()) throw std::runtime_error(noDrive);
+    return {onDrive.string(), "the drive's"};
 }
 
 // The key, or the reason it cannot be used: read as the program reads it, but refused when it is empty or
@@ -257,22 +330,64 @@ std::optional<fkt::GcrKeys> ReadKey(fkt::cli::FileReader& reader, const std::str
     return keys;
 }
 
-// Reads and scores one file; false, with its message given, when it cannot be scored. With answers, the
-// whole file is read into it as well.
+// Reads and scores one file; false, with its message given, when it cannot be scored. Unusual marks are
+// named. With answers, the whole file is read into it as well.
 bool ScoreFile(fkt::cli::FileReader& reader, fkt::cli::Scorer& scorer, const std::string& file, Output& out,
                fkt::Answers* answers = nullptr) {
     std::string_view bytes;
     const std::string reason = reader.Read(file.c_str(), fkt::cli::FileReader::kExaminationLimit, bytes);
+    const std::string shown = fkt::cli::PrintableUtf8(file);
     if (!reason.empty()) {
-        Complain(out, fkt::cli::PrintableUtf8(file) + ": " + reason);
+        Complain(out, shown + ": " + reason);
         return false;
     }
     if (!scorer.Score(bytes)) {
-        Complain(out, fkt::cli::PrintableUtf8(file) + ": damaged examination file: line " +
-                          std::to_string(scorer.fault().line) + " is not what the program writes there");
+        Complain(out, shown + ": damaged examination file: line " + std::to_string(scorer.fault().line) +
+                          " cannot be read as the program reads it");
         return false;
     }
+    if (const std::vector<int>& unusual = scorer.score().unusualPictures; !unusual.empty()) {
+        std::string pictures;
+        for (const int p : unusual) pictures += (pictures.empty() ? "" : ", ") + std::to_string(p);
+        Complain(out, shown + ": unusual marks on picture" + (unusual.size() == 1 ? " " : "s ") + pictures +
+                          " (not what mark entry writes); read and counted as the program counts them");
+    }
     if (answers) *answers = std::move(fkt::ParseExaminationFile(bytes)->answers);  // read whole just above
+    return true;
+}
+
+// A batch line for a file without enough marks for results is written all the same, as the program's export
+// writes it; standard error names the file.
+void NoteFewMarks(Output& out, const std::string& file, const fkt::cli::FileScore& score, bool json) {
+    if (score.markedPictures >= fkt::cli::kPicturesForResults) return;
+    const std::string shown = fkt::cli::PrintableUtf8(file);
+    if (score.markedPictures == 0)
+        Complain(out, shown + ": no picture marked: no results, its 18 T-scores are written as " +
+                          (json ? "null" : "0"));
+    else
+        Complain(out, shown + ": only " + std::to_string(score.markedPictures) +
+                          " pictures marked, the results need 18; its line is written all the same");
+}
+
+// Two scored files as two markings of one examination, or the message why they are not.
+std::optional<std::string> NotTwoMarkings(const fkt::cli::ScoredFile& first,
+                                          const fkt::cli::ScoredFile& second) {
+    const std::string both =
+        fkt::cli::PrintableUtf8(first.file) + " and " + fkt::cli::PrintableUtf8(second.file);
+    if (const std::optional<int> picture = fkt::cli::FirstDifferentAnswer(first.answers, second.answers))
+        return both + " hold different answers (picture " + std::to_string(*picture) +
+               "): they are not two markings of one examination";
+    if (first.score.sex != second.score.sex)
+        return both + " give the subject different sexes: their T-scores come from different norms";
+    return std::nullopt;
+}
+
+bool ScoreMarking(fkt::cli::FileReader& reader, fkt::cli::Scorer& scorer, const std::string& file,
+                  Output& out, fkt::cli::ScoredFile& scored) {
+    scored.file = file;
+    if (!ScoreFile(reader, scorer, file, out, &scored.answers)) return false;
+    scored.score = scorer.score();
+    scored.grid = scorer.grid();
     return true;
 }
 
@@ -280,26 +395,11 @@ bool ScoreFile(fkt::cli::FileReader& reader, fkt::cli::Scorer& scorer, const std
 int Agree(const Options& options, fkt::cli::FileReader& reader, fkt::cli::Scorer& scorer, Output& out) {
     std::array<fkt::cli::ScoredFile, 2> files;
     bool scored = true;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        files[i].file = options.files[i];
-        if (!ScoreFile(reader, scorer, files[i].file, out, &files[i].answers)) {
-            scored = false;
-            continue;
-        }
-        files[i].score = scorer.score();
-        files[i].grid = scorer.grid();
-    }
+    for (std::size_t i = 0; i < files.size(); ++i)
+        scored = ScoreMarking(reader, scorer, options.files[i], out, files[i]) && scored;
     if (!scored) return kFileFailed;
-    const std::string both =
-        fkt::cli::PrintableUtf8(files[0].file) + " and " + fkt::cli::PrintableUtf8(files[1].file);
-    if (const std::optional<int> picture =
-            fkt::cli::FirstDifferentAnswer(files[0].answers, files[1].answers)) {
-        Complain(out, both + " hold different answers (picture " + std::to_string(*picture) +
-                          "): they are not two markings of one examination");
-        return kFileFailed;
-    }
-    if (files[0].score.sex != files[1].score.sex) {
-        Complain(out, both + " give the subject different sexes: their T-scores come from different norms");
+    if (const std::optional<std::string> message = NotTwoMarkings(files[0], files[1])) {
+        Complain(out, *message);
         return kFileFailed;
     }
     if (options.json)
@@ -307,6 +407,46 @@ int Agree(const Options& options, fkt::cli::FileReader& reader, fkt::cli::Scorer
     else
         fkt::cli::AppendAgreeText(out.buffer(), files[0], files[1]);
     return 0;
+}
+
+// --agree-summary: the files of the two folders paired by code, each pair compared as --agree compares
+// two files, one row a pair and the means.
+int AgreeSummary(const Options& options, fkt::cli::FileReader& reader, fkt::cli::Scorer& scorer,
+                 Output& out) {
+    const std::string& referenceDir = options.files[0];
+    const std::string& traineeDir = options.files[1];
+    const fkt::cli::Pairing pairing = fkt::cli::PairByCode(referenceDir, traineeDir);
+    int status = 0;
+    for (const std::string& problem : pairing.problems) {
+        Complain(out, problem);
+        status = kFileFailed;
+    }
+    std::vector<fkt::cli::SummaryRow> rows;
+    for (const fkt::cli::CodePair& pair : pairing.pairs) {
+        fkt::cli::ScoredFile reference, trainee;
+        const bool scored = ScoreMarking(reader, scorer, pair.reference, out, reference);
+        if (!ScoreMarking(reader, scorer, pair.trainee, out, trainee) || !scored) {
+            status = kFileFailed;
+            continue;
+        }
+        if (const std::optional<std::string> message = NotTwoMarkings(reference, trainee)) {
+            Complain(out, *message);
+            status = kFileFailed;
+            continue;
+        }
+        rows.push_back({pair, fkt::cli::CompareMarkings(reference.grid, trainee.grid)});
+    }
+    if (rows.empty()) {
+        Complain(out, "no pair of examination files of the same code was compared in " +
+                          fkt::cli::PrintableUtf8(referenceDir) + " and " +
+                          fkt::cli::PrintableUtf8(traineeDir));
+        status = kFileFailed;
+    }
+    if (options.json)
+        fkt::cli::AppendAgreeSummaryJson(out.buffer(), referenceDir, traineeDir, rows);
+    else
+        fkt::cli::AppendAgreeSummaryText(out.buffer(), referenceDir, traineeDir, rows);
+    return status;
 }
 
 }  // namespace
@@ -326,32 +466,39 @@ int main(int argc, char** argv) {
     }
 
     fkt::cli::FileReader reader;
-    std::string keyPath;
+    KeyChoice key;
     try {
-        keyPath = options.key ? *options.key : DefaultKeyPath();
+        key = ChooseKey(options);
     } catch (const std::exception& e) {
         Complain(out, std::string("cannot locate the default GCR key: ") + e.what());
         return kUsageOrKey;
     }
-    const std::optional<fkt::GcrKeys> keys = ReadKey(reader, keyPath, out);
+    if (options.verbose)
+        Complain(out, "GCR key " + fkt::cli::PrintableUtf8(key.path) + " (" + std::string(key.source) + ")");
+    const std::optional<fkt::GcrKeys> keys = ReadKey(reader, key.path, out);
     if (!keys) return kUsageOrKey;
 
     fkt::cli::Scorer scorer(*keys);
     int status = 0;
     if (options.mode == Mode::Agree) {
         status = Agree(options, reader, scorer, out);
+    } else if (options.mode == Mode::AgreeSummary) {
+        status = AgreeSummary(options, reader, scorer, out);
     } else {
         for (const std::string& file : options.files) {
-            if (!ScoreFile(reader, scorer, file, out))
+            if (!ScoreFile(reader, scorer, file, out)) {
                 status = kFileFailed;
-            else if (options.mode == Mode::Explain && options.json)
+            } else if (options.mode == Mode::Explain && options.json) {
                 fkt::cli::AppendExplainJson(out.buffer(), file, scorer);
-            else if (options.mode == Mode::Explain)
+            } else if (options.mode == Mode::Explain) {
                 fkt::cli::AppendExplainText(out.buffer(), file, scorer);
-            else if (options.json)
-                fkt::cli::AppendJsonLine(out.buffer(), file, scorer.score());
-            else
-                fkt::cli::AppendExportLine(out.buffer(), scorer.score());
+            } else {
+                NoteFewMarks(out, file, scorer.score(), options.json);
+                if (options.json)
+                    fkt::cli::AppendJsonLine(out.buffer(), file, scorer);
+                else
+                    fkt::cli::AppendExportLine(out.buffer(), scorer);
+            }
             out.FlushWhenFull();
             if (!out.ok()) break;
         }

@@ -139,6 +139,8 @@ bool Scorer::Score(std::string_view bytes) {
     s.profile = ScoreProfile{};
     CountProfile(grid_, s.profile);
     AssignTScores(s.profile, s.sex);
+    s.markedPictures = MarkedCount(grid_);
+    s.unusualPictures = std::move(file->unusualPictures);
     return true;
 }
 
@@ -158,12 +160,14 @@ std::string CodeFromHostPath(std::string_view hostPath) {
     return CodeFromFileName(path);
 }
 
-void AppendExportLine(std::string& out, const FileScore& score) {
-    out += ExportLine(score.name, score.profile, score.gcr);
+void AppendExportLine(std::string& out, const Scorer& scorer) {
+    const FileScore& score = scorer.score();
+    out += ExportLine(score.name, ExportedProfile(scorer.grid(), score.profile), score.gcr);
     out += "\r\n";
 }
 
-void AppendJsonLine(std::string& out, std::string_view file, const FileScore& score) {
+void AppendJsonLine(std::string& out, std::string_view file, const Scorer& scorer) {
+    const FileScore& score = scorer.score();
     const ScoreProfile& p = score.profile;
     out += "{\"file\":";
     AppendJsonString(out, file);
@@ -175,13 +179,18 @@ void AppendJsonLine(std::string& out, std::string_view file, const FileScore& sc
     out += score.sex == Sex::Male ? "\"male\"" : "\"female\"";
     AppendKey(out, "AnswerCount");
     AppendInteger(out, p.AnswerCount);
+    AppendKey(out, "MarkedPictures");
+    AppendInteger(out, unsigned(score.markedPictures));
     for (const RawField& f : kRawFields) {
         AppendKey(out, f.name);
         AppendScore(out, p.*f.field);
     }
     for (const ByteField& f : kByteFields) {
         AppendKey(out, f.name);
-        AppendInteger(out, p.*f.field);
+        if (f.name.starts_with("T_") && score.markedPictures == 0)
+            out += "null";  // no results without a single mark
+        else
+            AppendInteger(out, p.*f.field);
     }
     AppendKey(out, "GcrPoints");
     char separator = '[';

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "marking/exam_file.h"
 #include "marking/gcr.h"
@@ -23,7 +24,12 @@ struct FileScore {
     ScoreProfile profile;
     GcrFigures gcr;
     std::array<std::string, kPictureCount> gcrPoints;  // "0.0", "0.5" or "1"
+    int markedPictures = 0;                            // MarkedCount: the pictures with a mark that counts
+    std::vector<int> unusualPictures;                  // whose marks mark entry never writes
 };
+
+// The results need at least this many marked pictures (the results sheet and the situation analysis).
+inline constexpr int kPicturesForResults = 18;
 
 // Scores file after file against one GCR key, reusing its grid so that a file costs no grid allocation.
 class Scorer {
@@ -55,11 +61,13 @@ std::string CodeFromHostPath(std::string_view hostPath);
 // them); all of bytes when it has fewer lines.
 std::string_view ExaminationHead(std::string_view bytes);
 
-// Appends ExportLine and CR LF: the name as ExportName writes it.
-void AppendExportLine(std::string& out, const FileScore& score);
+// Appends the program's export line of the file the scorer scored last, and CR LF: ExportLine of its
+// ExportedProfile, so a file without a single mark has eighteen zeros.
+void AppendExportLine(std::string& out, const Scorer& scorer);
 
-// Appends one JSON object and LF. file is the argument as given, a host path taken as UTF-8.
-void AppendJsonLine(std::string& out, std::string_view file, const FileScore& score);
+// Appends one JSON object and LF for the file the scorer scored last. file is the argument as given, a host
+// path taken as UTF-8. The 18 T-scores are null when no picture is marked.
+void AppendJsonLine(std::string& out, std::string_view file, const Scorer& scorer);
 
 // Appends text as a JSON string with its quotes: '"', '\\' and the control characters (U+0000 to U+001F,
 // U+007F to U+009F) escaped, any malformed UTF-8 sequence replaced by U+FFFD, so the result is always valid

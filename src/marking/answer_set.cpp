@@ -85,6 +85,8 @@ mode_t modeOf(const fs::path& p, mode_t otherwise) {
 // Every entry of the folder that holds an old set goes back into the WorkFolder unless the WorkFolder has
 // one of that name (the answer files and what was linked over); then the folder is removed.
 void Retire(const fs::path& old, const fs::path& work, const std::string& logical) {
+    ::fchmodat(AT_FDCWD, old.c_str(), 0700,
+               AT_SYMLINK_NOFOLLOW);  // listable, whatever made it (a link stays)
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(old, ec)) {
         const fs::path name = entry.path().filename();
@@ -102,7 +104,9 @@ std::optional<FileError> ReplaceAnswers(const platform::Drive& drive, const Answ
     const Folders f = FoldersOf(drive);
     std::error_code ec;
     if (!fs::is_directory(f.work, ec)) throw FileError(paths::WorkFolder, FileError::Reason::NotFound);
-    if (::mkdir(f.staging.c_str(), modeOf(f.work, 0700)) != 0) fail(AnswerStagingFolder, errno);
+    // 0700 whatever the WorkFolder's mode: one of 0000 made a staging folder that nobody could list or
+    // remove.
+    if (::mkdir(f.staging.c_str(), 0700) != 0) fail(AnswerStagingFolder, errno);
     bool exchanged = false;
     try {
         // The whole set reaches the disk before the switch. Written first and flushed after, the file

@@ -20,14 +20,6 @@ std::string ClosingLine(int picture) {
     return "[/" + std::to_string(picture) + "]";
 }
 
-// The text before the first separator, which is removed with it; without the separator, the whole rest.
-std::string_view TakeField(std::string_view& rest, char separator) {
-    const std::size_t end = rest.find(separator);
-    const std::string_view field = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    return field;
-}
-
 using LineViews = std::vector<std::string_view>;
 
 std::string Num(std::size_t n) {
@@ -53,78 +45,51 @@ bool IsParenthesisedCell(std::string_view cell) {
            (cell.size() == 4 && cell.front() == '(' && cell.back() == ')' && IsMarkCode(cell.substr(1, 2)));
 }
 
-// Exactly "OD,ED,NP,(X);" with marks in its cells (which hold no comma or semicolon themselves).
-bool IsWrittenMarkLine(std::string_view line) {
-    if (!line.ends_with(';')) return false;
-    line.remove_suffix(1);
-    std::string_view cells[3];
-    for (std::string_view& cell : cells) {
-        const std::size_t comma = line.find(',');
-        if (comma == std::string_view::npos) return false;
-        cell = line.substr(0, comma);
-        line.remove_prefix(comma + 1);
-    }
-    return IsMarkCell(cells[0], MarkColumn::OD) && IsMarkCell(cells[1], MarkColumn::ED) &&
-           IsMarkCell(cells[2], MarkColumn::NP) && IsParenthesisedCell(line);
-}
-
-// index: the 0-based line that does not fit; expected: what should stand there.
+// index: the 0-based line where the data cannot be placed; expected: what should stand there.
 ExaminationFileFault Misfit(const LineViews& lines, std::size_t index, const std::string& expected) {
     if (index < lines.size()) return {index + 1, hu("itt ") + expected + hu(" kellene állnia.")};
     if (lines.empty()) return {1, hu("a fájl üres.")};
     return {index + 1, hu("itt véget ér a fájl, pedig ") + expected + hu(" következne.")};
 }
 
-std::string OpeningExpected(int picture) {
-    return hu("a(z) ") + Num(picture) + hu(". kép válaszának kezdő sora („") + OpeningLine(picture) +
-           hu("”)");
+std::string MarkLineExpected(int picture) {
+    return hu("a(z) ") + Num(picture) +
+           hu(". kép jelöléseinek sora (három vessző és utánuk egy pontosvessző, például „EV,,,;” vagy "
+              "„EVMV,NI,,(KE);”)");
 }
 
-// The answer blocks as the writer lays them out after the MarkLines: "[1]" first; for N < 24 a "[/N]"
-// directly followed by "[N+1]" (an answer may itself hold a line "[/N]"); the last line "[/24]".
-std::optional<ExaminationFileFault> CheckAnswerBlocks(const LineViews& lines) {
+// The index of the first line at or after `from` that equals tag, or lines.size().
+std::size_t Find(const LineViews& lines, std::size_t from, std::string_view tag) {
+    while (from < lines.size() && lines[from] != tag) ++from;
+    return from;
+}
+
+// Reads the 24 answer blocks after the MarkLines as the blocks are read one after the other: the lines up
+// to the opening line are skipped, and the block ends at its first closing line.
+std::optional<ExaminationFileFault> ReadAnswerBlocks(const LineViews& lines, Answers* answers) {
     std::size_t next = kHeadLines;
     for (int p = 1; p <= kPictureCount; ++p) {
-        if (next >= lines.size() || lines[next] != OpeningLine(p))
-            return Misfit(lines, next, OpeningExpected(p));
-        const std::size_t opening = next++;
-        const std::string closing = ClosingLine(p);
-        std::size_t firstClosing = next;
-        while (firstClosing < lines.size() && lines[firstClosing] != closing) ++firstClosing;
-        if (firstClosing == lines.size())
-            return ExaminationFileFault{opening + 1, hu("itt kezdődik a(z) ") + Num(p) +
-                                                         hu(". kép válasza, de nincs záró sora („") +
-                                                         closing + hu("”).")};
-        if (p == kPictureCount) {
-            if (lines.back() == closing) return std::nullopt;
-            return ExaminationFileFault{
-                firstClosing + 2,
-                hu("a 24. kép válaszát lezáró „[/24]” sorral a fájlnak véget kellene érnie.")};
+        const std::string opening = OpeningLine(p), closing = ClosingLine(p);
+        const std::size_t open = Find(lines, next, opening);
+        if (open == lines.size()) {
+            if (next >= lines.size())
+                return Misfit(
+                    lines, next,
+                    hu("a(z) ") + Num(p) + hu(". kép válaszának kezdő sora („") + opening + hu("”)"));
+            return ExaminationFileFault{next + 1, hu("innen a fájl végéig nincs meg a(z) ") + Num(p) +
+                                                      hu(". kép válaszának kezdő sora („") + opening +
+                                                      hu("”).")};
         }
-        const std::string nextOpening = OpeningLine(p + 1);
-        std::size_t boundary = firstClosing;
-        while (boundary + 1 < lines.size() &&
-               !(lines[boundary] == closing && lines[boundary + 1] == nextOpening))
-            ++boundary;
-        if (boundary + 1 >= lines.size()) return Misfit(lines, firstClosing + 1, OpeningExpected(p + 1));
-        next = boundary + 1;
+        const std::size_t close = Find(lines, open + 1, closing);
+        if (close == lines.size())
+            return ExaminationFileFault{open + 1, hu("itt kezdődik a(z) ") + Num(p) +
+                                                      hu(". kép válasza, de nincs záró sora („") + closing +
+                                                      hu("”).")};
+        if (answers)
+            for (std::size_t i = open + 1; i < close; ++i) (*answers)[p - 1].emplace_back(lines[i]);
+        next = close + 1;
     }
     return std::nullopt;
-}
-
-std::optional<ExaminationFileFault> CheckStructure(const LineViews& lines) {
-    for (std::size_t i = 0; i + 1 < kPersonalLines; ++i)
-        if (i >= lines.size()) return Misfit(lines, i, hu("a személyi adatok ") + Num(i + 1) + hu(". sora"));
-    if (lines.size() < kPersonalLines || (lines[5] != "1" && lines[5] != "2"))
-        return Misfit(lines, kPersonalLines - 1, hu("a Vsz. neme: „1” (férfi) vagy „2” (nő)"));
-    for (int p = 1; p <= kPictureCount; ++p) {
-        const std::size_t i = kPersonalLines + p - 1;
-        if (i >= lines.size() || !IsWrittenMarkLine(lines[i]))
-            return Misfit(lines, i,
-                          hu("a(z) ") + Num(p) +
-                              hu(". kép jelöléseinek sora (például „EV,,,;” vagy „EVMV,NI,,(KE);”)"));
-    }
-    return CheckAnswerBlocks(lines);
 }
 
 // A line break inside a text would shift every later line of the file. what() names the text: called only
@@ -137,7 +102,21 @@ void RefuseLineBreak(std::string_view text, const What& what) {
                                            "nem íródott ki."));
 }
 
+// A line equal to its own block's closing line would end the answer there when the file is read, and its
+// later lines would be lost. Closing lines of other blocks, and opening lines, are read as text.
+void RefuseClosingLine(std::string_view line, const std::string& closing, int picture) {
+    if (line == closing)
+        throw UnwritableExaminationLine(hu("A vizsgálat nem menthető: a(z) ") + Num(picture) +
+                                        hu(". kép válaszának egy sora „") + closing +
+                                        hu("”, ez a fájlban a válasz végét jelöli, és a válasz további sorai "
+                                           "elvesznének. Javítsa ki ezt a sort. A fájl nem íródott ki."));
+}
+
 }  // namespace
+
+std::string AnswerClosingLine(int picture) {
+    return ClosingLine(picture);
+}
 
 DamagedExaminationFile::DamagedExaminationFile(std::string logicalPath, ExaminationFileFault fault)
     : std::runtime_error(hu("A vizsgálati fájl sérült vagy nem a program írta, nem olvasható be: ") +
@@ -161,13 +140,34 @@ std::string FormatMarkLine(const MarkRow& row) {
     return row[0] + "," + row[1] + "," + row[2] + "," + row[3] + ";";
 }
 
-MarkRow ParseMarkLine(std::string_view line) {
+std::optional<MarkRow> ParseMarkLine(std::string_view line) {
     MarkRow row;
-    row[0] = TakeField(line, ',');
-    row[1] = TakeField(line, ',');
-    row[2] = TakeField(line, ',');
-    row[3] = TakeField(line, ';');
+    for (int c = 0; c < 4; ++c) {
+        const std::size_t end = line.find(c < 3 ? ',' : ';');
+        if (end == std::string_view::npos) return std::nullopt;
+        row[c] = line.substr(0, end);
+        line.remove_prefix(end + 1);
+    }
     return row;
+}
+
+bool IsUsualMarkRow(const MarkRow& row) {
+    int marks = 0;
+    for (int c = 0; c < 3; ++c) {
+        if (!IsMarkCell(row[c], MarkColumn::OD + c)) return false;
+        marks += !row[c].empty() + (row[c].size() > 2);
+    }
+    return marks <= 2 && IsParenthesisedCell(row[3]);
+}
+
+std::string UnusualMarksMessage(const std::vector<int>& pictures) {
+    std::string list;
+    for (const int p : pictures) list += (list.empty() ? "" : ", ") + Num(p) + ".";
+    return hu("A vizsgálati fájlban a(z) ") + list +
+           hu(" kép jelölése szokatlan: olyat tartalmaz, amit a jelölés nem ír (ismeretlen vagy más "
+              "oszlopba való jel, kettőnél több jel, hibás zárójeles jel). A program a jelöléseket "
+              "változatlanul beolvasta, és a jelölés szabályai szerint számol velük; érdemes a "
+              "jelölőablakban átnézni és kijavítani őket.");
 }
 
 std::string FormatExaminationFile(const PersonalData& personal, const MarkingGrid& grid,
@@ -193,11 +193,13 @@ std::string FormatExaminationFile(const PersonalData& personal, const MarkingGri
     }
     for (int p = 1; p <= kPictureCount; ++p) {
         lines.push_back(OpeningLine(p));
+        const std::string closing = ClosingLine(p);
         for (const std::string& line : answers[p - 1]) {
             RefuseLineBreak(line, [p] { return hu("a(z) ") + Num(p) + hu(". kép válaszának egy sora"); });
+            RefuseClosingLine(line, closing, p);
             lines.push_back(line);
         }
-        lines.push_back(ClosingLine(p));
+        lines.push_back(closing);
     }
     return platform::joinLines(lines);
 }
@@ -205,9 +207,16 @@ std::string FormatExaminationFile(const PersonalData& personal, const MarkingGri
 std::optional<ExaminationFile> ParseExaminationFile(std::string_view bytes, ExaminationFileFault* fault,
                                                     Reading reading) {
     const LineViews lines = platform::splitLineViews(bytes);
-    if (std::optional<ExaminationFileFault> misfit = CheckStructure(lines)) {
-        if (fault) *fault = std::move(*misfit);
+    const auto refuse = [fault](ExaminationFileFault misfit) {
+        if (fault) *fault = std::move(misfit);
         return std::nullopt;
+    };
+    if (lines.size() < kPersonalLines) {
+        const std::size_t missing = lines.size();
+        return refuse(Misfit(lines, missing,
+                             missing + 1 == kPersonalLines
+                                 ? hu("a Vsz. neme („1”: férfi, minden más: nő)")
+                                 : hu("a személyi adatok ") + Num(missing + 1) + hu(". sora")));
     }
 
     ExaminationFile file;
@@ -217,23 +226,17 @@ std::optional<ExaminationFile> ParseExaminationFile(std::string_view bytes, Exam
     personal.schooling = lines[2];
     personal.examDate = lines[3];
     personal.examiner = lines[4];
-    personal.sex = lines[5] == "1" ? Sex::Male : Sex::Female;
-    for (int p = 1; p <= kPictureCount; ++p) file.marks[p - 1] = ParseMarkLine(lines[kPersonalLines + p - 1]);
-    if (reading == Reading::WithoutAnswers) return file;
-
-    // As the blocks are read one after the other: a block ends at its first closing line, and the lines up
-    // to the next opening line are skipped (the rest of an answer that held its own closing line). The
-    // check above guarantees that every tag sought is there; the bounds only keep it so.
-    std::size_t next = kHeadLines;
+    personal.sex = lines[5].starts_with('1') ? Sex::Male : Sex::Female;
     for (int p = 1; p <= kPictureCount; ++p) {
-        const std::string opening = OpeningLine(p);
-        while (next < lines.size() && lines[next] != opening) ++next;
-        ++next;
-        const std::string closing = ClosingLine(p);
-        platform::Lines& answer = file.answers[p - 1];
-        while (next < lines.size() && lines[next] != closing) answer.emplace_back(lines[next++]);
-        ++next;
+        const std::size_t i = kPersonalLines + p - 1;
+        std::optional<MarkRow> row = i < lines.size() ? ParseMarkLine(lines[i]) : std::nullopt;
+        if (!row) return refuse(Misfit(lines, i, MarkLineExpected(p)));
+        if (!IsUsualMarkRow(*row)) file.unusualPictures.push_back(p);
+        file.marks[p - 1] = std::move(*row);
     }
+    if (std::optional<ExaminationFileFault> misfit =
+            ReadAnswerBlocks(lines, reading == Reading::Whole ? &file.answers : nullptr))
+        return refuse(std::move(*misfit));
     return file;
 }
 

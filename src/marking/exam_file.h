@@ -1,14 +1,15 @@
 #pragma once
 // The examination file (.fkt): six personal lines, 24 MarkLines "OD,ED,NP,(X);" and 24 AnswerBlocks
 // "[N]" ... "[/N]", code page 1250 with CR LF. Reading is split in two: LoadExaminationFile parses the whole
-// file and refuses one that is not what WriteExaminationFile writes before anything is replaced;
-// ApplyExaminationFile then overwrites the live stores.
+// file and refuses one whose data cannot be placed before anything is replaced; ApplyExaminationFile then
+// overwrites the live stores.
 
 #include <array>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/marking_grid.h"
 #include "model/personal_data.h"
@@ -28,10 +29,13 @@ struct ExaminationFile {
     PersonalData personal;
     std::array<MarkRow, kPictureCount> marks;
     Answers answers;
+    // The pictures (1..24, ascending) whose marks mark entry never writes (IsUsualMarkRow). They are read as
+    // they stand and count by the reading rules of the grid, as every other mark does.
+    std::vector<int> unusualPictures;
     bool operator==(const ExaminationFile&) const = default;
 };
 
-// The first line of a file that does not fit the structure WriteExaminationFile writes.
+// The first line of a file whose data cannot be placed.
 struct ExaminationFileFault {
     std::size_t line = 0;  // 1-based; one past the last line when the file ends too early
     std::string reason;    // Hungarian, code page 1250: what should stand there
@@ -51,11 +55,14 @@ private:
 };
 
 // A text that would break the file's line structure: a personal-data field, a mark cell or an answer line
-// holding CR or LF. Nothing is written.
+// holding CR or LF, or an answer line equal to its own block's closing line. Nothing is written.
 class UnwritableExaminationLine : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// "[/N]", the line that closes the answer block of picture N: an answer line of picture N may not be it.
+std::string AnswerClosingLine(int picture);
 
 // The file name between the last backslash and the last point, with a..z upper-cased: ...\kov12.fkt gives
 // KOV12. Empty when there is no point after the name's first character.
@@ -63,20 +70,30 @@ std::string CodeFromFileName(std::string_view path);
 
 // "EVMV,,,(NE);"
 std::string FormatMarkLine(const MarkRow& row);
-// Fields end at the first, second and third comma and the next semicolon; what follows the semicolon is
-// ignored. A field whose separator is missing runs to the end of the line, and the fields after it are empty.
-MarkRow ParseMarkLine(std::string_view line);
+// The O-D field is everything before the first comma, the E-D field lies between the first and the second,
+// the N-P field between the second and the third, the parenthesised field between the third comma and the
+// next semicolon; what follows that semicolon is ignored. Empty when one of the four separators is missing.
+std::optional<MarkRow> ParseMarkLine(std::string_view line);
 
-// Throws UnwritableExaminationLine when a text holds CR or LF.
+// What mark entry and the deletion dialog can leave in a row: in each of columns 1..3 nothing, one code of
+// the column or two different codes of it run together; in column 4 nothing or one parenthesised code; at
+// most two marks in columns 1..3 together (MarkCount).
+bool IsUsualMarkRow(const MarkRow& row);
+// The Hungarian message (code page 1250) that names the pictures whose marks are unusual.
+std::string UnusualMarksMessage(const std::vector<int>& pictures);
+
+// Throws UnwritableExaminationLine, naming the text, when one holds CR or LF or an answer line of picture N
+// is "[/N]".
 std::string FormatExaminationFile(const PersonalData& personal, const MarkingGrid& grid,
                                   const Answers& answers);
-// Empty, with the first line that does not fit in *fault, unless the bytes have the structure that
-// FormatExaminationFile writes: six personal lines with the sex line "1" or "2"; 24 MarkLines whose cells
-// are marks; "[1]" right after them; for each picture N < 24 a line "[/N]" directly followed by "[N+1]";
-// the last line "[/24]". CR, LF and CR LF all end a line. What is read follows the tags as the blocks are
-// written: a block ends at its first closing line, and the lines up to the next opening line are skipped.
-// WithoutAnswers checks the whole file all the same, and leaves the answers empty (for scoring, which never
-// reads them).
+// The file as the program reads it, line by line; CR, LF and CR LF all end a line. Lines 1 to 5 are the
+// personal texts; line 6 the sex, male when it begins with "1" and female otherwise; lines 7 to 30 the 24
+// MarkLines (ParseMarkLine), every field going unchanged into its cell. Then for each picture N the lines
+// up to one equal to "[N]" are skipped, and the answer runs up to the first line equal to "[/N]"; what
+// follows "[/24]" is ignored. Empty, with the line where the data cannot be placed in *fault, when the file
+// has fewer than 30 lines, a MarkLine lacks one of its separators, or an opening or closing line is not
+// found. WithoutAnswers reads the whole file all the same, and leaves the answers empty (for scoring, which
+// never reads them).
 enum class Reading { Whole, WithoutAnswers };
 std::optional<ExaminationFile> ParseExaminationFile(std::string_view bytes,
                                                     ExaminationFileFault* fault = nullptr,

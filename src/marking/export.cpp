@@ -25,14 +25,12 @@ std::string WithoutControlCharacters(std::string_view text) {
 }
 
 std::string ExportName(std::string_view name) {
-    std::string out;
-    out.reserve(name.size() + 1);
-    bool fieldStart = true;
-    for (const char c : WithoutControlCharacters(name)) {
-        if (fieldStart && StartsFormula(c)) out += '\'';
-        out += c;
-        fieldStart = c == ';';
+    std::string out = WithoutControlCharacters(name);
+    for (char& c : out) {
+        if (c == '"') c = '\'';  // a reader's quote: it would open a field that runs over the next lines
+        if (c == ';') c = ',';   // the field separator: it would shift the T-scores one column on
     }
+    if (!out.empty() && StartsFormula(out.front())) out.insert(out.begin(), '\'');
     return out;
 }
 
@@ -47,6 +45,10 @@ std::string ExportLine(std::string_view name, const ScoreProfile& p, const GcrFi
     if (gcr.GcrTScore) line += Digits(*gcr.GcrTScore);
     line += ';';
     return line;
+}
+
+ScoreProfile ExportedProfile(const MarkingGrid& marks, const ScoreProfile& computed) {
+    return MarkedCount(marks) == 0 ? ScoreProfile{} : computed;
 }
 
 void ExportForSpreadsheet(const platform::Drive& drive, std::string_view path, std::string_view name,

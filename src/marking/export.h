@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "marking/gcr.h"
+#include "model/marking_grid.h"
 #include "model/score_profile.h"
 #include "platform/drive.h"
 
@@ -16,14 +17,19 @@ namespace fkt {
 // read from a file can hold them; written out, they could act on a terminal or split a line.
 std::string WithoutControlCharacters(std::string_view text);
 
-// The name as the export line writes it: without control characters, and with an apostrophe before each of
-// its ";"-separated fields that begins with "=", "+", "-" or "@", so that a spreadsheet shows the field as
-// text instead of taking it for a formula. Any other name is written unchanged.
+// The name as the export line writes it, always one field: without control characters, each '"' written as
+// "'" and each ";" as ",", and with an apostrophe before a name that then begins with "=", "+", "-" or "@",
+// so that a spreadsheet shows it as text instead of taking it for a formula. Any other name is written
+// unchanged.
 std::string ExportName(std::string_view name);
 
 // "name;T_EV;T_NE;T_KE;T_IV;T_NI;T_KI;T_MV;T_NM;T_KM;T_EE;T_II;T_EE_II;T_EXP;T_INP;T_IMP;T_OD;T_ED;T_NP;GCR;"
 // The GCR field is empty when the total has no T-score. The name is ExportName's.
 std::string ExportLine(std::string_view name, const ScoreProfile& profile, const GcrFigures& gcr);
+
+// The profile the line carries for an examination with these marks: without a single counted mark there are
+// no results, and the 18 T-scores are written as 0 (the GCR T-score of the total 0 is written all the same).
+ScoreProfile ExportedProfile(const MarkingGrid& marks, const ScoreProfile& computed);
 
 // Adds the line and its CR LF to the file at path, creating it when missing. Throws FileError.
 void ExportForSpreadsheet(const platform::Drive& drive, std::string_view path, std::string_view name,

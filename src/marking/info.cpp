@@ -1,8 +1,11 @@
 #include "marking/info.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
+#include "marking/marking_keys.h"
 #include "model/paths.h"
 #include "platform/cp1250.h"
 #include "platform/text_file.h"
@@ -18,7 +21,7 @@ TInfoKeret::TInfoKeret(WindowSet& ws)
                ui::FormStyle{ui::FormKind::StaysOnTop, {330, 200}, false, ui::TitleButtons::None}),
       ws_(ws) {
     InfoAblak = ui::FillingMemo(*this, "InfoAblak", hu("segítség"));
-    ui::FilterInput(*InfoAblak, ws.platform);
+    ui::FilterFileText(*InfoAblak, ws.platform);
     QFont font("Arial");
     font.setPixelSize(15);
     InfoAblak->setFont(font);
@@ -26,6 +29,11 @@ TInfoKeret::TInfoKeret(WindowSet& ws)
     pal.setColor(QPalette::Base, pal.color(QPalette::ToolTipBase));
     pal.setColor(QPalette::Text, pal.color(QPalette::ToolTipText));
     InfoAblak->setPalette(pal);
+    Billentyuk = new QLabel(ui::toQt(MarkingKeysHelp(0)), this);
+    Billentyuk->setObjectName("Billentyuk");
+    Billentyuk->setWordWrap(true);
+    Billentyuk->setContentsMargins(4, 2, 4, 2);
+    ui::EdgeToEdgeLayout(*this)->addWidget(Billentyuk);
     Button1 = new QPushButton(ui::toQt(hu("mentés")), this);
     Button1->setObjectName("Button1");
     Button1->setToolTip(ui::toQt(hu("Elmenti a helpfile változásait.")));
@@ -36,6 +44,7 @@ TInfoKeret::TInfoKeret(WindowSet& ws)
 void TInfoKeret::ShowMarkingHelp(int codeNumber) {
     const std::string path = paths::HelpFolder + "help" + std::to_string(codeNumber) + ".txt";
     if (path == markingHelpFile_) return;
+    Billentyuk->setText(ui::toQt(MarkingKeysHelp(codeNumber)));
     markingHelpFile_ = path;  // also when missing: the message comes once until another code is pointed at
     if (!platform::fileExists(ws_.drive, path)) {
         platform().message(hu("Hiányzik egy információs fájl, telepítse újra a programot"));

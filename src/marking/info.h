@@ -5,6 +5,7 @@
 
 #include "ui/form.h"
 
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -25,6 +26,7 @@ public:
     const std::string& MarkingHelpFile() const { return markingHelpFile_; }
 
     QPlainTextEdit* InfoAblak;
+    QLabel* Billentyuk;  // the keys of marking, for the code shown
     QPushButton* Button1;
 
 private:

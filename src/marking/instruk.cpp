@@ -18,7 +18,7 @@ Tvv_instr::Tvv_instr(WindowSet& ws)
                ui::FormStyle{ui::FormKind::StaysOnTop, {400, 200}, false, ui::TitleButtons::None}),
       ws_(ws) {
     Memo1 = ui::FillingMemo(*this, "Memo1", hu("instrukció"));
-    ui::FilterInput(*Memo1, ws.platform);
+    ui::FilterFileText(*Memo1, ws.platform);
     ui::runGuarded(ws.platform, [this] {
         if (!platform::fileExists(ws_.drive, paths::InstructionFile)) {
             platform().message(hu("Egy fájl hiányzik, telepítse újra a programot!"));

@@ -14,7 +14,9 @@
 #include "marking/jelcs.h"
 #include "marking/kep.h"
 #include "marking/mark_entry.h"
+#include "marking/marking_keys.h"
 #include "marking/peldak.h"
+#include "marking/similar_panel.h"
 #include "marking/valaszok.h"
 #include "model/paths.h"
 #include "platform/cp1250.h"
@@ -97,6 +99,7 @@ struct Place {
 constexpr Place kPlaces[11] = {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {2, 0}, {1, 1},
                                {2, 1}, {1, 2}, {3, 0}, {3, 1}, {3, 2}};
 
+constexpr QSize kClientSize(376, 242);
 constexpr int kButtonsLeft = 266, kButtonsTop = 32, kButtonStep = 26, kBandStep = 30, kButtonSize = 25;
 
 void setTextIfChanged(QLineEdit* field, const QString& text) {
@@ -115,7 +118,7 @@ QLineEdit* ReadOnlyField(QWidget* parent, const char* objectName, const QString&
 
 TJeloles::TJeloles(WindowSet& ws)
     : ui::Form(ws.platform, ws.owner(), "Jeloles", hu("A felvett vizsgálat jelölése"),
-               ui::FormStyle{ui::FormKind::StaysOnTop, {376, 242}, true, ui::TitleButtons::None}),
+               ui::FormStyle{ui::FormKind::StaysOnTop, kClientSize, true, ui::TitleButtons::None}),
       ws_(ws) {
     ws.state.gcrKeys = ReadGcrKeys(ws.drive);
     MarkingGrid& g = ws.exam.marks();
@@ -152,6 +155,8 @@ TJeloles::TJeloles(WindowSet& ws)
         auto* b = new PointerButton(this);
         b->setObjectName(QString("BitBtn%1").arg(k));
         b->setAccessibleName(QString::fromLatin1(MarkCodeOf(k).code.data(), 2) + ui::toQt(hu(" jel")));
+        b->setToolTip(QString::fromLatin1(MarkCodeOf(k).code.data(), 2) + " (" + ui::toQt(MarkKeyHint(k)) +
+                      ")");
         b->setIcon(LetterPicture(kFaces[k - 1].letter, kFaces[k - 1].underlined));
         b->setIconSize(kFace);
         const Place& place = kPlaces[k - 1];
@@ -167,7 +172,7 @@ TJeloles::TJeloles(WindowSet& ws)
     auto* parenthesis = new PointerButton("( )", this);
     parenthesis->setObjectName("BitBtn12");
     parenthesis->setAccessibleName(ui::toQt(hu("zárójeles jelölés")));
-    parenthesis->setToolTip(ui::toQt(hu("Zárójeles jelölés előtt nyomja meg!")));
+    parenthesis->setToolTip(ui::toQt(hu("Zárójeles jelölés előtt nyomja meg! (billentyű: „(”)")));
     parenthesis->setGeometry(kButtonsLeft, belowBands, kButtonSize, kButtonSize);
     parenthesis->setIconSize(QSize(16, 16));
     parenthesis->setMouseTracking(true);
@@ -177,7 +182,7 @@ TJeloles::TJeloles(WindowSet& ws)
     BitBtn13 = new QPushButton(this);
     BitBtn13->setObjectName("BitBtn13");
     BitBtn13->setAccessibleName(ui::toQt(hu("törlés")));
-    BitBtn13->setToolTip(ui::toQt(hu("Törléshez aktivizálja")));
+    BitBtn13->setToolTip(ui::toQt(hu("Törléshez aktivizálja (billentyű: Delete)")));
     BitBtn13->setIcon(CrossPicture());
     BitBtn13->setIconSize(kFace);
     BitBtn13->setGeometry(kButtonsLeft + 3 * kButtonStep, belowBands, kButtonSize, kButtonSize);
@@ -188,11 +193,42 @@ TJeloles::TJeloles(WindowSet& ws)
     gcrT = ReadOnlyField(this, "gcrT", "T=", {180, 216, 60, 22});
     GCRosszesito->setAccessibleName(ui::toQt(hu("GCR érték összesen")));
     gcrT->setAccessibleName(ui::toQt(hu("GCR T-pont")));
+
+    Similar = new SimilarAnswersPanel(ws, this);
+    Similar->setGeometry(0, kClientSize.height(), kClientSize.width(), Similar->sizeHint().height());
+    Similar->hide();
+    BitBtn16 = new QPushButton(ui::toQt(hu("Hasonlók")), this);
+    BitBtn16->setObjectName("BitBtn16");
+    BitBtn16->setAccessibleName(ui::toQt(hu("Hasonló korábbi válaszok")));
+    BitBtn16->setToolTip(ui::toQt(hu("Hasonló korábbi válaszok az archívumból: mutatja vagy elrejti")));
+    BitBtn16->setCheckable(true);
+    BitBtn16->setGeometry(kButtonsLeft, 186, 3 * kButtonStep + kButtonSize, 24);
+    on(BitBtn16, &QPushButton::toggled, [this] { ShowSimilarAnswers(BitBtn16->isChecked()); });
+    on(Edit1, &QLineEdit::textChanged, [this] { Similar->Schedule(); });  // another picture
+    // A press with the mouse leaves the keyboard where it was, in the grid, so that the letters of the next
+    // code go on marking; the buttons are reached with Tab.
+    for (QPushButton* b : findChildren<QPushButton*>()) b->setFocusPolicy(Qt::TabFocus);
+    StringGrid1->setFocus();
+    AddMarkKeys(*this);
+    AddPictureKeys(*this, ws, PictureKeyboard::Stays);
+}
+
+void TJeloles::ShowSimilarAnswers(bool shown) {
+    const QSignalBlocker blocker(BitBtn16);
+    BitBtn16->setChecked(shown);
+    Similar->setVisible(shown);
+    setFixedSize(kClientSize + QSize(0, shown ? Similar->height() : 0));
+    Similar->Schedule();
+}
+
+bool TJeloles::SimilarAnswersShown() const {
+    return BitBtn16->isChecked();
 }
 
 void TJeloles::FormActivate() {
     ShowCurrentPicture();
     RecomputeGcr();
+    Similar->Schedule();
 }
 
 void TJeloles::RecomputeGcr() {

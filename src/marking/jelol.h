@@ -17,6 +17,7 @@ namespace ui {
 class GridView;
 }
 
+class SimilarAnswersPanel;
 class WindowSet;
 
 class TJeloles : public ui::Form {
@@ -56,6 +57,13 @@ public:
     QPushButton* BitBtn13;
     QLineEdit* GCRosszesito;
     QLineEdit* gcrT;
+
+    // The similar answers from the archive, below the marks, shown or hidden by BitBtn16; the window is as
+    // much taller while they are shown.
+    void ShowSimilarAnswers(bool shown);
+    bool SimilarAnswersShown() const;
+    QPushButton* BitBtn16;
+    SimilarAnswersPanel* Similar;
 
 protected:
     void FormActivate() override;

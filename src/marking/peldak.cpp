@@ -20,7 +20,7 @@ TPeldatar::TPeldatar(WindowSet& ws)
     const QString hint = ui::toQt(hu("Ha van példa, itt láthatja."));
     setToolTip(hint);
     Memo1 = ui::FillingMemo(*this, "Memo1", hu("példa"));
-    ui::FilterInput(*Memo1, ws.platform);
+    ui::FilterFileText(*Memo1, ws.platform);
     Memo1->setToolTip(hint);
     QFont font("Arial");
     font.setPixelSize(15);

@@ -3,8 +3,10 @@
 #include <QPlainTextEdit>
 #include <exception>
 
+#include "marking/exam_file.h"
 #include "marking/jelol.h"
 #include "marking/kep.h"
+#include "marking/marking_keys.h"
 #include "model/paths.h"
 #include "platform/cp1250.h"
 #include "platform/file_error.h"
@@ -14,12 +16,22 @@
 #include "ui/widgets.h"
 
 namespace fkt {
+namespace {
 
-void GoToPicture(WindowSet& ws, int picture) {
-    GoToPicture(ws, *ws.KepForm, picture);
+// The picture whose AnswerFile this is, 0 for none.
+int AnswerPicture(const std::string& answerFile) {
+    for (int p = 1; p <= kPictureCount; ++p)
+        if (answerFile == paths::AnswerFile(p)) return p;
+    return 0;
 }
 
-void GoToPicture(WindowSet& ws, TKepForm& viewer, int picture) {
+}  // namespace
+
+void GoToPicture(WindowSet& ws, int picture, KeyboardAfterPictureChange keyboard) {
+    GoToPicture(ws, *ws.KepForm, picture, keyboard);
+}
+
+void GoToPicture(WindowSet& ws, TKepForm& viewer, int picture, KeyboardAfterPictureChange keyboard) {
     ws.valasz->SavePendingEdit();
     ws.state.CurrentPicture = picture;
     ws.Jeloles->ShowCurrentPicture();
@@ -35,7 +47,7 @@ void GoToPicture(WindowSet& ws, TKepForm& viewer, int picture) {
     }
     ws.valasz->ReloadAnswer();
     ws.exam.changed();  // the journal keeps the picture, so that a restore returns to it
-    if (ws.valasz->isVisible()) {
+    if (keyboard == KeyboardAfterPictureChange::ToAnswer && ws.valasz->isVisible()) {
         ws.valasz->activateWindow();
         ws.valasz->Memo1->setFocus();
     }
@@ -47,7 +59,15 @@ Tvalasz::Tvalasz(WindowSet& ws)
                ui::FormStyle{ui::FormKind::StaysOnTop, {400, 150}, false, ui::TitleButtons::None}),
       ws_(ws) {
     Memo1 = ui::FillingMemo(*this, "Memo1", hu("válasz"));
-    ui::FilterInput(*Memo1, ws.platform);
+    // The answer goes into its picture's block of the examination file, which its closing line ends.
+    ui::FilterFileText(*Memo1, ws.platform, [this]() -> ui::ForbiddenLine {
+        const int picture = AnswerPicture(ws_.state.CurrentAnswerFile);
+        if (loading_ || picture == 0) return {};
+        const std::string line = AnswerClosingLine(picture);
+        return {ui::toQt(line), ui::toQt(hu("Nem írható be a(z) „") + line +
+                                         hu("” sor: a vizsgálati fájlban ez zárja a(z) ") +
+                                         std::to_string(picture) + hu(". kép válaszát."))};
+    });
     connect(Memo1, &QPlainTextEdit::textChanged, this, [this] {
         if (!loading_) edited_ = true;
     });
@@ -55,6 +75,7 @@ Tvalasz::Tvalasz(WindowSet& ws)
         if (!loading_) ws_.exam.changed();
     });
     ws.state.CurrentAnswerFile = paths::AnswerFile(1);
+    AddPictureKeys(*this, ws, PictureKeyboard::ToAnswer);
 }
 
 void Tvalasz::SavePendingEdit() {

@@ -12,12 +12,18 @@ namespace fkt {
 class TKepForm;
 class WindowSet;
 
+// Where the keyboard goes after a change of picture: into the visible answer window, or nowhere new (a key
+// of the marking window changed the picture there, and the next marks are typed there).
+enum class KeyboardAfterPictureChange { ToAnswer, Stays };
+
 // Saves a pending answer, makes the picture current in every window and loads its answer. A failed save
 // stops the change before anything moved. A picture file that cannot be loaded does not: the change
 // completes with an empty picture area, and the error is thrown at its end.
-void GoToPicture(WindowSet& ws, int picture);
+void GoToPicture(WindowSet& ws, int picture,
+                 KeyboardAfterPictureChange keyboard = KeyboardAfterPictureChange::ToAnswer);
 // The same with the picture viewer named: its creation runs it before the window set holds it.
-void GoToPicture(WindowSet& ws, TKepForm& viewer, int picture);
+void GoToPicture(WindowSet& ws, TKepForm& viewer, int picture,
+                 KeyboardAfterPictureChange keyboard = KeyboardAfterPictureChange::ToAnswer);
 
 class Tvalasz : public ui::Form {
     Q_OBJECT

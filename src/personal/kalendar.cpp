@@ -123,6 +123,7 @@ TKalend::TKalend(WindowSet& ws)
     }
 
     OKbutton = button(this, "OKbutton", "O.K.", {356, 32, 57, 25});
+    ui::PressedByReturn(*OKbutton);  // choosing is the only way out: Escape does nothing
     PrevMonth = button(this, "PrevMonth", "előző hónap", {8, 184, 153, 33});
     PrevMonth->setIcon(ui::ArrowIcon(true));
     Now = button(this, "Now", "mai nap", {168, 184, 89, 33});
@@ -187,6 +188,8 @@ void TKalend::NowClick() {
 void TKalend::OKbuttonClick() {
     ws_.SzemAd->Edit3->setText(ui::toQt(DateText(ShownDate())));
     hide();
+    // The keyboard goes back to the form, to the field that opened the calendar.
+    if (ws_.SzemAd->isVisible()) ws_.SzemAd->activateWindow();
 }
 
 void TKalend::FormActivate() {

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QTimer>
 #include <filesystem>
 
@@ -189,6 +190,7 @@ TSzemAd::TSzemAd(WindowSet& ws)
     ui::SetBackground(*Panel1, QColor(238, 225, 200));
     BitBtn1 = button(Panel1, "BitBtn1", "rendben", {248, 8, 124, 25}, ui::OkIcon());
     BitBtn2 = button(Panel1, "BitBtn2", "&súgó", {21, 8, 75, 25}, ui::HelpIcon());
+    ui::PressedByReturn(*BitBtn1);  // from every field; the form has no cancelling button
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
@@ -404,6 +406,7 @@ void TSzemAd::Timer1Timer() {
 
 void TSzemAd::showEvent(QShowEvent* e) {
     ui::Form::showEvent(e);
+    if (!e->spontaneous()) Edit1->setFocus();  // each opening begins at the name
     Timer1->start();
 }
 

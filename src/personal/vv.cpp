@@ -22,7 +22,7 @@ TVV_lista::TVV_lista(WindowSet& ws)
       ws_(ws) {
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName("Memo1");
-    ui::FilterInput(*Memo1, ws.platform, ui::InputKind::Lines);
+    ui::FilterFileText(*Memo1, ws.platform);
     Memo1->setAccessibleName(ui::toQt(hu("a lista sorai")));
     Memo1->setGeometry(8, 8, 253, 185);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

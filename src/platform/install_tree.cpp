@@ -12,6 +12,7 @@
 
 #include "platform/cp1250.h"
 #include "platform/file_error.h"
+#include "platform/leftovers.h"
 
 namespace fs = std::filesystem;
 
@@ -112,16 +113,21 @@ bool LayInstallTree(const fs::path& templ, const Drive& drive) {
     std::error_code ec;
     if (templ.empty() || !fs::is_directory(templ, ec)) return false;
     makeRoot(drive);
-    std::string stage = (drive.root() / ".fkt-laying-XXXXXX").string();
+    std::string stage = (drive.root() / (std::string(kLayingFolderPrefix) + "XXXXXX")).string();
     if (!::mkdtemp(stage.data())) fail(drive, drive.root(), errno);
+    // Locked while it is laid, so that another program's start-up never takes it for a leftover.
+    const int lock = ::open(stage.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lock >= 0) ::flock(lock, LOCK_EX);
     try {
         copyTree(drive, templ, stage);
         mergeInto(drive, stage, drive.root());
     } catch (...) {
         fs::remove_all(stage, ec);
+        if (lock >= 0) ::close(lock);
         throw;
     }
     fs::remove_all(stage, ec);
+    if (lock >= 0) ::close(lock);
     check(drive, stage, ec);
     return true;
 }

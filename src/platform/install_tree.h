@@ -18,7 +18,8 @@ std::filesystem::path InstalledTemplate();
 // missing and never replaces anything that exists, because the tree holds the user's data. The root and every
 // folder of the template are made readable by the user only (0700), every file added is 0600; .gitkeep files
 // stay out. The template is first copied into a staging folder inside the root and then renamed into place,
-// so a missing subtree appears whole or not at all. Returns false, touching nothing, when templ is not a
+// so a missing subtree appears whole or not at all (a staging folder that a kill left goes at the next start,
+// removeLeftovers). Returns false, touching nothing, when templ is not a
 // folder. Throws FileError, naming the logical path, when the template cannot be read or the drive cannot be
 // written.
 bool LayInstallTree(const std::filesystem::path& templ, const Drive& drive);

@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <random>
 #include <system_error>
 #include <utility>
 
 #include "platform/cp1250.h"
 #include "platform/file_error.h"
+#include "platform/leftovers.h"
 
 namespace fs = std::filesystem;
 
@@ -65,6 +67,28 @@ void refuseProtected(const fs::path& host, const struct stat& st, std::string_vi
     if ((st.st_mode & S_IWUSR) == 0 || (st.st_mode & S_IRUSR) == 0 ||
         ::access(host.c_str(), R_OK | W_OK) != 0)
         throw FileError(std::string(logical), FileError::Reason::Protected);
+}
+
+// Six random letters and digits, as mkostemp makes them.
+std::string randomSuffix() {
+    static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device random;
+    std::string suffix(6, ' ');
+    for (char& c : suffix) c = kAlphabet[random() % (sizeof kAlphabet - 1)];
+    return suffix;
+}
+
+// Creates writeFile's temporary file beside host, "." + its name + "." + six characters, 0600, and names it
+// in the note before it exists. Returns its descriptor; temp is its path.
+int createTemporary(const fs::path& host, SaveNote& note, fs::path& temp, std::string_view logical) {
+    for (int attempt = 1;; ++attempt) {
+        temp = host.parent_path() / ("." + host.filename().string() + "." + randomSuffix());
+        note.name(temp);
+        const int fd =
+            ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kPrivateFile);
+        if (fd >= 0) return fd;
+        if (errno != EEXIST || attempt == 100) fail(logical, errno);
+    }
 }
 
 std::string lowerAscii(std::string_view s) {
@@ -150,11 +174,9 @@ void writeFile(const Drive& drive, std::string_view logical, std::string_view by
         struct stat old {};
         if (::stat(host.c_str(), &old) == 0 && !S_ISDIR(old.st_mode)) refuseProtected(host, old, logical);
     }
-    std::string pattern = (folder / ("." + host.filename().string() + ".XXXXXX")).string();
-    int raw = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (raw < 0) fail(logical, errno);
-    Fd fd(raw);
-    const fs::path temp = pattern;
+    SaveNote note(drive);
+    fs::path temp;
+    Fd fd(createTemporary(host, note, temp, logical));
     try {
         struct stat old {};
         mode_t mode = ::stat(host.c_str(), &old) == 0 ? (old.st_mode & 07777) : kPrivateFile;

@@ -34,9 +34,10 @@ std::string readFile(const Drive& drive, std::string_view logical, std::size_t l
 Lines readLines(const Drive& drive, std::string_view logical, std::size_t limit = kDataFileLimit);
 
 // Atomic: the bytes go to a temporary file in the same folder, which is flushed to disk and renamed over the
-// target, so a failed write leaves the previous file as it was. A new file is readable by the user only. A
-// target the user made read-only or unreadable, or one that is not a regular file, is refused (FileError,
-// protected) and stays as it is.
+// target, so a failed write leaves the previous file as it was; while it exists, a SaveNote names it, so a
+// kill before the rename leaves nothing that the next start does not remove. A new file is readable by the
+// user only. A target the user made read-only or unreadable, or one that is not a regular file, is refused
+// (FileError, protected) and stays as it is.
 void writeFile(const Drive& drive, std::string_view logical, std::string_view bytes);
 void writeLines(const Drive& drive, std::string_view logical, const Lines& lines);
 

@@ -60,7 +60,7 @@ THelpAblak::THelpAblak(WindowSet& ws)
     memo->released = [this] { ui::runGuarded(platform(), [this] { FormMouseUp(); }); };
     Memo1 = memo;
     Memo1->setObjectName("Memo1");
-    ui::FilterInput(*Memo1, ws.platform);
+    ui::FilterFileText(*Memo1, ws.platform);
     Memo1->setAccessibleName(ui::toQt(hu("útmutató szövege")));
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setTabChangesFocus(false);

@@ -16,7 +16,9 @@ public:
     explicit TNotesz(WindowSet& ws);
 
     // Adds the text selected in source at the end of the notepad, then a line of a single CR as a
-    // separator, and saves the notepad file. Nothing happens when nothing is selected.
+    // separator, and saves the notepad file. Nothing happens when nothing is selected. A notepad that
+    // cannot be loaded, or that the passage would make larger than it may be read, is refused with a
+    // message and stays as it was.
     // The separator is held in the memo and in the file as one empty line: a lone CR would read back as a
     // line end of its own and double the empty line at every load.
     void AppendToNotepad(QPlainTextEdit& source);
@@ -31,6 +33,7 @@ private:
     void LoadNotes();
 
     WindowSet& ws_;
+    bool holdsFile_ = false;  // the memo was filled from the file (or the file is missing)
 };
 
 }  // namespace fkt

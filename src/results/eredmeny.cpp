@@ -1,7 +1,6 @@
 #include "results/eredmeny.h"
 
 #include <QHeaderView>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -357,7 +356,8 @@ void TEredm::nyomtClick() {
         for (const FigureControl& c : kFigureControls)
             if (c.on != On::Nowhere) (this->*c.button)->show();
     });
-    platform().printImage(ScrollBox1->grab().toImage());
+    platform().printWidget(
+        *ScrollBox1->widget());  // the sheet itself, whatever part of it is scrolled into view
 }
 
 }  // namespace fkt

@@ -75,14 +75,21 @@ void DrawShape(QPainter& p, Shape shape, const QRectF& r) {
     }
 }
 
+void DrawShapeOfSize(QPainter& p, Shape shape, int size) {
+    p.setRenderHint(QPainter::Antialiasing);
+    DrawShape(p, shape, QRectF(1.5, 1.5, size - 3, size - 3));
+}
+
 QPixmap ShapePixmap(Shape shape, int size) {
     QPixmap pm(size, size);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    DrawShape(p, shape, QRectF(1.5, 1.5, size - 3, size - 3));
+    DrawShapeOfSize(p, shape, size);
     return pm;
 }
+
+// A picture of the chart, drawn onto whatever paints it: the screen, or a printer at its own resolution.
+using Drawing = std::function<void(QPainter&)>;
 
 QFont PixelFont(int pixels, bool italic = false, bool bold = false) {
     QFont f;
@@ -99,10 +106,9 @@ struct Caption {
 
 // A T axis: lines at 0, 40, 60 and 70 and 100 with their numbers, the norm band 40..60 shaded, and the
 // captions of the parts under the zero line. zeroLine is the picture's y of T = 0.
-QPixmap AxisPicture(QSize size, int zeroLine, const std::vector<Caption>& captions, int separator = 0) {
-    QPixmap pm(size);
-    pm.fill(Qt::white);
-    QPainter p(&pm);
+void DrawAxis(QPainter& p, QSize size, int zeroLine, const std::vector<Caption>& captions,
+              int separator = 0) {
+    p.fillRect(QRect(QPoint(), size), Qt::white);
     const int left = 24, right = size.width() - 3;
     auto y = [zeroLine](int t) { return zeroLine - 2 * t; };
     p.fillRect(QRect(left, y(60), right - left, y(40) - y(60)), kNormBand);
@@ -119,37 +125,31 @@ QPixmap AxisPicture(QSize size, int zeroLine, const std::vector<Caption>& captio
     p.setFont(PixelFont(11, true));
     for (const Caption& c : captions)
         p.drawText(QRect(c.centre - 110, zeroLine + 18, 220, 15), Qt::AlignCenter, c.text);
-    return pm;
 }
 
 // Labels centred under groups of markers, on a transparent picture so that the axis beneath shows.
-QPixmap LegendPicture(QSize size, int top, const std::vector<Caption>& labels) {
-    QPixmap pm(size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
+void DrawLegend(QPainter& p, int top, const std::vector<Caption>& labels) {
     p.setFont(PixelFont(10));
     for (const Caption& c : labels) p.drawText(QRect(c.centre - 30, top, 60, 12), Qt::AlignCenter, c.text);
-    return pm;
 }
 
-// A picture drawn the first time it is painted.
-class LazyPicture : public QWidget {
+// A picture drawn whenever it is painted: lines and texts, so that a printer gets them at its resolution.
+class DrawnPicture : public QWidget {
 public:
-    LazyPicture(QWidget* parent, std::function<QPixmap()> draw) : QWidget(parent), draw_(std::move(draw)) {}
+    DrawnPicture(QWidget* parent, Drawing draw) : QWidget(parent), draw_(std::move(draw)) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        if (picture_.isNull()) picture_ = draw_();
-        QPainter(this).drawPixmap(0, 0, picture_);
+        QPainter p(this);
+        draw_(p);
     }
 
 private:
-    std::function<QPixmap()> draw_;
-    QPixmap picture_;
+    Drawing draw_;
 };
 
-QWidget* Picture(QWidget* sheet, const char* objectName, QRect at, std::function<QPixmap()> draw) {
-    auto* w = new LazyPicture(sheet, std::move(draw));
+QWidget* Picture(QWidget* sheet, const char* objectName, QRect at, Drawing draw) {
+    auto* w = new DrawnPicture(sheet, std::move(draw));
     if (objectName) w->setObjectName(objectName);
     w->setGeometry(at);
     return w;
@@ -158,38 +158,42 @@ QWidget* Picture(QWidget* sheet, const char* objectName, QRect at, std::function
 // A marker picture that can be clicked.
 class MarkerPicture : public QAbstractButton {
 public:
-    MarkerPicture(QWidget* parent, QPixmap picture) : QAbstractButton(parent), picture_(std::move(picture)) {
+    MarkerPicture(QWidget* parent, Shape shape, int size)
+        : QAbstractButton(parent), shape_(shape), size_(size) {
         setFocusPolicy(Qt::NoFocus);
         setCursor(Qt::PointingHandCursor);
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).drawPixmap(0, 0, picture_); }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        DrawShapeOfSize(p, shape_, size_);
+    }
 
 private:
-    QPixmap picture_;
+    Shape shape_;
+    int size_;
 };
 
 }  // namespace
 
 ProfileChart::ProfileChart(QWidget* sheet) {
-    Image6 = Picture(sheet, "Image6", {12, 161, 381, 274}, [] {
-        return AxisPicture({381, 274}, 234,
-                           {{126, q("Profil I. Az agresszió iránya")}, {290, q("Kieg. profil")}}, 222);
+    Image6 = Picture(sheet, "Image6", {12, 161, 381, 274}, [](QPainter& p) {
+        DrawAxis(p, {381, 274}, 234, {{126, q("Profil I. Az agresszió iránya")}, {290, q("Kieg. profil")}},
+                 222);
     });
-    Image4 = Picture(sheet, "Image4", {395, 164, 210, 271}, [] {
-        return AxisPicture({210, 271}, 233, {{115, q("Prof.II. A reakció típusa")}});
+    Image4 = Picture(sheet, "Image4", {395, 164, 210, 271}, [](QPainter& p) {
+        DrawAxis(p, {210, 271}, 233, {{115, q("Prof.II. A reakció típusa")}});
     });
     // The sign of a sum lies outside code page 1250; it is only drawn, never kept as a text.
-    Image2 = Picture(sheet, "Image2", {49, 382, 190, 28}, [] {
-        return LegendPicture({190, 28}, 14,
-                             {{22, "O-D"}, {67, "E-D"}, {110, "N-P"}, {158, QString(QChar(0x03A3))}});
+    Image2 = Picture(sheet, "Image2", {49, 382, 190, 28}, [](QPainter& p) {
+        DrawLegend(p, 14, {{22, "O-D"}, {67, "E-D"}, {110, "N-P"}, {158, QString(QChar(0x03A3))}});
     });
-    Image3 = Picture(sheet, "Image3", {238, 387, 130, 24}, [] {
-        return LegendPicture({130, 24}, 9, {{21, "EE"}, {64, "II"}, {105, "E+I"}});
+    Image3 = Picture(sheet, "Image3", {238, 387, 130, 24}, [](QPainter& p) {
+        DrawLegend(p, 9, {{21, "EE"}, {64, "II"}, {105, "E+I"}});
     });
-    Image5 = Picture(sheet, "Image5", {444, 389, 150, 24}, [] {
-        return LegendPicture({150, 24}, 10, {{19, "O-D"}, {79, "E-D"}, {132, "N-P"}});
+    Image5 = Picture(sheet, "Image5", {444, 389, 150, 24}, [](QPainter& p) {
+        DrawLegend(p, 10, {{19, "O-D"}, {79, "E-D"}, {132, "N-P"}});
     });
 
     // The key, above the line of T = 100.
@@ -197,7 +201,7 @@ ProfileChart::ProfileChart(QWidget* sheet) {
     for (int i = 0; i < 3; ++i) {
         const int x = 16 + 36 * i;
         const Shape shape = key[i].first;
-        Picture(sheet, nullptr, {x, 172, 17, 17}, [shape] { return ShapePixmap(shape, 17); });
+        Picture(sheet, nullptr, {x, 172, 17, 17}, [shape](QPainter& p) { DrawShapeOfSize(p, shape, 17); });
         auto* label = new QLabel(key[i].second, sheet);
         label->setFont(PixelFont(12, false, i == 0));
         label->setGeometry(x + 19, 172, 14, 17);
@@ -213,7 +217,7 @@ ProfileChart::ProfileChart(QWidget* sheet) {
             b->resize(21, 20);
             marker = b;
         } else {
-            marker = new MarkerPicture(sheet, ShapePixmap(ShapeOf(name), 17));
+            marker = new MarkerPicture(sheet, ShapeOf(name), 17);
             marker->resize(17, 17);
         }
         marker->setObjectName(QString::fromLatin1(name.data(), qsizetype(name.size())));

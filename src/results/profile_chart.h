@@ -1,7 +1,8 @@
 #pragma once
 // The chart of the results sheet: two background pictures with the T axis (two pixels per T point), three
 // legend pictures, the key of the marker pictures and the 18 markers whose height shows a T-score. All are
-// children of the sheet, placed in its client coordinates; every picture is drawn here, none is read.
+// children of the sheet, placed in its client coordinates; every picture is drawn here, none is read, and
+// drawn as lines and texts whenever it is painted, so that a printer gets it at its own resolution.
 
 #include <QAbstractButton>
 #include <array>
@@ -21,7 +22,6 @@ public:
     // Moves each marker to its top; one already there is not touched, so an unchanged sheet stays idle.
     void placeMarkers(const std::array<int, kChartMarkers.size()>& tops);
 
-    // The pictures are drawn when first painted, so that making the sheet at start-up costs little.
     QWidget *Image6, *Image4, *Image2, *Image3, *Image5;
 
 private:

@@ -5,6 +5,7 @@
 #include "platform/cp1250.h"
 #include "shell/window_set.h"
 #include "ui/text.h"
+#include "ui/widgets.h"
 
 namespace fkt {
 
@@ -29,6 +30,7 @@ TAboutForm::TAboutForm(WindowSet& ws)
           "Vizsgálatfelvétel, jelölés, értékelés és jegyzőkönyv a KelMar pszichológiai programcsaládjában.",
           82, 44, 9, false);
     label("Label4", "Társszerző: a KelMar szakmai munkatársai", 134, 24, 9, false);
+    ui::ClosedByEscape(*this);  // it has no button: Escape does what its close box does
 }
 
 }  // namespace fkt

@@ -140,20 +140,21 @@ void Examination::afterSave(std::function<void(const std::string& path)> listene
 void Examination::open() {
     if (!askToSaveChanges()) return;
     if (auto path =
-            dialogs_.openFileDialog({{}, hu("FKT. vizsg. eredm.|*.fkt"), {}, {}, paths::ArchiveFolder}))
-        readChosen(*path);  // a failure ends the command here, before the recomputation
+            dialogs_.openFileDialog({{}, hu("FKT. vizsg. eredm.|*.fkt"), {}, {}, paths::ArchiveFolder})) {
+        currentExamFile_ = *path;
+        read(*path);  // a failure ends the command here, before the recomputation
+    }
     view_.recomputeGcr();
 }
 
 void Examination::openPath(const std::string& path) {
-    if (!askToSaveChanges()) return;
-    readChosen(path);
-    view_.recomputeGcr();
+    if (askToSaveChanges()) openChosen(path);
 }
 
-void Examination::readChosen(const std::string& path) {
+void Examination::openChosen(const std::string& path) {
     currentExamFile_ = path;
     read(path);
+    view_.recomputeGcr();
 }
 
 void Examination::read(std::string_view path) {
@@ -175,6 +176,7 @@ void Examination::read(std::string_view path) {
     }
     markUnmodified();
     reportCleanup(cleanup);
+    if (!file.unusualPictures.empty()) dialogs_.message(UnusualMarksMessage(file.unusualPictures));
     view_.editPersonalData();
 }
 

@@ -85,13 +85,17 @@ public:
     // "Megnyitás": after askToSaveChanges, the open dialog, and openChosen() of the path chosen. The GCR is
     // recomputed whether the dialog was confirmed or cancelled, unless the reading failed.
     void open();
-    // "Megnyitás" of a path chosen elsewhere (a file handed over by a later start, the archive window):
-    // after askToSaveChanges, the path becomes CurrentExamFile, is read, and the GCR is recomputed.
+    // "Megnyitás" of a path chosen elsewhere (a file handed over by a later start): after askToSaveChanges,
+    // openChosen.
     void openPath(const std::string& path);
+    // The rest of "Megnyitás" once the path is chosen and the unsaved work was asked about (the archive
+    // window asks first, to step aside before the personal-data form opens): the path becomes
+    // CurrentExamFile, is read, and the GCR is recomputed.
+    void openChosen(const std::string& path);
     // "_tan": reads the file into the personal data, the marks and the answer files (as one set), brings
-    // the answer window in step with them and opens the personal-data form; CurrentExamFile and the GCR
-    // stay as they are. A file that cannot be read or is incomplete changes nothing (FileError,
-    // DamagedExaminationFile).
+    // the answer window in step with them, names the pictures whose marks mark entry never writes, and
+    // opens the personal-data form; CurrentExamFile and the GCR stay as they are. A file that cannot be read
+    // or is incomplete changes nothing (FileError, DamagedExaminationFile).
     void read(std::string_view path);
     // When the examination holds unsaved work: asks whether to save it (Igen / Nem / Mégse). True when the
     // command that would replace it may go on: saved, or "Nem". "Mégse" and a cancelled save give false.
@@ -114,7 +118,6 @@ private:
     class Loading;
     // The examination is as saved or read: no unsaved work, no journal.
     void markUnmodified();
-    void readChosen(const std::string& path);
     void restore(const JournalRecord& r);
     void setJournalAside();
     // The old answer set could not be removed after the new one was put in place.

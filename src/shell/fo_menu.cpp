@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "archive/archivum.h"
 #include "marking/export.h"
 #include "marking/info.h"
 #include "marking/instruk.h"
@@ -54,8 +55,9 @@ void arrange(std::initializer_list<ui::Form*> windows, ui::Form* keyboard) {
         w->showWithoutActivating();
         w->raise();
         // Showing a window of the arrangement is its activation (the marking window recomputes the GCR
-        // there), although only the keyboard's window becomes the active one.
-        if (w != keyboard) w->activate();
+        // there), now, whichever of them the window manager makes the active one and when; the keyboard's
+        // window may run it once more then, which changes nothing.
+        w->activate();
     }
     keyboard->activateWindow();
 }
@@ -83,6 +85,7 @@ Tfomenu::Tfomenu(WindowSet& ws)
     addSeparator(nn1, "N3");
     Betlt1 = addItem(nn1, "Betlt1", "Megnyitás", &Tfomenu::Betlt1Click);
     Betlt1->setEnabled(false);
+    Archivum1 = addItem(nn1, "Archivum1", "Archívum", &Tfomenu::Archivum1Click);
     addSeparator(nn1, "N1");
     Ablakkonfigurcimentse1 = addItem(nn1, "Ablakkonfigurcimentse1", "Ablakkonfiguráció mentése",
                                      &Tfomenu::Ablakkonfigurcimentse1Click);
@@ -230,19 +233,18 @@ void Tfomenu::MentsEXCELhez1Click() {
     auto path = platform().saveFileDialog(options);
     if (!path) return;
     // The line carries the figures of the current marks and sex, never those the sheet showed for an
-    // earlier subject. An examination without a single mark has no profile, and its 18 T-scores are 0; its
-    // GCR T-score is still the one the marking window shows for a total of 0.
-    if (MarkedCount(ws_.exam.marks()) == 0) {
-        ws_.Jeloles->RecomputeGcr();
-        ExportForSpreadsheet(ws_.drive, *path, ws_.exam.personal().name, ScoreProfile{}, ws_.state.gcr);
-        return;
-    }
+    // earlier subject.
     ws_.Eredm->ComputeResults();
-    ExportForSpreadsheet(ws_.drive, *path, ws_.exam.personal().name, ws_.state.profile, ws_.state.gcr);
+    ExportForSpreadsheet(ws_.drive, *path, ws_.exam.personal().name,
+                         ExportedProfile(ws_.exam.marks(), ws_.state.profile), ws_.state.gcr);
 }
 
 void Tfomenu::Betlt1Click() {
     ws_.exam.open();
+}
+
+void Tfomenu::Archivum1Click() {
+    present(ws_.Archivum);
 }
 
 void Tfomenu::Ablakkonfigurcimentse1Click() {
@@ -284,7 +286,8 @@ void Tfomenu::Felvtel1Click() {
 
 void Tfomenu::Jells1Click() {
     BeginArrangement(Jells1, "jeloles");
-    arrange({ws_.InfoKeret, ws_.Jeloles, ws_.KepForm, ws_.Peldatar, ws_.valasz}, ws_.valasz);
+    // The marks are typed in the marking window: the keyboard goes there.
+    arrange({ws_.InfoKeret, ws_.Jeloles, ws_.KepForm, ws_.Peldatar, ws_.valasz}, ws_.Jeloles);
     ws_.vv_instr->hide();
 }
 

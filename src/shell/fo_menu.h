@@ -40,6 +40,7 @@ public:
     void Ment1Click();
     void MentsEXCELhez1Click();
     void Betlt1Click();
+    void Archivum1Click();
     void Ablakkonfigurcimentse1Click();
     void KIlp1Click();
     void Szemadatok1Click();
@@ -56,7 +57,7 @@ public:
     // The menus and items, named as their objects.
     QMenuBar* MainMenu1;
     QMenu *nn1, *Vizsglat1, *Belltsok1, *Ablakok;
-    QAction *jvizsglat1, *Ment1, *MentsEXCELhez1, *Betlt1, *Ablakkonfigurcimentse1, *KIlp1;
+    QAction *jvizsglat1, *Ment1, *MentsEXCELhez1, *Betlt1, *Archivum1, *Ablakkonfigurcimentse1, *KIlp1;
     QAction *Szemadatok1, *Felvtel1, *Jells1, *Eredmnyek1, *Kszjegyzknyv1, *Minsgielemzs1;
     QAction* Jelszmdosts1;
     QAction *Dominelrend1, *Ajells1, *Feldolgozs1, *Azeredmnyekrtelmezse1, *AFKTszituciselemzse1, *Notesz1,

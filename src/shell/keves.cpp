@@ -27,6 +27,7 @@ TKevesValasz::TKevesValasz(WindowSet& ws)
     BitBtn1->setObjectName("BitBtn1");
     BitBtn1->setGeometry(110, 72, 100, 28);
     ui::PressedByReturn(*BitBtn1);
+    ui::ClosedByEscape(*this);
     on(BitBtn1, &QPushButton::clicked, [this] { hide(); });
 }
 

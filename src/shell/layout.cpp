@@ -54,7 +54,8 @@ std::string LayoutFile(std::string_view mode) {
     return {};
 }
 
-platform::Lines FormatLayout(const std::array<WindowBounds, kLayoutKeys.size()>& bounds) {
+platform::Lines FormatLayout(const std::array<WindowBounds, kLayoutKeys.size()>& bounds,
+                             bool similarAnswersShown) {
     platform::Lines lines;
     for (std::size_t i = 0; i < kLayoutKeys.size(); ++i) {
         const WindowBounds& b = bounds[i];
@@ -62,6 +63,7 @@ platform::Lines FormatLayout(const std::array<WindowBounds, kLayoutKeys.size()>&
                         std::to_string(b.top) + "," + std::to_string(b.height) + "," +
                         std::to_string(b.width) + ";");
     }
+    lines.push_back(std::string(kSimilarAnswersKey) + (similarAnswersShown ? "=1;" : "=0;"));
     lines.emplace_back("vege");
     return lines;
 }
@@ -80,6 +82,18 @@ std::vector<LayoutLine> ParseLayout(const platform::Lines& lines) {
         }
     }
     return out;
+}
+
+std::optional<bool> ParseSimilarAnswersShown(const platform::Lines& lines) {
+    std::optional<bool> shown;
+    const std::string on = std::string(kSimilarAnswersKey) + "=1;",
+                      off = std::string(kSimilarAnswersKey) + "=0;";
+    for (const std::string& line : lines) {
+        if (line == "vege") break;
+        if (line == on) shown = true;
+        if (line == off) shown = false;
+    }
+    return shown;
 }
 
 }  // namespace fkt

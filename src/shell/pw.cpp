@@ -10,6 +10,7 @@
 #include "shell/password.h"
 #include "shell/window_set.h"
 #include "ui/text.h"
+#include "ui/widgets.h"
 
 namespace fkt {
 namespace {
@@ -74,6 +75,9 @@ TPwForm::TPwForm(WindowSet& ws)
     Button1->setEnabled(false);
     Panel2->hide();
     Panel3->hide();
+    // Return presses the button of the panel shown, wherever the focus is; Escape is the close box.
+    for (QPushButton* b : {Button1, Button2, Button3}) ui::PressedByReturn(*b);
+    ui::ClosedByEscape(*this);
 }
 
 void TPwForm::FormActivate() {
@@ -104,12 +108,24 @@ void TPwForm::Button1Click() {
     Panel1->hide();
     if (!ChangeIsValid()) {
         Panel3->show();
+        Button3->setFocus();
         return;
     }
-    ws_.password = ProgramPassword::Hash(ui::fromQt(Edit2->text()));
+    // The new password holds only once the store was replaced: a store that cannot be written (a full or
+    // read-only drive, a read-only standard.dat) shows its error and the failure panel, and the old
+    // password stays in force.
+    ProgramPassword fresh = ProgramPassword::Hash(ui::fromQt(Edit2->text()));
+    try {
+        platform::writeLines(ws_.drive, paths::PasswordStore,
+                             WithPasswordRecord(storeLines_, fresh.Record()));
+    } catch (...) {
+        Panel3->show();
+        Button3->setFocus();
+        throw;
+    }
+    ws_.password = std::move(fresh);
     Panel2->show();
-    platform::writeLines(ws_.drive, paths::PasswordStore,
-                         WithPasswordRecord(storeLines_, ws_.password->Record()));
+    Button2->setFocus();
 }
 
 void TPwForm::Button2Click() {

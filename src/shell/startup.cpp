@@ -10,6 +10,7 @@
 #include "platform/cp1250.h"
 #include "platform/drive.h"
 #include "platform/install_tree.h"
+#include "platform/leftovers.h"
 #include "platform/text_file.h"
 #include "shell/drive_owner.h"
 #include "shell/fo_menu.h"
@@ -87,9 +88,9 @@ std::unique_ptr<WindowSet> StartFkt(ui::QtPlatform& platform, const platform::Dr
         return nullptr;
     }
     ReadPasswordInForce(*ws);
-    // Left by saves a crash interrupted; after the locked window is on the screen, which need not wait for
-    // it.
-    platform::removeStaleTemporaryFiles(drive, paths::InstallRoot);
+    // Left by saves and a first start that a crash interrupted; after the locked window is on the screen,
+    // which need not wait for it.
+    platform::removeLeftovers(drive, paths::InstallRoot);
     ws->fomenu->activateWindow();
     ws->fomenu->Edit1->setFocus();
     return ws;

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <array>
 
+#include "archive/archivum.h"
 #include "marking/info.h"
 #include "marking/instruk.h"
 #include "marking/jelol.h"
@@ -21,15 +22,16 @@ namespace {
 
 // The windows in the order of the layout keys.
 std::array<ui::Form*, kLayoutKeys.size()> arrangedWindows(WindowSet& ws) {
-    return {ws.fomenu,  ws.HelpAblak, ws.InfoKeret, ws.Jeloles,
-            ws.KepForm, ws.Peldatar,  ws.valasz,    ws.vv_instr};
+    return {ws.fomenu,   ws.HelpAblak, ws.InfoKeret, ws.Jeloles, ws.KepForm,
+            ws.Peldatar, ws.valasz,    ws.vv_instr,  ws.Archivum};
 }
 
 }  // namespace
 
 void ApplyLayout(WindowSet& ws, std::string_view mode) {
     const auto windows = arrangedWindows(ws);
-    for (const LayoutLine& line : ParseLayout(platform::readLines(ws.drive, LayoutFile(mode)))) {
+    const platform::Lines lines = platform::readLines(ws.drive, LayoutFile(mode));
+    for (const LayoutLine& line : ParseLayout(lines)) {
         ui::Form* w = windows[line.window];
         if (w->isMaximized()) continue;
         // Left and top are where the window's frame stands, as the user sees it; height and width are
@@ -37,6 +39,9 @@ void ApplyLayout(WindowSet& ws, std::string_view mode) {
         const WindowBounds& b = line.bounds;
         w->place({b.left, b.top}, {b.width, b.height});
     }
+    // The marking window's height follows its similar answers, whatever the line of the window says.
+    ws.Jeloles->ShowSimilarAnswers(
+        ParseSimilarAnswersShown(lines).value_or(ws.Jeloles->SimilarAnswersShown()));
 }
 
 void SaveLayout(WindowSet& ws, std::string_view mode) {
@@ -46,7 +51,7 @@ void SaveLayout(WindowSet& ws, std::string_view mode) {
         const QPoint corner = windows[i]->framePosition();
         bounds[i] = {corner.x(), corner.y(), windows[i]->height(), windows[i]->width()};
     }
-    platform::writeLines(ws.drive, LayoutFile(mode), FormatLayout(bounds));
+    platform::writeLines(ws.drive, LayoutFile(mode), FormatLayout(bounds, ws.Jeloles->SimilarAnswersShown()));
 }
 
 }  // namespace fkt

@@ -1,5 +1,6 @@
 #include "shell/window_set.h"
 
+#include "archive/archivum.h"
 #include "marking/info.h"
 #include "marking/instruk.h"
 #include "marking/jelcs.h"
@@ -59,6 +60,9 @@ WindowSet::WindowSet(ui::Platform& platform_, const platform::Drive& drive_,
     KepForm = windows_.make<TKepForm>(*this);
     AboutForm = windows_.make<TAboutForm>(*this);
     PwForm = windows_.make<TPwForm>(*this);
+    Archivum = windows_.make<TArchivum>(*this);
+    // The archive's index takes in every examination saved into the archive folder.
+    exam.afterSave([this](const std::string& path) { ExaminationSaved(*this, path); });
 }
 
 WindowSet::~WindowSet() = default;

@@ -43,6 +43,7 @@ class TKevesValasz;
 class TKepForm;
 class TAboutForm;
 class TPwForm;
+class TArchivum;
 
 // Owns the windows and destroys them in the reverse order of their creation, so that each one goes before
 // the window it belongs to on the screen (its Qt parent), which therefore never deletes a window itself.
@@ -69,9 +70,10 @@ private:
 
 class WindowSet {
 public:
-    // Creates the twenty windows, running each one's creation step. Throws when a creation step meets a
-    // file it cannot do without (the GCR key). afterMainWindow, when given, runs once the main window exists
-    // and before the others are made (start-up shows the locked main window there).
+    // Creates the windows (the twenty of the program, then the archive window), running each one's creation
+    // step. Throws when a creation step meets a file it cannot do without (the GCR key). afterMainWindow,
+    // when given, runs once the main window exists and before the others are made (start-up shows the
+    // locked main window there).
     WindowSet(ui::Platform& platform, const platform::Drive& drive, std::vector<std::string> commandLine,
               const std::function<void(WindowSet&)>& afterMainWindow = {});
     ~WindowSet();
@@ -80,7 +82,7 @@ public:
 
     // The owner of the floating windows and dialogs: the main window.
     QWidget* owner() const;
-    // The twenty windows in the order of their creation.
+    // The windows in the order of their creation.
     std::vector<ui::Form*> windows() const;
 
     ui::Platform& platform;
@@ -117,6 +119,7 @@ public:
     TKepForm* KepForm = nullptr;
     TAboutForm* AboutForm = nullptr;
     TPwForm* PwForm = nullptr;
+    TArchivum* Archivum = nullptr;  // the archive window, made last
 
 private:
     WindowOwner windows_;  // last, so that the windows go before the examination and the state they use

@@ -218,9 +218,22 @@ void Form::moveEvent(QMoveEvent* e) {
     learnMargins();
 }
 
+QPoint Form::besideOwner(const Form& owner) const {
+    // To the right of the owner, or to its left when the screen has no room on the right.
+    const QRect o = owner.frameGeometry();
+    const int width = size().grownBy(frameMargins()).width();
+    const QPoint right = o.topRight() + QPoint(1 + kBelowMenuBar, 0);
+    QScreen* screen = owner.screen();
+    if (!screen || right.x() + width - 1 <= screen->availableGeometry().right()) return right;
+    const QPoint left(o.left() - kBelowMenuBar - width, o.top());
+    return left.x() >= screen->availableGeometry().left() ? left : right;
+}
+
 void Form::showEvent(QShowEvent* e) {
     if (!e->spontaneous()) {
-        if (style_.centred) {
+        auto* owner = qobject_cast<Form*>(parentWidget());
+        const bool ownedByForm = owner && owner->style().kind != FormKind::Main && owner->isVisible();
+        if (style_.centred && !ownedByForm) {
             if (QScreen* screen = QGuiApplication::primaryScreen()) {
                 const QRect area = screen->availableGeometry();
                 const QSize frame = size().grownBy(frameMargins());
@@ -230,10 +243,10 @@ void Form::showEvent(QShowEvent* e) {
             // First shown before any layout placed it: below the main menu bar, or beside the form that owns
             // it, so that the owner's controls stay in reach; inside the screen.
             QPoint corner = geometry().topLeft();
-            if (auto* owner = qobject_cast<Form*>(parentWidget()); owner && owner->isVisible())
-                corner = owner->style().kind == FormKind::Main
-                             ? owner->geometry().topLeft() + QPoint(kBelowMenuBar, kBelowMenuBar)
-                             : owner->frameGeometry().topRight() + QPoint(1 + kBelowMenuBar, 0);
+            if (ownedByForm)
+                corner = besideOwner(*owner);
+            else if (owner && owner->isVisible())
+                corner = owner->geometry().topLeft() + QPoint(kBelowMenuBar, kBelowMenuBar);
             place(corner, size());
         } else if (placed_ && !target_) {
             // Kept inside the screen as it is now (the screen may have changed while the window was hidden).

@@ -36,7 +36,7 @@ struct FormStyle {
     QSize clientSize;
     bool fixedSize = false;
     TitleButtons buttons = TitleButtons::All;
-    bool centred = false;  // on the screen, each time the form is shown
+    bool centred = false;  // on the screen, each time the form is shown; beside the form that owns it
 };
 
 class Form : public QWidget {
@@ -100,6 +100,8 @@ private:
     Placement keptInside(QPoint frameTopLeft, QSize clientSize) const;
     void setClientSize(QSize client);
     void moveFrameTo(QPoint frameTopLeft);
+    // Where the frame's corner goes to stand beside the form that owns the window.
+    QPoint besideOwner(const Form& owner) const;
     // Takes the frame margins from the window manager once it has framed the window.
     void learnMargins();
     // Once the window is framed, moves it where it was asked to stand if the frame came out elsewhere.

@@ -1,6 +1,7 @@
 #include "ui/input_filter.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -76,8 +77,9 @@ qsizetype InsertedBegin(const QString& before, const QString& after, qsizetype c
 // out again, in the same undo step.
 class MemoFilter : public QObject {
 public:
-    MemoFilter(QPlainTextEdit& memo, Platform& platform, InputKind kind)
-        : QObject(&memo), memo_(memo), platform_(platform), kind_(kind) {
+    MemoFilter(QPlainTextEdit& memo, Platform& platform, InputKind kind,
+               std::function<ForbiddenLine()> forbidden = {})
+        : QObject(&memo), memo_(memo), platform_(platform), kind_(kind), forbidden_(std::move(forbidden)) {
         QTextDocument* doc = memo.document();
         connect(doc, &QTextDocument::contentsChange, this, [this](int from, int, int added) {
             if (repairing_) return;
@@ -99,6 +101,7 @@ private:
         std::vector<QString> found;  // from the end backwards
         QTextCursor cursor(doc);
         bool editing = false;
+        int removed = 0;
         repairing_ = true;
         for (int i = end - 1; i >= begin_; --i) {
             const QChar unit = doc->characterAt(i);
@@ -122,18 +125,50 @@ private:
             } else {
                 found.push_back(QString::fromUcs4(&c, 1));
                 cursor.removeSelectedText();
+                removed += length;
             }
         }
+        const QString lineReason = RepairForbiddenLines(cursor, editing, end - removed);
         if (editing) cursor.endEditBlock();
         repairing_ = false;
         QString refused;
         for (auto it = found.rbegin(); it != found.rend(); ++it) NoteRefused(refused, *it);
-        if (!refused.isEmpty()) ShowRefusal(platform_, memo_, RefusalMessage(refused));
+        QStringList reasons;
+        if (!refused.isEmpty()) reasons << RefusalMessage(refused);
+        if (!lineReason.isEmpty()) reasons << lineReason;
+        if (!reasons.isEmpty()) ShowRefusal(platform_, memo_, reasons.join('\n'));
+    }
+
+    // The lines from begin_ to end that equal the forbidden line lose their last character. Returns the
+    // reason when one did.
+    QString RepairForbiddenLines(QTextCursor& cursor, bool& editing, int end) {
+        if (!forbidden_) return {};
+        const ForbiddenLine rule = forbidden_();
+        if (rule.line.isEmpty()) return {};
+        QTextDocument* doc = memo_.document();
+        bool repaired = false;
+        const QTextBlock last = doc->findBlock(std::max(end, begin_));
+        for (QTextBlock b = doc->findBlock(begin_); b.isValid(); b = b.next()) {
+            if (b.text() == rule.line) {
+                if (!editing) {
+                    cursor.joinPreviousEditBlock();
+                    editing = true;
+                }
+                const int lineEnd = b.position() + b.length() - 1;
+                cursor.setPosition(lineEnd - 1);
+                cursor.setPosition(lineEnd, QTextCursor::KeepAnchor);
+                cursor.removeSelectedText();
+                repaired = true;
+            }
+            if (b == last) break;
+        }
+        return repaired ? rule.reason : QString();
     }
 
     QPlainTextEdit& memo_;
     Platform& platform_;
     InputKind kind_;
+    std::function<ForbiddenLine()> forbidden_;
     bool changed_ = false, repairing_ = false;
     int begin_ = 0, end_ = 0;
 };
@@ -223,6 +258,48 @@ void FilterInput(QComboBox& list, Platform& platform) {
 
 void FilterInput(QPlainTextEdit& memo, Platform& platform, InputKind kind) {
     new MemoFilter(memo, platform, kind);
+}
+
+namespace {
+
+// Tab and Shift+Tab move the focus to the next or previous control of the window, as in a form; in a
+// window whose only control is the memo they do nothing.
+class TabMovesFocus : public QObject {
+public:
+    explicit TabMovesFocus(QPlainTextEdit& memo) : QObject(&memo), memo_(memo) {
+        memo.setTabChangesFocus(true);
+        memo.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(e);
+        if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) return false;
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+        const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+        for (QWidget* w = step(&memo_, forward); w && w != &memo_; w = step(w, forward))
+            if (w->window() == memo_.window() && w->isVisible() && w->isEnabled() &&
+                (w->focusPolicy() & Qt::TabFocus)) {
+                w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                break;
+            }
+        return true;
+    }
+
+private:
+    static QWidget* step(QWidget* w, bool forward) {
+        return forward ? w->nextInFocusChain() : w->previousInFocusChain();
+    }
+
+    QPlainTextEdit& memo_;
+};
+
+}  // namespace
+
+void FilterFileText(QPlainTextEdit& memo, Platform& platform, std::function<ForbiddenLine()> forbidden) {
+    new MemoFilter(memo, platform, InputKind::Lines, std::move(forbidden));
+    new TabMovesFocus(memo);
 }
 
 }  // namespace fkt::ui

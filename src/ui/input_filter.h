@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QValidator>
+#include <functional>
 
 class QComboBox;
 class QLineEdit;
@@ -18,8 +19,8 @@ class Platform;
 
 enum class InputKind {
     Line,  // a single-line field: a line break or a tab becomes a space, other control characters are refused
-    Lines,  // a list, one entry a line: line breaks stay, a tab becomes a space, other control characters
-            // are refused
+    Lines,  // lines kept in a file: line breaks stay, a tab becomes a space, other control characters are
+            // refused
     Text,   // free text: only characters that code page 1250 lacks are refused
 };
 
@@ -60,5 +61,19 @@ private:
 void FilterInput(QLineEdit& field, Platform& platform);
 void FilterInput(QComboBox& list, Platform& platform);  // an editable drop-down list: its text
 void FilterInput(QPlainTextEdit& memo, Platform& platform, InputKind kind = InputKind::Text);
+
+// A line that a memo's text may not hold as a whole line, and the tooltip that says why; an empty line for
+// none. Asked after each change.
+struct ForbiddenLine {
+    QString line;
+    QString reason;
+};
+
+// A memo whose text goes into a file that the program reads back: Tab moves the focus, as in a form, and
+// nothing that cannot be seen enters it (InputKind::Lines: a pasted tab becomes a space, other control
+// characters but the line breaks are refused). With forbidden, a file where one exact line has a meaning of
+// its own: a line that a change makes equal to forbidden().line loses its last character, with a beep and
+// the tooltip (an undo that brings the character back has it refused again).
+void FilterFileText(QPlainTextEdit& memo, Platform& platform, std::function<ForbiddenLine()> forbidden = {});
 
 }  // namespace fkt::ui

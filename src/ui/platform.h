@@ -10,7 +10,7 @@
 
 #include "shell/dialogs.h"
 
-class QImage;
+class QWidget;
 
 namespace fkt::ui {
 
@@ -29,9 +29,12 @@ public:
     // that cannot be printed throws a Hungarian message naming the reason.
     virtual bool printerSetupDialog(const std::string& document) = 0;
     virtual bool printDialog(const std::string& document) = 0;
-    // One page holding the image, scaled to the printable area with its proportions kept.
-    virtual void printImage(const QImage& image) = 0;
-    // A plain-text job: the lines down the page, a new page when one is full.
+    // One page holding the widget with the children it shows, drawn onto the printer at its resolution
+    // (texts and lines as such, not as a picture of the screen), filling the printable width with its
+    // proportions kept (the page's height when that is the narrower bound).
+    virtual void printWidget(QWidget& widget) = 0;
+    // A plain-text job: the lines down the page, a new page when one is full, each page numbered at its
+    // foot ("1 / 3").
     virtual void printLines(const std::vector<std::string>& lines) = 0;
 
     virtual void setClipboardText(const std::string& text) = 0;

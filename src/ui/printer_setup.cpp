@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -26,18 +27,29 @@ const QPageSize::PageSizeId kCommonPapers[] = {QPageSize::A4, QPageSize::A5,    
 
 }  // namespace
 
-PrinterSetupDialog::PrinterSetupDialog(const PrintSettings& settings, ChoosePdfFile choosePdfFile,
-                                       QWidget* parent)
+PrinterSetupDialog::PrinterSetupDialog(const PrintSettings& settings, const PrinterOffer& offer,
+                                       ChoosePdfFile choosePdfFile, QWidget* parent)
     : QDialog(parent), settings_(settings), choosePdfFile_(std::move(choosePdfFile)) {
     setObjectName("PrinterSetupDialog");
     setWindowTitle(q("Nyomtatóbeállítás"));
     auto* form = new QFormLayout;
 
+    notice = new QLabel(toQt(PrinterNotice(offer)), this);
+    notice->setObjectName("notice");
+    notice->setWordWrap(true);
+    notice->setVisible(!notice->text().isEmpty());
+    QFont bold = notice->font();
+    bold.setBold(true);
+    notice->setFont(bold);
+    QPalette red = notice->palette();
+    red.setColor(QPalette::WindowText, QColor(176, 0, 0));
+    notice->setPalette(red);
+
     printerBox = new QComboBox(this);
     printerBox->setObjectName("printerBox");
-    for (const QString& name : QPrinterInfo::availablePrinterNames()) printerBox->addItem(name, name);
+    for (const QString& name : offer.available) printerBox->addItem(name, name);
     printerBox->addItem(q("PDF-fájlba"), QString());  // the last entry: no printer, a file
-    const int current = settings.printer.isEmpty() ? -1 : printerBox->findData(settings.printer);
+    const int current = offer.printer.isEmpty() ? -1 : printerBox->findData(offer.printer);
     printerBox->setCurrentIndex(current >= 0 ? current : printerBox->count() - 1);
     form->addRow(q("&Nyomtató:"), printerBox);
 
@@ -46,10 +58,14 @@ PrinterSetupDialog::PrinterSetupDialog(const PrintSettings& settings, ChoosePdfF
     pdfFileEdit->setText(toQt(settings.pdfFile.empty() ? ProposedPdfFile(settings) : settings.pdfFile));
     browseButton = new QPushButton(q("&Tallózás..."), this);
     browseButton->setObjectName("browseButton");
+    browseButton->setAutoDefault(false);  // Return confirms the dialog wherever the focus is
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(pdfFileEdit, 1);
     fileRow->addWidget(browseButton);
-    form->addRow(q("&PDF-fájl:"), fileRow);
+    // A label of a row of two fields is given its buddy by hand: without one, "&" would show as it stands.
+    auto* pdfLabel = new QLabel(q("&PDF-fájl:"), this);
+    pdfLabel->setBuddy(pdfFileEdit);
+    form->addRow(pdfLabel, fileRow);
 
     paperBox = new QComboBox(this);
     paperBox->setObjectName("paperBox");
@@ -74,6 +90,7 @@ PrinterSetupDialog::PrinterSetupDialog(const PrintSettings& settings, ChoosePdfF
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(notice);
     layout->addLayout(form);
     layout->addWidget(buttons);
 

@@ -11,6 +11,7 @@
 
 class QComboBox;
 class QDialogButtonBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -23,13 +24,17 @@ public:
     // Asks for a PDF file's logical path, starting from the one given; nothing when cancelled.
     using ChoosePdfFile = std::function<std::optional<std::string>(const std::string& current)>;
 
-    PrinterSetupDialog(const PrintSettings& settings, ChoosePdfFile choosePdfFile, QWidget* parent);
+    // Opens on the offer's destination; when the printer meant is missing, or there is no printer at all, a
+    // notice at the top says so.
+    PrinterSetupDialog(const PrintSettings& settings, const PrinterOffer& offer, ChoosePdfFile choosePdfFile,
+                       QWidget* parent);
 
     // The settings as the dialog shows them now.
     PrintSettings chosen() const;
     // Chooses printing into this PDF file, as the user does with the last entry of the printer list.
     void choosePdf(const std::string& logicalFile);
 
+    QLabel* notice;
     QComboBox* printerBox;
     QLineEdit* pdfFileEdit;
     QPushButton* browseButton;

@@ -84,15 +84,58 @@ void ApplyCommon(QPrinter& printer, const PrintSettings& s) {
 PrintSettings InitialPrintSettings(const std::string& pdfFolder) {
     PrintSettings s;
     s.pdfFolder = pdfFolder;
-    QString name = QPrinterInfo::defaultPrinterName();
-    if (name.isEmpty() && !QPrinterInfo::availablePrinterNames().isEmpty())
-        name = QPrinterInfo::availablePrinterNames().front();
-    s.printer = name;
-    if (!name.isEmpty()) {
-        const QPageSize paper = QPrinterInfo::printerInfo(name).defaultPageSize();
+    s.printer =
+        OfferPrinter(s, QPrinterInfo::availablePrinterNames(), QPrinterInfo::defaultPrinterName()).printer;
+    if (!s.printer.isEmpty()) {
+        const QPageSize paper = QPrinterInfo::printerInfo(s.printer).defaultPageSize();
         if (paper.isValid()) s.layout.setPageSize(paper);
     }
     return s;
+}
+
+PrinterOffer OfferPrinter(PrintSettings& s, const QStringList& available, const QString& systemDefault) {
+    if (!systemDefault.isEmpty() && available.contains(systemDefault)) s.systemPrinter = systemDefault;
+    PrinterOffer offer;
+    offer.available = available;
+    if (s.pdfChosen) return offer;
+    const QString meant = !s.chosenPrinter.isEmpty() ? s.chosenPrinter : s.systemPrinter;
+    if (!meant.isEmpty() && available.contains(meant)) {
+        offer.printer = meant;
+        return offer;
+    }
+    offer.missing = meant;
+    // In place of a missing printer a PDF file, never another printer that the user did not choose.
+    if (meant.isEmpty() && !available.isEmpty()) offer.printer = available.front();
+    return offer;
+}
+
+void ChoosePrinter(PrintSettings& s, const PrinterOffer& offer, const QString& printer) {
+    s.printer = printer;
+    const bool standIn = !offer.missing.isEmpty() && printer == offer.printer;
+    if (standIn) return;
+    if (!printer.isEmpty()) {
+        s.chosenPrinter = printer;
+        s.pdfChosen = false;
+    } else if (!offer.available.isEmpty() && offer.missing.isEmpty()) {
+        s.pdfChosen = true;
+    }
+}
+
+void KeepPrinter(PrintSettings& s, const PrinterOffer& offer) {
+    s.printer = !offer.missing.isEmpty() ? offer.missing : offer.printer;
+}
+
+std::string PrinterNotice(const PrinterOffer& offer) {
+    if (!offer.missing.isEmpty())
+        return hu("A(z) ") + Quoted(offer.missing) +
+               hu(" nyomtató most nem érhető el: a nyomtatási szolgáltatás nem fut, vagy a nyomtatót "
+                  "eltávolították. Válasszon másik nyomtatót, nyomtasson PDF-fájlba, vagy lépjen vissza, és "
+                  "nyomtasson később: amint a nyomtató ismét elérhető, itt újra azt találja.");
+    if (offer.available.isEmpty())
+        return hu(
+            "A gépen most nem érhető el nyomtató: a nyomtatási szolgáltatás nem fut, vagy nincs "
+            "nyomtató beállítva. Nyomtathat PDF-fájlba, vagy lépjen vissza, és nyomtasson később.");
+    return {};
 }
 
 std::string LogicalFolderOf(const std::string& logical) {
@@ -122,13 +165,21 @@ std::unique_ptr<QPrinter> DialogPrinter(const PrintSettings& s, const platform::
 }
 
 void ReadBack(PrintSettings& s, const QPrinter& printer, const platform::Drive& drive) {
-    if (printer.outputFormat() == QPrinter::PdfFormat) {
-        s.printer.clear();
+    const QString opened = PrinterExists(s.printer) ? s.printer : QString();
+    const QString now = printer.outputFormat() == QPrinter::PdfFormat ? QString() : printer.printerName();
+    if (now != opened) {
+        // Changed here: the user's choice, as one made in the set-up.
+        PrinterOffer offer;
+        offer.available = QPrinterInfo::availablePrinterNames();
+        offer.printer = opened;
+        ChoosePrinter(s, offer, now);
+    }
+    s.printer = now;
+    if (now.isEmpty()) {
         const QString file = printer.outputFileName();
         s.pdfFile = file.isEmpty() ? std::string() : drive.logicalPath(fs::path(file.toStdString()));
         if (!s.pdfFile.empty()) s.pdfFolder = LogicalFolderOf(s.pdfFile);
     } else {
-        s.printer = printer.printerName();
         s.pdfFile.clear();
     }
     s.layout = printer.pageLayout();
@@ -137,7 +188,7 @@ void ReadBack(PrintSettings& s, const QPrinter& printer, const platform::Drive& 
 }
 
 void RunPrintJob(const PrintSettings& s, const platform::Drive& drive,
-                 const std::function<void(QPainter&, QPrinter&)>& draw) {
+                 const std::function<void(QPainter&, QPrinter&)>& draw, int resolution) {
     QPrinter printer(QPrinter::HighResolution);
     std::unique_ptr<PrivateFileBeside> pdf;
     fs::path target;
@@ -169,6 +220,7 @@ void RunPrintJob(const PrintSettings& s, const platform::Drive& drive,
         printer.setOutputFileName(QString::fromStdString(pdf->path().string()));
     }
     ApplyCommon(printer, s);
+    if (resolution > 0) printer.setResolution(resolution);
 
     const std::string where = pdf ? hu("a PDF-fájl nem írható: ") + s.pdfFile
                                   : hu("a(z) ") + Quoted(s.printer) + hu(" nyomtató nem fogadta a munkát.");

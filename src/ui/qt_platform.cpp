@@ -8,13 +8,16 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QImage>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPicture>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QTreeView>
 #include <QUrl>
 #include <stdexcept>
 
@@ -40,6 +43,19 @@ QString hostString(const platform::Drive& drive, const std::string& logical) {
     return QString::fromStdString(drive.hostPath(logical).string());
 }
 
+// The detail view of a file dialog shows its size, type and date columns whole (a date is never cut to
+// "30 Dec...:40:38"); the name takes the width that is left, and the dialog is wide enough for all four.
+void ShowColumnsWhole(QFileDialog& dialog) {
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view) return;
+    QHeaderView* header = view->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    header->setMinimumSectionSize(std::max(header->minimumSectionSize(), 60));
+    dialog.resize(std::max(dialog.sizeHint().width(), 820), std::max(dialog.sizeHint().height(), 480));
+}
+
 }  // namespace
 
 QtPlatform::QtPlatform(const platform::Drive& drive) : drive_(drive) {}
@@ -54,14 +70,21 @@ QtPlatform::~QtPlatform() = default;
 QWidget* QtPlatform::owner() const {
     if (QWidget* modal = QApplication::activeModalWidget()) return modal;
     if (QWidget* active = QApplication::activeWindow()) return active;
+    if (returnTo_ && returnTo_->isVisible()) return returnTo_;
     return main_;
 }
 
-int QtPlatform::exec(QDialog& dialog) const {
-    // The form that was active gets its activation back when the dialog closes: not a new activation.
-    QWidget* active = QApplication::activeWindow();
+int QtPlatform::exec(QDialog& dialog) {
+    QPointer<QWidget> back = QApplication::activeWindow();
+    if (!back && dialog.parentWidget()) back = dialog.parentWidget()->window();
     const int result = dialog.exec();
-    if (auto* form = qobject_cast<Form*>(active)) form->ignoreReactivation();
+    if (back && back->isVisible()) {
+        // The form that was active gets its activation back: not a new activation.
+        if (auto* form = qobject_cast<Form*>(back.data())) form->ignoreReactivation();
+        back->raise();
+        back->activateWindow();
+        returnTo_ = back;
+    }
     return result;
 }
 
@@ -103,6 +126,7 @@ std::optional<std::string> QtPlatform::fileDialog(const FileDialogOptions& o, bo
     if (!o.filter.empty()) dialog.setNameFilter(qtFilter(o.filter));
     if (!o.defaultExt.empty()) dialog.setDefaultSuffix(toQt(o.defaultExt));
     if (!o.initialDir.empty()) dialog.setDirectory(hostString(drive_, o.initialDir));
+    ShowColumnsWhole(dialog);
     if (!o.fileName.empty()) {
         const bool hasFolder = o.fileName.find_first_of("\\/:") != std::string::npos;
         dialog.selectFile(hasFolder ? hostString(drive_, o.fileName) : toQt(o.fileName));
@@ -133,14 +157,17 @@ bool QtPlatform::printerSetupDialog(const std::string& document) {
         });
         return file;
     };
-    PrinterSetupDialog dialog(settings, choose, owner());
+    const PrinterOffer offer =
+        OfferPrinter(settings, QPrinterInfo::availablePrinterNames(), QPrinterInfo::defaultPrinterName());
+    PrinterSetupDialog dialog(settings, offer, choose, owner());
     if (testPdfFile_) {
         dialog.choosePdf(*testPdfFile_);
-        settings = dialog.chosen();
-        return true;
+    } else if (exec(dialog) != QDialog::Accepted) {
+        KeepPrinter(settings, offer);
+        return false;
     }
-    if (exec(dialog) != QDialog::Accepted) return false;
     settings = dialog.chosen();
+    ChoosePrinter(settings, offer, settings.printer);
     return true;
 }
 
@@ -161,21 +188,27 @@ bool QtPlatform::printDialog(const std::string& document) {
     return true;
 }
 
-void QtPlatform::printJob(const std::function<void(QPainter&, QPrinter&)>& draw) {
+void QtPlatform::printJob(const std::function<void(QPainter&, QPrinter&)>& draw, int resolution) {
     PrintSettings& settings = printSettings();
     const auto forgetFile = qScopeGuard([&settings] { settings.pdfFile.clear(); });
-    RunPrintJob(settings, drive_, draw);
+    RunPrintJob(settings, drive_, draw, resolution);
 }
 
-void QtPlatform::printImage(const QImage& image) {
-    printJob([&image](QPainter& painter, QPrinter&) {
-        const QRect page = painter.viewport();
-        QSize size = image.size();
-        size.scale(page.size(), Qt::KeepAspectRatio);
-        painter.setViewport(page.x(), page.y(), size.width(), size.height());
-        painter.setWindow(image.rect());
-        painter.drawImage(0, 0, image);
-    });
+void QtPlatform::printWidget(QWidget& widget) {
+    // Recorded as drawing commands first: Qt renders a widget straight onto a printer as one picture of the
+    // page, while a recording keeps every text and line, which the printer then draws at its resolution.
+    // The recording is played in the widget's own units per inch, in which its fonts keep their sizes.
+    QPicture recording;
+    widget.render(&recording, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    printJob(
+        [&widget, &recording](QPainter& painter, QPrinter&) {
+            const QRect page = painter.viewport();
+            const QSizeF size = widget.size();
+            const double scale = std::min(page.width() / size.width(), page.height() / size.height());
+            painter.scale(scale, scale);
+            painter.drawPicture(0, 0, recording);
+        },
+        recording.logicalDpiX());
 }
 
 void QtPlatform::printLines(const std::vector<std::string>& lines) {
@@ -183,18 +216,21 @@ void QtPlatform::printLines(const std::vector<std::string>& lines) {
         QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         font.setPointSize(10);
         painter.setFont(font);
-        const int lineHeight = painter.fontMetrics().lineSpacing();
-        const int descent = painter.fontMetrics().descent();
+        const QFontMetrics metrics = painter.fontMetrics();
+        const int lineHeight = metrics.lineSpacing();
         const int pageHeight = painter.viewport().height();
-        int y = painter.fontMetrics().ascent();
-        for (const std::string& line : lines) {
-            if (y + descent > pageHeight) {
-                if (!printer.newPage())
-                    throw std::runtime_error(hu("A nyomtatás megszakadt: a nyomtató nem kezdett új oldalt."));
-                y = painter.fontMetrics().ascent();
-            }
-            painter.drawText(0, y, toQt(line));
-            y += lineHeight;
+        // The foot of each page holds its number, a blank line's height below the text.
+        const int perPage = std::max(1, (pageHeight - 2 * lineHeight) / lineHeight);
+        const int pages = std::max(1, int((lines.size() + perPage - 1) / perPage));
+        for (int page = 0; page < pages; ++page) {
+            if (page > 0 && !printer.newPage())
+                throw std::runtime_error(hu("A nyomtatás megszakadt: a nyomtató nem kezdett új oldalt."));
+            int y = metrics.ascent();
+            const std::size_t end = std::min(lines.size(), std::size_t(page + 1) * perPage);
+            for (std::size_t i = std::size_t(page) * perPage; i < end; ++i, y += lineHeight)
+                painter.drawText(0, y, toQt(lines[i]));
+            painter.drawText(QRect(0, pageHeight - lineHeight, painter.viewport().width(), lineHeight),
+                             Qt::AlignHCenter | Qt::AlignBottom, QString("%1 / %2").arg(page + 1).arg(pages));
         }
     });
 }
@@ -226,6 +262,7 @@ bool QtPlatform::shellStart(const std::string& file, const std::string& paramete
 
 void QtPlatform::runModal(Form& form) {
     if (form.isVisible()) form.hide();
+    const QPointer<QWidget> back = QApplication::activeWindow();
     form.setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;
     QObject::connect(&form, &Form::hidden, &loop, &QEventLoop::quit);
@@ -234,6 +271,9 @@ void QtPlatform::runModal(Form& form) {
     form.activateWindow();
     loop.exec();
     form.setWindowModality(Qt::NonModal);
+    // The keyboard goes back where it was (the marking window after the deletion dialog), not wherever the
+    // window manager lands.
+    if (back && back != &form && back->isVisible()) back->activateWindow();
 }
 
 void QtPlatform::quit() {

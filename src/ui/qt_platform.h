@@ -28,7 +28,7 @@ public:
     std::optional<std::string> saveFileDialog(const FileDialogOptions& options) override;
     bool printerSetupDialog(const std::string& document) override;
     bool printDialog(const std::string& document) override;
-    void printImage(const QImage& image) override;
+    void printWidget(QWidget& widget) override;
     void printLines(const std::vector<std::string>& lines) override;
     void setClipboardText(const std::string& text) override;
     std::string clipboardText() override;
@@ -47,16 +47,20 @@ public:
 private:
     QWidget* owner() const;
     std::optional<std::string> fileDialog(const FileDialogOptions& options, bool save);
-    // Runs a box or a common dialog modally and returns its result.
-    int exec(QDialog& dialog) const;
+    // Runs a box or a common dialog modally and returns its result; the window that was active before it
+    // is in front and active again afterwards, whatever the window manager chose to show when it closed.
+    int exec(QDialog& dialog);
     // Made when first needed: asking for the printers loads the print system, which start-up need not wait
     // for.
     PrintSettings& printSettings();
     // One job on a printer of its own; a PDF file chosen for it is not used again without being chosen anew.
-    void printJob(const std::function<void(QPainter&, QPrinter&)>& draw);
+    void printJob(const std::function<void(QPainter&, QPrinter&)>& draw, int resolution = 0);
 
     const platform::Drive& drive_;
     QPointer<QWidget> main_;
+    // The window that the last dialog returned to: the owner of a dialog that opens before the window
+    // manager has given it the activation back (the print dialog right after the set-up).
+    QPointer<QWidget> returnTo_;
     std::optional<PrintSettings> print_;
     std::optional<std::string> testPdfFile_;
 };

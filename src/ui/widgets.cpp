@@ -4,9 +4,11 @@
 #include <QMenuBar>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "ui/text.h"
 
@@ -28,15 +30,51 @@ QPlainTextEdit* FillingMemo(QWidget& window, const char* objectName, const std::
     return memo;
 }
 
-void PressedByReturn(QPushButton& button) {
-    button.setDefault(true);
-    for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* shortcut = new QShortcut(QKeySequence(key), &button);
-        shortcut->setContext(Qt::WindowShortcut);
-        QObject::connect(shortcut, &QShortcut::activated, &button, [b = &button] {
-            if (b->isEnabled() && b->isVisible()) b->click();
+namespace {
+
+// A key of a window (Return): pressed anywhere in it, it presses the first of the window's buttons for
+// that key that is shown and enabled. It follows the window's own keyboard focus, not that of a
+// window it owns (the personal-data form's Return is not the calendar's).
+class WindowKey : public QObject {
+public:
+    static void add(QPushButton& button, const char* name, const QList<QKeySequence>& keys) {
+        QWidget* window = button.window();
+        auto* key = window->findChild<WindowKey*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+        if (!key) key = new WindowKey(*window, name, keys);
+        key->buttons_.push_back(&button);
+    }
+
+private:
+    WindowKey(QWidget& window, const char* name, const QList<QKeySequence>& keys) : QObject(&window) {
+        setObjectName(QLatin1String(name));
+        auto* shortcut = new QShortcut(&window);
+        shortcut->setKeys(keys);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        shortcut->setAutoRepeat(false);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            for (const QPointer<QPushButton>& b : buttons_)
+                if (b && b->isEnabled() && b->isVisible()) {
+                    b->click();
+                    return;
+                }
         });
     }
+
+    std::vector<QPointer<QPushButton>> buttons_;
+};
+
+}  // namespace
+
+void PressedByReturn(QPushButton& button) {
+    button.setDefault(true);
+    WindowKey::add(button, "ReturnKey", {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+}
+
+void ClosedByEscape(QWidget& window) {
+    auto* shortcut = new QShortcut(QKeySequence(Qt::Key_Escape), &window);
+    shortcut->setContext(Qt::WindowShortcut);
+    shortcut->setAutoRepeat(false);
+    QObject::connect(shortcut, &QShortcut::activated, &window, [w = &window] { w->close(); });
 }
 
 void SetBackground(QWidget& widget, const QColor& colour) {

@@ -22,9 +22,12 @@ QPlainTextEdit* FillingMemo(QWidget& window, const char* objectName, const std::
 // Fills the widget's background with a colour of its own.
 void SetBackground(QWidget& widget, const QColor& colour);
 
-// Return and Enter press the button wherever the focus is in its window: a dialog that is left by one
-// button keeps it as its default even after a click on another button took the focus.
+// Return and Enter press the button wherever the focus is in its window (the window it stands in when this
+// is called): a dialog that is left by one button keeps it as its default even after a click on another
+// button took the focus. Of several such buttons in a window, the first shown and enabled is pressed.
 void PressedByReturn(QPushButton& button);
+// Escape closes the window as its close box does: a dialog whose close box is its way to cancel.
+void ClosedByEscape(QWidget& window);
 
 // A menu bar at the top of the window, inside the window itself on every desktop.
 QMenuBar* TopMenuBar(QWidget& window);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
+
 #include "cli/random_exams.h"
 #include "marking/gcr.h"
 #include "results/marks_fixture.h"
@@ -94,6 +97,141 @@ TEST(Agree, HandWorkedMarkings) {
     EXPECT_EQ(one.codes[MarkCodeNumber("KM") - 1], (CodeAgreement{2, 2, 2}));
 }
 
+// A marking with the codes of `first` (space-separated) on pictures 1-12 and those of `last` on 13-24, each
+// code in its own column.
+MarkingGrid Halves(const std::string& first, const std::string& last) {
+    MarkingGrid grid;
+    for (int p = 1; p <= kPictureCount; ++p) {
+        std::istringstream codes(p <= 12 ? first : last);
+        for (std::string code; codes >> code;) {
+            const int column = MarkCodeOf(MarkCodeNumber(code)).column;
+            grid.setCell(column, p, grid.cell(column, p) + code);
+        }
+    }
+    return grid;
+}
+
+TEST(Agree, MasiDistance) {
+    const auto set = [](std::initializer_list<const char*> codes) {
+        std::vector<int> numbers;
+        for (const char* c : codes) numbers.push_back(MarkCodeNumber(c));
+        std::sort(numbers.begin(), numbers.end());
+        return numbers;
+    };
+    struct Case {
+        std::vector<int> a, b;
+        double distance;
+    } cases[] = {
+        {{}, {}, 0},
+        {set({"EV"}), set({"EV"}), 0},
+        {{}, set({"EV"}), 1},
+        {set({"EV"}), set({"IV"}), 1},
+        {set({"EV"}), set({"EV", "NE"}), 1 - 1.0 / 2 * 2 / 3},              // nested: J 1/2, M 2/3
+        {set({"EV", "NE"}), set({"EV", "KE"}), 1 - 1.0 / 3 * 1 / 3},        // overlapping: J 1/3, M 1/3
+        {set({"EV", "IV", "NE"}), set({"EV", "NE"}), 1 - 2.0 / 3 * 2 / 3},  // J 2/3, M 2/3
+        {set({"EV", "NE", "KE"}), set({"EV", "NI"}), 1 - 1.0 / 4 * 1 / 3},  // J 1/4, M 1/3
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(MasiDistance(c.a, c.b), c.distance);
+        EXPECT_DOUBLE_EQ(MasiDistance(c.b, c.a), c.distance);
+    }
+}
+
+// The five fixtures of docs/fktscore.md, worked out there by hand: 48 values (two markings of 24 pictures);
+// observed disagreement Do the mean distance within the pictures, expected De the mean distance over the
+// 48 * 47 ordered pairs of different places; alpha = 1 - Do / De. With two kinds of picture, 12 of each,
+// and four different sets of 12 each, the pairs of two different sets number 12 * 12 * 2 = 288 each.
+TEST(Agree, PartialAgreementAndAlphaOnTheWorkedFixtures) {
+    struct Fixture {
+        const char* what;
+        MarkingGrid first, second;
+        double partial, observed, expected;
+        std::optional<double> alpha, kappa;
+    } fixtures[] = {
+        // Equal sets everywhere: Do 0; {EV} against {NI KI}: 24 * 24 * 2 = 1152 pairs at 1, De 1152 / 2256.
+        {"identical", Halves("EV", "NI KI"), Halves("EV", "NI KI"), 1, 0, 1152.0 / 2256, 1.0, 1.0},
+        // Disjoint everywhere: Do 1; four sets, 6 pairs of sets at 1: 6 * 288 / 2256 = 36/47;
+        // alpha 1 - 47/36 = -11/36.
+        {"disjoint", Halves("EV", "NI"), Halves("IV", "KI"), 0, 1, 36.0 / 47, -11.0 / 36, -0.1},
+        // One set inside the other: Do 2/3; {EV}-{EV NE} and {NI KI}-{KI} at 2/3, the four others at 1:
+        // 288 * (2/3 + 2/3 + 4) / 2256 = 32/47; alpha 1 - (2/3) / (32/47) = 1/48. Kappa: a 24, b 12,
+        // c 12, d 216: (264 * 240 - 53280) / (69696 - 53280) = 35/57.
+        {"nested", Halves("EV", "NI KI"), Halves("EV NE", "KI"), 0.5, 2.0 / 3, 32.0 / 47, 1.0 / 48,
+         35.0 / 57},
+        // Sharing one code of two: Do 8/9; 288 * (8/9 + 8/9 + 4) / 2256 = 104/141; alpha 1 - 47/39 = -8/39.
+        // Kappa: a 24, b 24, c 24, d 192: (264 * 216 - 48960) / (69696 - 48960) = 7/18.
+        {"overlapping", Halves("EV NE", "IV NI"), Halves("EV KE", "NI KI"), 0.5, 8.0 / 9, 104.0 / 141,
+         -8.0 / 39, 7.0 / 18},
+        // Nothing marked: every set empty, De 0: no alpha, and no kappa.
+        {"all empty", MarkingGrid{}, MarkingGrid{}, 1, 0, 0, std::nullopt, std::nullopt},
+    };
+    for (const Fixture& f : fixtures) {
+        SCOPED_TRACE(f.what);
+        const Agreement a = CompareMarkings(f.first, f.second);
+        EXPECT_DOUBLE_EQ(a.PartialPictureAgreement(), f.partial);
+        EXPECT_DOUBLE_EQ(a.ObservedDisagreement(), f.observed);
+        EXPECT_DOUBLE_EQ(a.ExpectedDisagreement(), f.expected);
+        ASSERT_EQ(a.KrippendorffAlpha().has_value(), f.alpha.has_value());
+        if (f.alpha) {
+            EXPECT_DOUBLE_EQ(*a.KrippendorffAlpha(), *f.alpha);
+        }
+        ASSERT_EQ(a.Kappa().has_value(), f.kappa.has_value());
+        if (f.kappa) {
+            EXPECT_DOUBLE_EQ(*a.Kappa(), *f.kappa);
+        }
+        const Json json = AgreeJson(Scored("a.fkt", f.first), Scored("b.fkt", f.second));
+        EXPECT_DOUBLE_EQ(double(json["PartialPictureAgreement"]), f.partial);
+        if (f.alpha) {
+            EXPECT_DOUBLE_EQ(double(json["KrippendorffAlpha"]), *f.alpha);
+        } else {
+            EXPECT_TRUE(json["KrippendorffAlpha"].is_null());
+        }
+    }
+}
+
+// Alpha as the coincidence matrix gives it, the textbook form: o_ck counts the ordered pairs of values c, k
+// within the units (each unit's pairs divided by its values less one), n_c the values c; alpha = 1 - (n - 1)
+// * sum o_ck d_ck / sum n_c n_k d_ck. Against the pairwise form of CompareMarkings over random markings.
+TEST(Agree, AlphaEqualsTheCoincidenceMatrixForm) {
+    test::RandomExams exams(21);
+    for (int round = 0; round < 200; ++round) {
+        const MarkingGrid first = exams.Marks(), second = round % 5 ? exams.Marks() : first;
+        const Agreement a = CompareMarkings(first, second);
+        std::map<std::vector<int>, int> index;
+        for (const PictureComparison& p : a.pictures)
+            for (const std::vector<int>* v : {&p.first, &p.second}) index.emplace(*v, int(index.size()));
+        const std::size_t k = index.size();
+        std::vector<std::vector<double>> o(k, std::vector<double>(k, 0));
+        for (const PictureComparison& p : a.pictures) {
+            o[index[p.first]][index[p.second]] += 1;
+            o[index[p.second]][index[p.first]] += 1;
+        }
+        std::vector<std::vector<int>> values(k);
+        for (const auto& [v, i] : index) values[i] = v;
+        double observed = 0, expected = 0, n = 0;
+        std::vector<double> nc(k, 0);
+        for (std::size_t c = 0; c < k; ++c)
+            for (std::size_t d = 0; d < k; ++d) nc[c] += o[c][d];
+        for (double x : nc) n += x;
+        for (std::size_t c = 0; c < k; ++c)
+            for (std::size_t d = 0; d < k; ++d) {
+                const double distance = MasiDistance(values[c], values[d]);
+                observed += o[c][d] * distance;
+                expected += nc[c] * nc[d] * distance;
+            }
+        ASSERT_EQ(n, 48);
+        if (expected == 0) {
+            EXPECT_EQ(a.KrippendorffAlpha(), std::nullopt);
+            continue;
+        }
+        ASSERT_TRUE(a.KrippendorffAlpha().has_value());
+        EXPECT_NEAR(*a.KrippendorffAlpha(), 1 - (n - 1) * observed / expected, 1e-12) << "round " << round;
+        if (first == second) {
+            EXPECT_DOUBLE_EQ(*a.KrippendorffAlpha(), 1.0);
+        }
+    }
+}
+
 // T-scores by hand from the men's norms. One picture different: EV 4.0 (row 9: 60) becomes 3.0 (row 7:
 // 56), IV 2.0 (row 5: 59) becomes 3.0 (row 7: 68); Sum_E 9 of 20 = 45 % (EXP row 23: 49) becomes 8 =
 // 40 % (row 20: 45); Sum_I 6 = 30 % (INP row 15: 56) becomes 7 = 35 % (row 18: 63); GCR: picture 1's key
@@ -168,6 +306,16 @@ TEST(Agree, HungarianText) {
              "\n  mindkettőben 26, csak az elsőben 1, csak a másodikban 1, egyikben sem 236\n",
              "\n  megfigyelt egyezés (26 + 236) / 264 = 0.9924, várható egyezés 56898 / 69696 = 0.8164\n",
              "\n  Kappa = 0.9587\n",
+             // Picture 1's sets are disjoint: 23 + 0 halves; Do = 1/24, De = 9407/10152 (by hand in Python
+             // with fractions), alpha = 8984/9407.
+             "\nRészben egyező képek (közös jel, de nem ugyanazok): 0, PartialPictureAgreement = (23 + 0 × "
+             "½) / 24 "
+             "= 0.9583\n",
+             "\n  megfigyelt eltérés: a 24 kép két jelkészletének átlagos távolsága = 0.0417\n",
+             "\n  várható eltérés: a 48 jelkészlet (24 kép × 2 jelölés) bármely kettőjének átlagos távolsága "
+             "= "
+             "0.9266\n",
+             "\n  KrippendorffAlpha = 1 − megfigyelt / várható = 0.9550\n",
              "\n  EV       5        4          4\n",
              "\n  EV        60       56       −4\n",
              "\n  IV        59       68       +9\n",
@@ -176,7 +324,21 @@ TEST(Agree, HungarianText) {
 
     text.clear();
     AppendAgreeText(text, Scored("a.fkt", MarkingGrid{}), Scored("b.fkt", MarkingGrid{}));
-    EXPECT_NE(text.find("  Kappa: nincs (a várható egyezés 1"), std::string::npos) << text;
+    EXPECT_NE(text.find("  Kappa: nincs (egyik jelölésben sincs számító jel, így a várható egyezés 1)\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("  KrippendorffAlpha: nincs (a várható eltérés 0: mind a 48 jelkészlet ugyanaz)\n"),
+              std::string::npos)
+        << text;
+
+    // A nested picture shows "részben"; a long parenthesised mark widens its column instead of running on.
+    MarkingGrid nested = test::WorkedExample();
+    nested.setCell(MarkColumn::ED, 1, "NE");
+    nested.setCell(MarkColumn::Parenthesised, 2, "(EVEVEVEVEVEV)");
+    text.clear();
+    AppendAgreeText(text, Scored("a.fkt", test::WorkedExample()), Scored("b.fkt", nested));
+    EXPECT_NE(text.find("\n   1.  EV              EV NE             részben\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n   2.  EV              EV (EVEVEVEVEVEV) igen\n"), std::string::npos) << text;
 }
 
 TEST(Agree, FirstDifferentAnswer) {

@@ -60,7 +60,7 @@ TEST(Explain, EveryNumberIsTheOneJsonAndTheResultsSheetShow) {
         const FileScore& s = scorer.score();
 
         std::string line;
-        AppendJsonLine(line, "x.fkt", s);
+        AppendJsonLine(line, "x.fkt", scorer);
         const Json plain = Json::parse(line);
         std::string explainLine;
         AppendExplainJson(explainLine, "x.fkt", scorer);
@@ -265,11 +265,76 @@ TEST(Explain, UnmarkedFileAndAThirdOfAPercent) {
     EXPECT_NE(text.find("  O-D    100 × 1.0 / 3 = 33.333… → 33\n"), std::string::npos) << text;
     EXPECT_NE(text.find("T-értékek a nők normatábláiból"), std::string::npos);
 
+    EXPECT_NE(
+        text.find("Feleletszám: 3 (a jelölt képek száma).\nFigyelem: csak 3 kép jelölt; az eredménylaphoz "
+                  "legalább 18 kell. Az alábbi\nértékek a jelölt képekből számolódnak, ahogy a program "
+                  "exportsora is.\n\nNyerspontok."),
+        std::string::npos)
+        << text;
+
+    // Without a single mark there are no results: said before the figures, and no T-score is given.
     ASSERT_TRUE(scorer.Score(test::RandomExams::File(MarkingGrid{}, Sex::Male)));
     text.clear();
     AppendExplainText(text, "b.fkt", scorer);
-    EXPECT_NE(text.find("Feleletszám: 1 (egy kép sincs jelölve; ilyenkor 1)."), std::string::npos) << text;
+    EXPECT_NE(
+        text.find("Feleletszám: 1 (egy kép sincs jelölve; ilyenkor 1).\nFigyelem: egy kép sincs jelölve. "
+                  "Ilyenkor nincs eredmény: a program exportsora a 18 T-érték\nhelyén 0-t ír, a GCR "
+                  "T-értékét megadja.\n\nNyerspontok."),
+        std::string::npos)
+        << text;
     EXPECT_NE(text.find("  EV  0.0  (egy képen sem)\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("T-értékek a férfiak normatábláiból\n  nincsenek: egy kép sincs jelölve\n\nGCR"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("  Összesen: 0.0 → a férfiak GCR-táblája, 1. sor: T = 12\n"), std::string::npos);
+    const Json json = ExplainJson("b.fkt", scorer);
+    EXPECT_EQ(json["MarkedPictures"], 0);
+    EXPECT_EQ(json["AnswerCount"], 1);
+    for (const Json& f : json["figures"]) {
+        EXPECT_TRUE(f["T"].is_null() && f["row"].is_null() && f["band"].is_null() && f["qualifier"].is_null())
+            << f;
+    }
+    EXPECT_EQ(json["gcr"]["T"], 12);
+}
+
+// The rules the tables give no row for are said where they apply: a raw score beyond 18.5 read from the
+// last row, a percentage above 100 (only more than two marks on a picture give one) read from row 50. A
+// band word that is its own qualifier stands once, and a long marks text widens its column.
+TEST(Explain, RulesBeyondTheTablesAndWideColumns) {
+    MarkingGrid grid;
+    for (int p = 1; p <= 20; ++p) {
+        grid.setCell(MarkColumn::OD, p, "EV");
+        grid.setCell(MarkColumn::ED, p, "NEEE");
+        grid.setCell(MarkColumn::NP, p, "KE");
+    }
+    for (int p = 21; p <= 24; ++p) {
+        grid.setCell(MarkColumn::OD, p, "EVIVMVEVIV");
+        grid.setCell(MarkColumn::ED, p, "NE");
+    }
+    Scorer scorer(ShippedKeys());
+    ASSERT_TRUE(scorer.Score(test::RandomExams::File(grid, Sex::Male)));
+    EXPECT_EQ(scorer.score().unusualPictures.size(), 24u);
+    std::string text;
+    AppendExplainText(text, "c.fkt", scorer);
+    for (const char* line : {
+             // NE: 20 × (½ NE + ½ EE) + 4 × ½ = 22
+             "\n  NE     nyerspont 22.0 nyerspont-tábla, NE oszlop, 38. sor     T = 86  magas, fokozott (a "
+             "tábla "
+             "18.5-ig tart: a legutolsó, 38. sor)\n",
+             // Sum_E: EV 12 + NE 22 + KE 10 = 44 of 24 = 183.333… %, rounded 183
+             "\n  E      183 %          százaléktábla, EXP oszlop, 50. sor      T = 83  magas, fokozott (100 "
+             "% "
+             "fölött: a legutolsó, 50. sor)\n",
+             "\n  M      100 − 183 − 8 = −91 → 0 (a maradék nem lehet negatív)\n",
+             "\n  KI     nyerspont 0.0  nyerspont-tábla, KI oszlop, 1. sor      T = 36  alacsony\n",
+             "\n  IV     nyerspont 2.0  nyerspont-tábla, IV oszlop, 5. sor      T = 59  norm., átlagos\n",
+             "\n  Kép  Kulcs  Jelek         Egyezés  Pont\n",
+             "\n  21.  EV     EVIVMVEVIV NE 1        0.5  egy jel egyezik a kulccsal, de a képnek 3 jele "
+             "van\n",
+             "\n   1.  NM     EV NEEE KE    0        0.0  egyik jel sem egyezik a kulccsal\n",
+         })
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    EXPECT_EQ(text.find("alacsony, alacsony"), std::string::npos);
 }
 
 TEST(Explain, NoControlCharacterReachesTheText) {

@@ -51,7 +51,8 @@ protected:
     }
 
     // Runs fktscore with FKT_DRIVE_C set to the test's drive; standard output goes to stdoutPath if given.
-    Outcome Score(const std::vector<std::string>& args, const std::string& stdoutPath = {}) const {
+    Outcome Score(const std::vector<std::string>& args, const std::string& stdoutPath = {},
+                  const std::string& exe = FKTSCORE_EXE) const {
         const fs::path out = stdoutPath.empty() ? drive_.root() / "stdout" : fs::path(stdoutPath);
         const fs::path err = drive_.root() / "stderr";
         const pid_t pid = ::fork();
@@ -61,10 +62,10 @@ protected:
             if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) ::_exit(126);
             ::setenv("FKT_DRIVE_C", drive_.root().c_str(), 1);
             ::alarm(60);  // a run that blocks fails instead of hanging the suite
-            std::vector<char*> argv{const_cast<char*>(FKTSCORE_EXE)};
+            std::vector<char*> argv{const_cast<char*>(exe.c_str())};
             for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
-            ::execv(FKTSCORE_EXE, argv.data());
+            ::execv(exe.c_str(), argv.data());
             ::_exit(127);
         }
         Outcome run;
@@ -83,9 +84,9 @@ protected:
         for (const std::string& file : files) {
             EXPECT_TRUE(scorer.Score(Slurp(file))) << file;
             if (json)
-                AppendJsonLine(out, file, scorer.score());
+                AppendJsonLine(out, file, scorer);
             else
-                AppendExportLine(out, scorer.score());
+                AppendExportLine(out, scorer);
         }
         return out;
     }
@@ -100,7 +101,7 @@ TEST_F(Fktscore, WritesOneLineAFileInArgumentOrderInBothForms) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, Expected(files, false));
-    EXPECT_TRUE(run.out.starts_with(hu("Kiss \"Öcsi\" Ödön;60;45;51;"))) << run.out;
+    EXPECT_TRUE(run.out.starts_with(hu("Kiss 'Öcsi' Ödön;60;45;51;"))) << run.out;
 
     std::vector<std::string> args{"--json"};
     args.insert(args.end(), files.begin(), files.end());
@@ -126,7 +127,7 @@ TEST_F(Fktscore, NamesFilesItCannotScoreAndScoresTheRest) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, Expected({good1, good2}, false));
     EXPECT_EQ(run.err, "fktscore: " + missing + ": No such file or directory\n" + "fktscore: " + truncated +
-                           ": damaged examination file: line 27 is not what the program writes there\n" +
+                           ": damaged examination file: line 27 cannot be read as the program reads it\n" +
                            "fktscore: " + folder + ": Is a directory\n" + "fktscore: " + fifo +
                            ": not a regular file\n" + "fktscore: /dev/zero: not a regular file\n" +
                            "fktscore: " + large + ": larger than 1 MiB\n");
@@ -178,6 +179,136 @@ TEST_F(Fktscore, KeyFromTheDriveOrFromKeyOption) {
     EXPECT_NE(run.err.find("magyar.gcr"), std::string::npos) << run.err;
 }
 
+// Without a drive key, the key of the installed program: its template beside its bin folder, which the
+// program lays into the drive at its first start. --verbose says which key was read.
+TEST_F(Fktscore, TheInstalledKeyWhenTheDriveHasNone) {
+    const std::string worked = Fixture("exam_worked_example.fkt");
+    const fs::path install = drive_.root() / "usr";
+    fs::create_directories(install / "bin");
+    fs::create_directories(install / "share/fkt/drive_c/kelmar/fkt");
+    const fs::path exe = install / "bin/fktscore";
+    fs::copy_file(FKTSCORE_EXE, exe);
+    fs::copy_file(Fixture("gcr_short.gcr"), install / "share/fkt/drive_c/kelmar/fkt/magyar.gcr");
+    const std::string drivePath = drive_.drive().hostPath(paths::GcrKeyFile).string();
+
+    Outcome run = Score({"--verbose", worked}, {}, exe.string());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.out.ends_with(";44;16;\r\n")) << run.out;  // the drive's key
+    EXPECT_EQ(run.err, "fktscore: GCR key " + drivePath + " (the drive's)\n");
+
+    fs::remove(drivePath);
+    run = Score({"--verbose", worked}, {}, exe.string());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.out.ends_with(";44;22;\r\n")) << run.out;  // the short key: 2.5 points
+    EXPECT_EQ(run.err, "fktscore: GCR key " + (install / "share/fkt/drive_c/kelmar/fkt/magyar.gcr").string() +
+                           " (the installed program's, as the drive has none)\n");
+    run = Score({"--verbose", "--key", Fixture("gcr_short.gcr"), worked}, {}, exe.string());
+    EXPECT_EQ(run.err, "fktscore: GCR key " + Fixture("gcr_short.gcr") + " (given with --key)\n");
+
+    // Neither: the drive's key is named as missing.
+    run = Score({worked});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "fktscore: cannot read the GCR key " + drivePath + ": No such file or directory\n");
+}
+
+// In a batch a file without enough marks for results keeps its line, as the program's export writes one, and
+// standard error names it; so do unusual marks, which are scored as the program reads them.
+TEST_F(Fktscore, FilesWithFewOrUnusualMarksAreNamedAndScored) {
+    const auto write = [&](const char* name, const MarkingGrid& marks) {
+        const std::string path = (drive_.root() / name).string();
+        std::ofstream(path, std::ios::binary) << test::RandomExams::File(marks, Sex::Male);
+        return path;
+    };
+    MarkingGrid twelve, odd;
+    for (int p = 1; p <= 12; ++p) twelve.setCell(MarkColumn::ED, p, "NI");
+    for (int p = 1; p <= 24; ++p) odd.setCell(MarkColumn::NP, p, "KE");
+    odd.setCell(MarkColumn::OD, 4, "EVIVMV");
+    odd.setCell(MarkColumn::Parenthesised, 9, "(xy)");
+    const std::string none = write("none.fkt", MarkingGrid{}), few = write("few.fkt", twelve),
+                      unusual = write("odd.fkt", odd);
+    const std::vector<std::string> files{none, few, unusual};
+    Outcome run = Score(files);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, Expected(files, false));
+    EXPECT_TRUE(run.out.starts_with("Teszt Elek;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;12;\r\nTeszt Elek;35;"))
+        << run.out;
+    EXPECT_EQ(run.err,
+              "fktscore: " + none + ": no picture marked: no results, its 18 T-scores are written as 0\n" +
+                  "fktscore: " + few +
+                  ": only 12 pictures marked, the results need 18; its line is written all the same\n" +
+                  "fktscore: " + unusual +
+                  ": unusual marks on pictures 4, 9 (not what mark entry writes); read and counted as the "
+                  "program counts them\n");
+    run = Score({"--json", none});
+    EXPECT_EQ(run.out, Expected({none}, true));
+    EXPECT_EQ(run.err,
+              "fktscore: " + none + ": no picture marked: no results, its 18 T-scores are written as null\n");
+    run = Score({"--explain", none, few});
+    EXPECT_EQ(run.err, "");  // the text says it
+}
+
+// A trainee's folder against the reference folder: pairs by code, one row each, and the means.
+TEST_F(Fktscore, AgreeSummaryPairsTwoFoldersByCode) {
+    const fs::path reference = drive_.root() / "minta", trainee = drive_.root() / "tanulo";
+    fs::create_directories(reference);
+    fs::create_directories(trainee);
+    const auto write = [](const fs::path& path, const MarkingGrid& marks) {
+        std::ofstream(path, std::ios::binary) << test::RandomExams::File(marks, Sex::Female);
+    };
+    MarkingGrid evEverywhere, ivEverywhere, halfIv;
+    for (int p = 1; p <= 24; ++p) {
+        evEverywhere.setCell(MarkColumn::OD, p, "EV");
+        ivEverywhere.setCell(MarkColumn::OD, p, "IV");
+        halfIv.setCell(MarkColumn::OD, p, p <= 12 ? "EV" : "IV");
+    }
+    write(reference / "a01.fkt", halfIv);  // the same marking: every figure 1
+    write(trainee / "A01.FKT", halfIv);
+    write(reference / "b02.fkt", evEverywhere);  // half the pictures differ
+    write(trainee / "b02.fkt", halfIv);
+    write(reference / "c03.fkt", evEverywhere);  // no partner
+    std::ofstream(reference / "jegyzet.txt") << "not an examination file";
+    std::string other = test::RandomExams::File(evEverywhere, Sex::Female);
+    other.insert(other.find("[/1]"), "Egy sor\r\n");
+    std::ofstream(reference / "d04.fkt", std::ios::binary) << other;  // other answers
+    write(trainee / "d04.fkt", ivEverywhere);
+
+    Outcome run = Score({"--agree-summary", reference.string(), trainee.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "fktscore: " + (reference / "c03.fkt").string() + ": " + trainee.string() +
+                  " has no file of the code C03\nfktscore: " + (reference / "d04.fkt").string() + " and " +
+                  (trainee / "d04.fkt").string() +
+                  " hold different answers (picture 1): they are not two markings of one examination\n");
+    // b02: 12 pictures agree, 12 are disjoint; kappa: a 12, b 12, c 12, d 228, E = 24 * 24 + 240 * 240 =
+    // 58176, (264 * 240 - 58176) / (69696 - 58176) = 5184 / 11520 = 0.45. Alpha: Do 1/2; the values are
+    // 36 {EV} and 12 {IV}: 36 * 12 * 2 = 864 ordered pairs at 1 of 2256, De 864/2256; alpha = 1 - (1/2) /
+    // (864/2256) = 1 - 1128/864 = -0.3056.
+    for (const char* line : {
+             "Jelölések összevetése kódonként\n",
+             "\n  Kód    Egyező  PictureAgreement  PartialPictureAgreement  Kappa    KrippendorffAlpha\n"
+             "  A01    24/24   1.0000            1.0000                   1.0000   1.0000\n"
+             "  B02    12/24   0.5000            0.5000                   0.4500   -0.3056\n"
+             "  Átlag          0.7500            0.7500                   0.7250   0.3472\n"
+             "\nAz átlag 2 pár alapján.\n",
+         })
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+
+    run = Score({"--json", "--agree-summary", reference.string(), trainee.string()});
+    const nlohmann::json json = nlohmann::json::parse(run.out);
+    EXPECT_EQ(json["pairs"].size(), 2u);
+    EXPECT_EQ(json["pairs"][1]["code"], "B02");
+    EXPECT_EQ(json["pairs"][1]["trainee"], (trainee / "b02.fkt").string());
+    EXPECT_DOUBLE_EQ(double(json["pairs"][1]["Kappa"]), 0.45);
+    EXPECT_DOUBLE_EQ(double(json["pairs"][1]["KrippendorffAlpha"]), 1 - 1128.0 / 864);
+    EXPECT_EQ(json["means"]["pairs"], 2);
+    EXPECT_DOUBLE_EQ(double(json["means"]["PictureAgreement"]), 0.75);
+    EXPECT_EQ(json["means"]["KappaPairs"], 2);
+
+    run = Score({"--agree-summary", reference.string(), (drive_.root() / "nincs").string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("nincs: No such file or directory\n"), std::string::npos) << run.err;
+}
+
 TEST_F(Fktscore, UsageErrorsScoreNothing) {
     const std::string worked = Fixture("exam_worked_example.fkt");
     const std::vector<std::vector<std::string>> cases{
@@ -190,12 +321,16 @@ TEST_F(Fktscore, UsageErrorsScoreNothing) {
         {"--explain", "--agree", worked, worked},
         {"--agree", worked},
         {"--agree", worked, worked, worked},
+        {"--agree-summary", "a"},
+        {"--agree-summary", "--agree", "a", "b"},
+        {"--agree-summary", "--explain", "a", "b"},
     };
     for (const auto& args : cases) {
         const Outcome run = Score(args);
         EXPECT_EQ(run.status, 2) << ::testing::PrintToString(args);
         EXPECT_EQ(run.out, "");
-        EXPECT_NE(run.err.find("usage: fktscore [--key FILE] [--json] FILE..."), std::string::npos)
+        EXPECT_NE(run.err.find("usage: fktscore [--key FILE] [--json] [--verbose] FILE..."),
+                  std::string::npos)
             << run.err;
     }
 }
@@ -236,7 +371,10 @@ TEST_F(Fktscore, ExplainGivesTheFiguresOfJson) {
     const Outcome explain = Score(args);
     ASSERT_EQ(plain.status, 0);
     ASSERT_EQ(explain.status, 0);
-    EXPECT_EQ(explain.err, "");
+    // The generator now and then gives a picture a third mark: named, and scored all the same.
+    std::istringstream notes(explain.err);
+    for (std::string note; std::getline(notes, note);)
+        EXPECT_NE(note.find(": unusual marks on picture"), std::string::npos) << note;
     std::istringstream plainLines(plain.out), explainLines(explain.out);
     std::string plainLine, explainLine;
     int lines = 0;
@@ -312,7 +450,7 @@ TEST_F(Fktscore, NamesDoNotActOnTheReader) {
     std::ofstream(file, std::ios::binary) << bytes;
     Outcome run = Score({file});
     EXPECT_EQ(run.status, 0);
-    EXPECT_TRUE(run.out.starts_with("'=HYPERLINK(\"http://x\")?[2J;'@SUM(1)?;60;45;")) << run.out;
+    EXPECT_TRUE(run.out.starts_with("'=HYPERLINK('http://x')?[2J,@SUM(1)?;60;45;")) << run.out;
     for (std::size_t i = 0; i + 2 < run.out.size(); ++i)
         EXPECT_GE(static_cast<unsigned char>(run.out[i]), 0x20);
     run = Score({"--json", file});

@@ -38,6 +38,20 @@ public:
 
     Sex AnySex() { return Chance(0.5) ? Sex::Male : Sex::Female; }
 
+    // Cells that mark entry never writes, as a hand-edited or foreign file holds them, on `count` pictures:
+    // lower case, a code of another column, three codes or one code twice in a cell, half a code, spaces,
+    // separators and a parenthesised column without parentheses or with a wrong code.
+    void AddOddCells(MarkingGrid& grid, int count) {
+        static constexpr const char* kOdd[][2] = {
+            {"1", "ev"},  {"1", "NE"},    {"1", "EVIVMV"}, {"2", "NINI"}, {"3", "K"},        {"1", " EV"},
+            {"2", "EE;"}, {"3", "KMKE "}, {"4", "KE"},     {"4", "(xy)"}, {"4", "(EV)(IV)"}, {"2", "EVNE"},
+        };
+        for (int i = 0; i < count; ++i) {
+            const auto& [column, cell] = kOdd[Between(0, int(std::size(kOdd)) - 1)];
+            grid.setCell(column[0] - '0', Between(1, kPictureCount), cell);
+        }
+    }
+
     // The bytes of a file with these marks, sex and one answer line a picture.
     static std::string File(const MarkingGrid& grid, Sex sex, const std::string& name = "Teszt Elek") {
         PersonalData personal;

@@ -1,6 +1,7 @@
 #include "cli/score_file.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <sys/stat.h>
 
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "cli/random_exams.h"
 #include "marking/exam_file.h"
 #include "marking/export.h"
 #include "platform/cp1250.h"
@@ -82,7 +84,7 @@ TEST(Scorer, ScoresEveryFileAsTheProgramDoes) {
         for (int p = 1; p <= kPictureCount; ++p)
             EXPECT_EQ(s.gcrPoints[p - 1], expected->grid.cell(MarkColumn::GcrPoints, p)) << "picture " << p;
         std::string line;
-        AppendExportLine(line, s);
+        AppendExportLine(line, scorer);
         EXPECT_EQ(line, ExportLine(expected->personal.name, expected->profile, expected->gcr) + "\r\n");
     }
 }
@@ -92,17 +94,17 @@ TEST(Scorer, WorkedExampleInBothForms) {
     ASSERT_TRUE(scorer.Score(test::fixture("exam_worked_example.fkt")));
 
     std::string line;
-    AppendExportLine(line, scorer.score());
-    EXPECT_EQ(line, hu("Kiss \"Öcsi\" Ödön;60;45;51;59;62;47;54;53;44;50;56;50;49;56;50;66;43;44;16;\r\n"));
+    AppendExportLine(line, scorer);
+    EXPECT_EQ(line, hu("Kiss 'Öcsi' Ödön;60;45;51;59;62;47;54;53;44;50;56;50;49;56;50;66;43;44;16;\r\n"));
 
     // Pictures 13 and 15 each hold one of the key's codes beside another mark; picture 21 only "(EV)",
     // which its key EV does not reward.
     std::string json;
-    AppendJsonLine(json, "/archivum/kov12.fkt", scorer.score());
+    AppendJsonLine(json, "/archivum/kov12.fkt", scorer);
     EXPECT_EQ(
         json,
         "{\"file\":\"/archivum/kov12.fkt\",\"code\":\"KOV12\",\"name\":\"Kiss \\\"Öcsi\\\" Ödön\","
-        "\"sex\":\"male\",\"AnswerCount\":20,"
+        "\"sex\":\"male\",\"AnswerCount\":20,\"MarkedPictures\":20,"
         "\"Raw_EV\":4.0,\"Raw_IV\":2.0,\"Raw_MV\":1.5,\"Raw_NE\":3.0,\"Raw_NI\":2.5,\"Raw_NM\":2.0,"
         "\"Raw_EE\":1.5,\"Raw_II\":1.0,\"Raw_KE\":2.0,\"Raw_KI\":1.5,\"Raw_KM\":1.5,"
         "\"Sum_OD\":7.5,\"Sum_ED\":7.5,\"Sum_NP\":5.0,\"Sum_E\":9.0,\"Sum_I\":6.0,\"Sum_M\":5.0,"
@@ -132,11 +134,48 @@ TEST(Scorer, WomanAndATotalWithoutTScore) {
     EXPECT_EQ(scorer.score().gcr.GcrTotal, 24);
 
     std::string line, json;
-    AppendExportLine(line, scorer.score());
-    AppendJsonLine(json, "a.fkt", scorer.score());
+    AppendExportLine(line, scorer);
+    AppendJsonLine(json, "a.fkt", scorer);
     EXPECT_TRUE(line.ends_with(";;\r\n")) << line;
     EXPECT_NE(json.find("\"sex\":\"female\""), std::string::npos);
     EXPECT_TRUE(json.ends_with("\"GcrTotal\":24.0,\"GcrTScore\":null}\n")) << json;
+}
+
+// Without a single counted mark the program's export writes no results: eighteen zeros and the GCR T-score
+// of the total 0 (12 for a man, 10 for a woman). JSON gives null T-scores and the count of marked pictures.
+// A parenthesised mark, or a cell that holds no code, counts for nothing but a cell that is not empty
+// marks its picture.
+TEST(Scorer, AFileWithoutAMarkHasNoResults) {
+    Scorer scorer(ShippedKeys());
+    MarkingGrid parenthesisedOnly;
+    parenthesisedOnly.setCell(MarkColumn::Parenthesised, 5, "(EV)");
+    for (const auto& [sex, gcr] : {std::pair{Sex::Male, "12"}, std::pair{Sex::Female, "10"}}) {
+        ASSERT_TRUE(scorer.Score(test::RandomExams::File(parenthesisedOnly, sex, "Nincs Jel")));
+        std::string line, json;
+        AppendExportLine(line, scorer);
+        EXPECT_EQ(line, "Nincs Jel;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;" + std::string(gcr) + ";\r\n");
+        AppendJsonLine(json, "x.fkt", scorer);
+        const nlohmann::json j = nlohmann::json::parse(json);
+        EXPECT_EQ(j["MarkedPictures"], 0);
+        EXPECT_EQ(j["AnswerCount"], 1);
+        EXPECT_EQ(j["Pct_NP"], 100);
+        for (const auto& [key, value] : j.items())
+            if (key.starts_with("T_")) {
+                EXPECT_TRUE(value.is_null()) << key;
+            }
+        EXPECT_EQ(j["GcrTScore"], std::stoi(gcr));
+    }
+
+    MarkingGrid oneOdd;
+    oneOdd.setCell(MarkColumn::OD, 7, "ev");  // marked, but no code counts
+    ASSERT_TRUE(scorer.Score(test::RandomExams::File(oneOdd, Sex::Male)));
+    EXPECT_EQ(scorer.score().markedPictures, 1);
+    EXPECT_EQ(scorer.score().unusualPictures, std::vector<int>{7});
+    std::string line;
+    AppendExportLine(line, scorer);
+    // A marked picture, so the program computes results, as the reading rules count: no raw score at all.
+    EXPECT_EQ(line, ExportLine("Teszt Elek", scorer.score().profile, scorer.score().gcr) + "\r\n");
+    EXPECT_NE(scorer.score().profile.T_IMP, 0);
 }
 
 TEST(CodeFromHostPath, SlashAndBackslashBothSeparateFolders) {

@@ -137,6 +137,18 @@ TEST(InstallationTree, EveryCodeHasAWorkedExampleOnEveryPicture) {
     }
 }
 
+// The shipped texts name the situations and the superego variants with the usual terms:
+// "felettes-én-blokkoló" and "én-blokkoló" helyzetek, "felettes-én-változat", never the one-word "felettesén"
+// or "énblokkoló".
+TEST(InstallationTree, TextsUseTheUsualTerms) {
+    const std::string oneWord[] = {"elettes\xE9n", "\xE9nblokkol\xF3"};  // code page 1250
+    for (const auto& e : fs::recursive_directory_iterator(kTree)) {
+        if (!e.is_regular_file() || e.path().extension() != ".txt") continue;
+        const std::string bytes = bytesOf(e.path());
+        for (const std::string& term : oneWord) EXPECT_EQ(bytes.find(term), std::string::npos) << e.path();
+    }
+}
+
 TEST(InstallationTree, KeyLayoutsAndPasswordStoreAreUsable) {
     const platform::Drive drive(FKT_SHIPPED_TREE);
     const platform::Lines keyLines = platform::readLines(drive, "c:\\kelmar\\fkt\\magyar.gcr");

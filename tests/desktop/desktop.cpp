@@ -104,6 +104,18 @@ bool mappedByWm(const QWidget& w) {
     return info.contains("IsViewable") && !state.contains("_NET_WM_STATE_HIDDEN");
 }
 
+void keys(const QStringList& names) {
+    for (const QString& name : names) {
+        xdotool({"key", "--delay", "40", name});
+        settle(60);
+    }
+}
+
+void typeText(const QString& text) {
+    xdotool({"type", "--delay", "40", text});
+    settle(60);
+}
+
 void click(const QWidget& widget, QPoint at) {
     const QPoint p = widget.mapToGlobal(at) * widget.devicePixelRatioF();  // in screen pixels
     pointerTo(p);
@@ -188,6 +200,25 @@ void DesktopTest::chooseMenu(const char* menuObject, const char* itemObject) {
         << "the menu " << menuObject << " did not open";
     settle(100);
     click(*menu, menu->actionGeometry(item).center());
+    settle(300);
+}
+
+void DesktopTest::chooseByKeys(const char* menuObject, const char* itemObject) {
+    auto* menu = ws->fomenu->findChild<QMenu*>(menuObject);
+    ASSERT_TRUE(menu) << menuObject;
+    QAction* item = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->objectName() == itemObject) item = a;
+    ASSERT_TRUE(item) << itemObject;
+    const QString title = menu->title();
+    const qsizetype amp = title.indexOf('&');
+    ASSERT_GE(amp, 0) << menuObject << " has no access key";
+    keys({"alt+" + title.mid(amp + 1, 1).toLower()});
+    ASSERT_TRUE(waitUntil([menu] { return menu->isVisible(); }))
+        << "the menu " << menuObject << " did not open";
+    for (int i = 0; i < menu->actions().size() && menu->activeAction() != item; ++i) keys({"Down"});
+    ASSERT_EQ(menu->activeAction(), item) << itemObject;
+    keys({"Return"});
     settle(300);
 }
 

@@ -47,6 +47,10 @@ QStringList allowedActions(const QWidget& window);
 // Whether the window manager shows the window (mapped and not iconified).
 bool mappedByWm(const QWidget& window);
 
+// Keys pressed one after another, by xdotool's names ("Tab", "ctrl+Next"), and text typed, as a user does.
+void keys(const QStringList& names);
+void typeText(const QString& text);
+
 // A press and release of the left button at a point of a widget (widget coordinates).
 void click(const QWidget& widget, QPoint at);
 void click(const QWidget& widget);  // at its centre
@@ -80,6 +84,8 @@ protected:
     void startAndUnlock();
     // Chooses a menu item by the mouse: the menu on the main window's menu bar, then the item.
     void chooseMenu(const char* menuObject, const char* itemObject);
+    // Chooses it by the keyboard: Alt and the menu's access key, the arrow down to the item, Return.
+    void chooseByKeys(const char* menuObject, const char* itemObject);
 
     TempDrive drive;
     std::unique_ptr<ui::QtPlatform> platform;

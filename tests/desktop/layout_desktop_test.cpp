@@ -2,6 +2,7 @@
 // every window back exactly there, however often the arrangements are chosen and saved.
 #include <QWidget>
 
+#include "archive/archivum.h"
 #include "desktop/desktop.h"
 #include "marking/info.h"
 #include "marking/instruk.h"
@@ -47,8 +48,9 @@ TEST_P(LayoutDesktopTest, SaveApplySaveKeepsEveryNumberAndEveryWindowWhereTheFil
         chooseMenu("Vizsglat1", GetParam().item);
     }
     const auto lines = ParseLayout(platform::readLines(drive.drive(), file));
-    const QWidget* windows[] = {nullptr,     nullptr,      ws->InfoKeret, ws->Jeloles,
-                                ws->KepForm, ws->Peldatar, ws->valasz,    ws->vv_instr};
+    const QWidget* windows[kLayoutKeys.size()] = {nullptr,     nullptr,      ws->InfoKeret,
+                                                  ws->Jeloles, ws->KepForm,  ws->Peldatar,
+                                                  ws->valasz,  ws->vv_instr, ws->Archivum};
     for (const LayoutLine& line : lines) {
         const QWidget* w = windows[line.window];
         if (!w || !w->isVisible()) continue;

@@ -91,18 +91,49 @@ TEST(ExaminationFile, MarkLines) {
     for (const auto& c : wellFormed) {
         EXPECT_EQ(FormatMarkLine(c.row), c.line);
         EXPECT_EQ(ParseMarkLine(c.line), c.row) << c.line;
+        EXPECT_TRUE(IsUsualMarkRow(c.row)) << c.line;
     }
-    // Wrong shapes: never read past the line; a field without its separator runs to the end of the line.
-    Case malformed[] = {
+    // Every field goes into its cell as it stands, whatever it holds; what follows the semicolon is ignored.
+    Case placed[] = {
         {"EV,NI,KI,(MV);megjegyz\xE9s", {"EV", "NI", "KI", "(MV)"}},
-        {"EV,,,(KE)", {"EV", "", "", "(KE)"}},
-        {"EV,NI", {"EV", "NI", "", ""}},
-        {"EV", {"EV", "", "", ""}},
-        {"", {"", "", "", ""}},
         {"EV;,NE,,;", {"EV;", "NE", "", ""}},
         {"EV,NE,KE,(II),x;", {"EV", "NE", "KE", "(II),x"}},
+        {"MV,NM,,,;", {"MV", "NM", "", ","}},
+        {" EV ,ne,\x01,;;", {" EV ", "ne", "\x01", ""}},
     };
-    for (const auto& c : malformed) EXPECT_EQ(ParseMarkLine(c.line), c.row) << c.line;
+    for (const auto& c : placed) EXPECT_EQ(ParseMarkLine(c.line), c.row) << c.line;
+    // Without its three commas and the semicolon after them a line cannot be placed.
+    for (const char* line : {"EV,,,(KE)", "EV,NI", "EV", "", "EV;NI,KI,", ";,,,"})
+        EXPECT_EQ(ParseMarkLine(line), std::nullopt) << line;
+}
+
+// A row that mark entry and the deletion dialog could have left, or not.
+TEST(ExaminationFile, UnusualMarkRows) {
+    const MarkRow usual[] = {
+        {"", "", "", ""},     {"EVMV", "", "", "(NE)"}, {"", "EENI", "", ""},
+        {"IV", "", "KI", ""}, {"", "", "", "(EV)"},     {"EV", "", "", "(EV)"},
+    };
+    for (const MarkRow& row : usual) EXPECT_TRUE(IsUsualMarkRow(row)) << FormatMarkLine(row);
+    const MarkRow unusual[] = {
+        {"EVIVMV", "", "", ""},  // three codes in one cell
+        {"ev", "", "", ""},      // lower case
+        {"NE", "", "", ""},      // a code of another column
+        {"EVEV", "", "", ""},    // one code twice
+        {"EVI", "", "", ""},     // a half code
+        {"EVIV", "NE", "", ""},  // three marks in all
+        {"EV", "NE", "KE", ""},  // three marks in three cells
+        {"", "", "", "KM"},      // parenthesised without parentheses
+        {"", "", "", "(KM)(EV)"}, {"", "", "", "(XY)"}, {"", "", "", ","}, {" EV", "", "", ""},
+    };
+    for (const MarkRow& row : unusual) EXPECT_FALSE(IsUsualMarkRow(row)) << FormatMarkLine(row);
+
+    EXPECT_EQ(UnusualMarksMessage({3}),
+              hu("A vizsgálati fájlban a(z) 3. kép jelölése szokatlan: olyat tartalmaz, amit a jelölés nem "
+                 "ír (ismeretlen vagy más oszlopba való jel, kettőnél több jel, hibás zárójeles jel). A "
+                 "program a jelöléseket változatlanul beolvasta, és a jelölés szabályai szerint számol "
+                 "velük; érdemes a jelölőablakban átnézni és kijavítani őket."));
+    EXPECT_TRUE(
+        UnusualMarksMessage({1, 12, 24}).starts_with(hu("A vizsgálati fájlban a(z) 1., 12., 24. kép")));
 }
 
 TEST(ExaminationFile, CompleteFileRoundTripsByteForByte) {
@@ -146,11 +177,11 @@ TEST(ExaminationFile, CompleteFileRoundTripsByteForByte) {
     EXPECT_EQ(t.get(copy), bytes);
 }
 
-TEST(ExaminationFile, TheSexLineIsOneOfTheTwoTheProgramWrites) {
-    EXPECT_EQ(Parsed(HeadWithSex("1") + EmptyBlocks()).personal.sex, Sex::Male);
-    EXPECT_EQ(Parsed(HeadWithSex("2") + EmptyBlocks()).personal.sex, Sex::Female);
-    for (const char* sexLine : {"0", "x", "", " 1", "1x", "12", "2 "})
-        EXPECT_EQ(MisfitLine(HeadWithSex(sexLine) + EmptyBlocks()), 6u) << '"' << sexLine << '"';
+TEST(ExaminationFile, OnlyAFirstCharacterOneReadsAsMale) {
+    for (const char* sexLine : {"1", "1x", "12"})
+        EXPECT_EQ(Parsed(HeadWithSex(sexLine) + EmptyBlocks()).personal.sex, Sex::Male) << sexLine;
+    for (const char* sexLine : {"2", "0", "x", "", " 1", "2 "})
+        EXPECT_EQ(Parsed(HeadWithSex(sexLine) + EmptyBlocks()).personal.sex, Sex::Female) << sexLine;
 
     PersonalData man, woman;
     woman.sex = Sex::Female;
@@ -182,6 +213,12 @@ TEST(ExaminationFile, AnswerBlocksFollowTheTagsExactly) {
          {"a"},
          {"c"}},
         {"tags match whole lines only", "[1]\r\n [/1]\r\n[/1] \r\n[/1]\r\n" + rest, {" [/1]", "[/1] "}, {}},
+        {"lines before the first block are skipped", "x\r\n[/1]\r\n[1]\r\na\r\n[/1]\r\n" + rest, {"a"}, {}},
+        {"lines between two blocks are skipped",
+         "[1]\r\n[/1]\r\nx\r\n[3]\r\n[2]\r\nb\r\n[/2]\r\n" + rest.substr(rest.find("[3]")),
+         {},
+         {"b"}},
+        {"lines after the last block are ignored", EmptyBlocks() + "x\r\n[1]\r\n", {}, {}},
     };
     for (const auto& c : cases) {
         const ExaminationFile file = Parsed(HeadWithSex("1") + c.body);
@@ -197,8 +234,9 @@ TEST(ExaminationFile, AnswerBlocksFollowTheTagsExactly) {
         << "an answer 24 that holds its own closing line";
 }
 
-// Each damaged file is refused, and the reader names its first line that does not fit. Line 31 is "[1]".
-TEST(ExaminationFile, DamagedFilesAreRefusedAtTheirFirstMisfit) {
+// A file whose data cannot be placed is refused, and the reader names the line where it cannot. Line 31 is
+// "[1]".
+TEST(ExaminationFile, FilesWhoseDataCannotBePlacedAreRefused) {
     const std::string head = HeadWithSex("1");
     const std::string blocks = EmptyBlocks();
     std::string random(3000, '\0');
@@ -211,28 +249,20 @@ TEST(ExaminationFile, DamagedFilesAreRefusedAtTheirFirstMisfit) {
     } cases[] = {
         {"empty", "", 1},
         {"ends in the personal data", "Kiss\r\n\r\n", 3},
-        {"a name with a line break shifts the sex line", "Line1\r\nLine2\r\n" + head.substr(2) + blocks, 6},
+        {"ends before the sex line", "\r\n\r\n\r\n\r\n\r\n", 6},
+        {"a name with a line break shifts the sex line into the first MarkLine",
+         "Line1\r\nLine2\r\n" + head.substr(2) + blocks, 7},
         {"ends before the last MarkLine", head.substr(0, head.size() - 7), 30},
         {"no blocks", head, 31},
-        {"text before the first block", head + "x\r\n" + blocks, 31},
         {"an opening tag with a space", head + "[1] \r\n" + blocks.substr(5), 31},
         {"a block without its closing line", head + "[1]\r\na\r\n", 31},
-        {"text between two blocks", head + "[1]\r\n[/1]\r\nx\r\n" + blocks.substr(10), 33},
         {"a missing block", head + "[1]\r\n[/1]\r\n" + blocks.substr(20), 33},
-        {"text after the last block", head + blocks + "x\r\n", 79},
-        {"an empty line after the last block", head + blocks + "\r\n", 79},
+        {"blocks out of order", head + "[2]\r\n[/2]\r\n[1]\r\n[/1]\r\n" + blocks.substr(22), 35},
         {"the file ends after a closing line", head + "[1]\r\n[/1]\r\n", 33},
+        {"the last block without its closing line", head + blocks.substr(0, blocks.size() - 7), 77},
         {"three commas but no semicolon", CompleteWithLine(7, "EV,,,"), 7},
-        {"text after the semicolon", CompleteWithLine(8, ",NI,KI,;x"), 8},
-        {"a field too many", CompleteWithLine(9, "MV,NM,,,;"), 9},
-        {"lower-case code", CompleteWithLine(10, "ev,,,;"), 10},
-        {"a code in the wrong column", CompleteWithLine(11, "NE,,,;"), 11},
-        {"three codes in one cell", CompleteWithLine(12, "EVIVMV,,,;"), 12},
-        {"the same code twice", CompleteWithLine(13, ",,KIKI,;"), 13},
-        {"a half code", CompleteWithLine(14, "EVI,,,;"), 14},
-        {"parenthesised without parentheses", CompleteWithLine(15, ",,,KM;"), 15},
-        {"two parenthesised marks", CompleteWithLine(16, ",,,(KM)(EV);"), 16},
-        {"parentheses around no code", CompleteWithLine(17, ",,,(XY);"), 17},
+        {"the semicolon before the third comma", CompleteWithLine(8, ",NI;,KI,"), 8},
+        {"two fields", CompleteWithLine(9, "MV,NM"), 9},
         {"a MarkLine standing for an answer tag", CompleteWithLine(31, ",,,;"), 31},
     };
     for (const auto& c : cases) EXPECT_EQ(MisfitLine(c.file), c.line) << c.what;
@@ -246,10 +276,11 @@ TEST(ExaminationFile, DamagedFilesAreRefusedAtTheirFirstMisfit) {
         FAIL() << "a malformed file was accepted";
     } catch (const DamagedExaminationFile& e) {
         EXPECT_EQ(e.path(), path);
-        EXPECT_EQ(e.fault().line, 6u);
+        EXPECT_EQ(e.fault().line, 9u);
         EXPECT_EQ(std::string(e.what()),
                   hu("A vizsgálati fájl sérült vagy nem a program írta, nem olvasható be: ") + path +
-                      hu("\nA(z) 6. sor: itt a Vsz. neme: „1” (férfi) vagy „2” (nő) kellene állnia.\n"
+                      hu("\nA(z) 9. sor: itt a(z) 3. kép jelöléseinek sora (három vessző és utánuk egy "
+                         "pontosvessző, például „EV,,,;” vagy „EVMV,NI,,(KE);”) kellene állnia.\n"
                          "A jelenlegi vizsgálat nem változott."));
     }
     t.put(path, test::fixture("exam_truncated.fkt"));
@@ -258,16 +289,18 @@ TEST(ExaminationFile, DamagedFilesAreRefusedAtTheirFirstMisfit) {
         FAIL() << "a truncated file was accepted";
     } catch (const DamagedExaminationFile& e) {
         EXPECT_EQ(e.fault().line, 27u);
-        EXPECT_EQ(e.fault().reason, hu("itt véget ér a fájl, pedig a(z) 21. kép jelöléseinek sora (például "
-                                       "„EV,,,;” vagy „EVMV,NI,,(KE);”) következne."));
+        EXPECT_EQ(e.fault().reason, hu("itt véget ér a fájl, pedig a(z) 21. kép jelöléseinek sora (három "
+                                       "vessző és utánuk egy pontosvessző, például „EV,,,;” vagy "
+                                       "„EVMV,NI,,(KE);”) következne."));
     }
     EXPECT_THROW(LoadExaminationFile(t, "c:\\kelmar\\fkt\\archivum\\nincs.fkt"), platform::FileError);
 }
 
-// What the program accepts on purpose, because a real file can hold it.
+// What a real file can hold beyond what the program writes, read as the reading rules say.
 TEST(ExaminationFile, LenientCasesThatARealFileCanHold) {
     const std::string bytes = test::fixture("exam_complete.fkt");
     const ExaminationFile file = Parsed(bytes);
+    EXPECT_TRUE(file.unusualPictures.empty());
     struct Case {
         const char* what;
         std::string bytes;
@@ -275,6 +308,8 @@ TEST(ExaminationFile, LenientCasesThatARealFileCanHold) {
         {"LF line ends", std::regex_replace(bytes, std::regex("\r\n"), "\n")},
         {"CR line ends", std::regex_replace(bytes, std::regex("\r\n"), "\r")},
         {"the last line without its line end", bytes.substr(0, bytes.size() - 2)},
+        {"text after the last block", bytes + "x\r\n"},
+        {"text after a semicolon", CompleteWithLine(10, "EVMV,,,(NE);x")},
     };
     for (const auto& c : cases) EXPECT_EQ(Parsed(c.bytes), file) << c.what;
 
@@ -284,9 +319,20 @@ TEST(ExaminationFile, LenientCasesThatARealFileCanHold) {
     personal.name = "a\tb\x01";
     personal.examiner = "\xF5\xFB";
     EXPECT_EQ(Parsed(FormatExaminationFile(personal, MarkingGrid(), Answers())).personal, personal);
-    // Three marks in a row: mark entry never makes them, but the rules of the grid say how they count.
-    EXPECT_EQ(Parsed(CompleteWithLine(7, "EVIV,NE,,;")).marks[0], (MarkRow{"EVIV", "NE", "", ""}));
-    EXPECT_EQ(Parsed(CompleteWithLine(7, ",,,(EV);")).marks[0], (MarkRow{"", "", "", "(EV)"}));
+
+    // Cells that mark entry never writes go in as they stand, and their pictures are named.
+    Lines lines = platform::splitLines(bytes);
+    lines[6] = "EVIV,NE,,;";      // picture 1: three marks
+    lines[7] = ",,,(EV);";        // picture 2: usual
+    lines[11] = "ev,NI,KE,(x);";  // picture 6
+    lines[29] = "EVIVMV,,,;";     // picture 24
+    const ExaminationFile read = Parsed(platform::joinLines(lines));
+    EXPECT_EQ(read.marks[0], (MarkRow{"EVIV", "NE", "", ""}));
+    EXPECT_EQ(read.marks[1], (MarkRow{"", "", "", "(EV)"}));
+    EXPECT_EQ(read.marks[5], (MarkRow{"ev", "NI", "KE", "(x)"}));
+    EXPECT_EQ(read.marks[23], (MarkRow{"EVIVMV", "", "", ""}));
+    EXPECT_EQ(read.unusualPictures, (std::vector<int>{1, 6, 24}));
+    EXPECT_EQ(read.answers, file.answers);
 }
 
 // Whatever the program can hold, it writes a file that it reads back as it was.
@@ -346,13 +392,46 @@ TEST(ExaminationFile, EveryWrittenExaminationReadsBack) {
             for (int c = 0; c < 4; ++c)
                 EXPECT_EQ(file.marks[p - 1][c], grid.cell(MarkColumn::OD + c, p)) << "round " << round;
         EXPECT_EQ(file.answers, answers) << "round " << round;
-
-        // An answer that holds its own closing line loses its rest, as the blocks are read, but the file
-        // still reads.
-        Answers own = answers;
-        own[pick(kPictureCount)].push_back("[/" + std::to_string(1 + pick(kPictureCount)) + "]");
-        EXPECT_TRUE(ParseExaminationFile(FormatExaminationFile(personal, grid, own)).has_value());
+        EXPECT_TRUE(file.unusualPictures.empty()) << "round " << round;  // mark entry writes only usual rows
     }
+}
+
+// An answer line equal to its own block's closing line would end the answer early when read ("elso sor /
+// [/2] / harmadik sor" came back as "elso sor"; "[/3]" then "[4]" moved the rest of answer 3 into picture 4):
+// it is refused, naming the picture, and nothing is written. Any other tag in an answer is text.
+TEST(ExaminationFile, AnAnswerLineThatWouldCloseItsBlockIsNeverWritten) {
+    test::TempDrive t;
+    for (int p = 1; p <= kPictureCount; ++p) t.put(paths::AnswerFile(p), "");
+    const std::string path = "c:\\kelmar\\fkt\\archivum\\ABC.fkt";
+    t.put(path, "old\r\n");
+    struct Case {
+        int picture;
+        std::string answer;
+    } refused[] = {
+        {2, "elso sor\r\n[/2]\r\nharmadik sor\r\n"},
+        {3, "3 sor\r\n[/3]\r\n[4]\r\nlopott\r\n"},
+        {1, "[/1]"},
+        {24, "utolso\r\n[/24]\r\n"},
+    };
+    for (const Case& c : refused) {
+        t.put(paths::AnswerFile(c.picture), c.answer);
+        try {
+            WriteExaminationFile(t, path, PersonalData(), MarkingGrid());
+            ADD_FAILURE() << "written: picture " << c.picture;
+        } catch (const UnwritableExaminationLine& e) {
+            EXPECT_NE(std::string(e.what()).find(hu("a(z) ") + std::to_string(c.picture) + hu(". kép")),
+                      std::string::npos)
+                << e.what();
+            EXPECT_NE(std::string(e.what()).find(AnswerClosingLine(c.picture)), std::string::npos);
+        }
+        EXPECT_EQ(t.get(path), "old\r\n");
+        t.put(paths::AnswerFile(c.picture), "");
+    }
+
+    Answers kept;
+    kept[1] = {"[/1]", "[/3]", "[2]", "[3]", " [/2]", "[/2] ", "[/02]"};
+    kept[23] = {"[/23]", "[24]"};
+    EXPECT_EQ(Parsed(FormatExaminationFile(PersonalData(), MarkingGrid(), kept)).answers, kept);
 }
 
 TEST(ExaminationFile, ALineBreakInAnyTextIsNeverWritten) {

@@ -96,7 +96,8 @@ open_exam() {
 if command -v gio >/dev/null; then
   type=$(gio info -a standard::content-type "$tmp/KOV12.fkt" | sed -n 's/.*standard::content-type: //p')
   [ "$type" = application/x-fkt ] || fail "KOV12.fkt is of type '$type'"
-  gio mime application/x-fkt | grep -q 'Default application.*fkt.desktop' || fail "fkt.desktop is not the default"
+  mime=$(gio mime application/x-fkt 2>&1) || true
+  grep -q 'Default application.*fkt.desktop' <<<"$mime" || fail "fkt.desktop is not the default: $mime"
 fi
 open_exam
 

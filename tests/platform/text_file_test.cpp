@@ -1,14 +1,13 @@
 #include "platform/text_file.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
 
 #include "platform/file_error.h"
+#include "support/fault_injection.h"
 #include "support/temp_drive.h"
 
 namespace fs = std::filesystem;
@@ -60,24 +59,7 @@ TEST(TextFile, WritesPrivateFilesAndReadsThemBack) {
     EXPECT_FALSE(fileExists(t, path));
 }
 
-// While it lives, no file of the process grows beyond bytes: a write past them fails (EFBIG) as on a
-// full disk, instead of the SIGXFSZ that would end the process.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        signal(SIGXFSZ, SIG_IGN);
-        struct rlimit small = saved_;
-        small.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    struct rlimit saved_ {};
-};
+using test::FileSizeLimit;
 
 TEST(TextFile, FailedWriteLeavesThePreviousFile) {
     test::TempDrive t;

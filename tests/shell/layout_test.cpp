@@ -6,17 +6,40 @@ namespace fkt {
 namespace {
 
 TEST(Layout, RoundTripInKeyOrderHeightBeforeWidth) {
-    std::array<WindowBounds, 8> bounds;
-    for (int i = 0; i < 8; ++i) bounds[i] = {10 * i - 20, -5 + i, 100 + i, 200 + i};
+    std::array<WindowBounds, 9> bounds;
+    for (int i = 0; i < 9; ++i) bounds[i] = {10 * i - 20, -5 + i, 100 + i, 200 + i};
     bounds[3] = {536, 300, 266, 382};
-    platform::Lines lines = FormatLayout(bounds);
-    ASSERT_EQ(lines.size(), 9u);
-    EXPECT_EQ(lines[0], "Fomenu=-20,-5,100,200;");
-    EXPECT_EQ(lines[3], "Jeloles=536,300,266,382;");
-    EXPECT_EQ(lines[8], "vege");
-    auto parsed = ParseLayout(lines);
-    ASSERT_EQ(parsed.size(), 8u);
-    for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(parsed[i], (LayoutLine{i, bounds[i]}));
+    for (bool shown : {true, false}) {
+        platform::Lines lines = FormatLayout(bounds, shown);
+        ASSERT_EQ(lines.size(), 11u);
+        EXPECT_EQ(lines[0], "Fomenu=-20,-5,100,200;");
+        EXPECT_EQ(lines[3], "Jeloles=536,300,266,382;");
+        EXPECT_EQ(lines[8], "Archivum=60,3,108,208;");
+        EXPECT_EQ(lines[9], shown ? "HasonloValaszok=1;" : "HasonloValaszok=0;");
+        EXPECT_EQ(lines[10], "vege");
+        auto parsed = ParseLayout(lines);
+        ASSERT_EQ(parsed.size(), 9u);
+        for (std::size_t i = 0; i < 9; ++i) EXPECT_EQ(parsed[i], (LayoutLine{i, bounds[i]}));
+        EXPECT_EQ(ParseSimilarAnswersShown(lines), shown);
+    }
+}
+
+// A file written before the archive window and the similar answers existed is read as before; their lines
+// are skipped by a program that knows only the eight windows, as any line of another key.
+TEST(Layout, FilesWithAndWithoutTheArchiveLines) {
+    const platform::Lines old = {"Jeloles=460,70,242,376;", "Valasz=460,350,180,376;", "vege"};
+    EXPECT_EQ(ParseLayout(old).size(), 2u);
+    EXPECT_EQ(ParseSimilarAnswersShown(old), std::nullopt);
+    struct Case {
+        platform::Lines lines;
+        std::optional<bool> shown;
+    } cases[] = {
+        {{"HasonloValaszok=1;", "HasonloValaszok=0;"}, false},  // the last wins
+        {{"HasonloValaszok=0;", "vege", "HasonloValaszok=1;"}, false},
+        {{"HasonloValaszok=2;", "HasonloValaszok=1", "hasonlovalaszok=1;", "HasonloValaszok= 1;"},
+         std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ParseSimilarAnswersShown(c.lines), c.shown) << c.lines.front();
 }
 
 TEST(Layout, ParsingEdgeCases) {

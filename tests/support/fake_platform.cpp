@@ -18,9 +18,9 @@ bool FakePlatform::printDialog(const std::string& document) {
     return printDialogAnswer;
 }
 
-void FakePlatform::printImage(const QImage& image) {
-    calls.push_back("printImage");
-    if (onPrintImage) onPrintImage(image);
+void FakePlatform::printWidget(QWidget& widget) {
+    calls.push_back("printWidget");
+    if (onPrintWidget) onPrintWidget(widget);
 }
 
 void FakePlatform::printLines(const std::vector<std::string>& lines) {

@@ -15,7 +15,7 @@ namespace fkt::test {
 
 class FakePlatform : public ScriptedDialogs<ui::Platform> {
 public:
-    // calls records besides the dialogs: "printerSetup", "print", "printImage", "printLines", "beep",
+    // calls records besides the dialogs: "printerSetup", "print", "printWidget", "printLines", "beep",
     // "shell: file", "modal: objectName", "quit".
     std::vector<std::vector<std::string>> printedLines;
     std::string clipboard;
@@ -27,8 +27,8 @@ public:
     // What shellStart answers: true when the desktop takes the file.
     bool shellStartAnswer = true;
 
-    // Runs when an image is printed; it may look at the image or throw as a failed print job would.
-    std::function<void(const QImage&)> onPrintImage;
+    // Runs when a widget is printed; it may look at the widget or throw as a failed print job would.
+    std::function<void(QWidget&)> onPrintWidget;
 
     // Runs while a form is shown modally (after its activation); presses its buttons. When it leaves the
     // form visible, the form is hidden as if closed.
@@ -36,7 +36,7 @@ public:
 
     bool printerSetupDialog(const std::string& document) override;
     bool printDialog(const std::string& document) override;
-    void printImage(const QImage& image) override;
+    void printWidget(QWidget& widget) override;
     void printLines(const std::vector<std::string>& lines) override;
     void setClipboardText(const std::string& text) override;
     std::string clipboardText() override;

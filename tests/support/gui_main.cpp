@@ -4,8 +4,10 @@
 #include <QApplication>
 
 #include "shell/startup.h"
+#include "support/private_printing.h"
 
 int main(int argc, char** argv) {
+    fkt::test::KeepAwayFromTheMachinesPrinters();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     fkt::SetUpApplication();

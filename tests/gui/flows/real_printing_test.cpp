@@ -1,6 +1,7 @@
-// Printing for real: the results sheet and the text protocol through QtPlatform into PDF files, read back
-// with poppler's tools. Offscreen there is no one to answer the print dialogs, so most tests let the
-// platform take them as confirmed with a PDF file; one drives the printer set-up dialog itself.
+// Printing for real into PDF files: the results sheet and the text protocol through QtPlatform, read back
+// with poppler's tools (printing through a CUPS service is the printing tier's). Offscreen there is no one to
+// answer the print dialogs, so most tests let the platform take them as confirmed with a PDF file; one drives
+// the printer set-up dialog itself.
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -9,17 +10,12 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QImage>
 #include <QLineEdit>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <regex>
 
 #include "model/paths.h"
 #include "platform/cp1250.h"
@@ -32,6 +28,7 @@
 #include "shell/window_set.h"
 #include "support/app_fixture.h"
 #include "support/dialog_script.h"
+#include "support/printed_pages.h"
 #include "ui/printer_setup.h"
 #include "ui/qt_platform.h"
 #include "ui/text.h"
@@ -41,59 +38,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Output(const std::string& command) {
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    if (!pipe) return out;
-    std::array<char, 4096> buffer{};
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe.get()))
-        out.append(buffer.data(), n);
-    return out;
-}
-
-std::string Quote(const fs::path& p) {
-    return "'" + p.string() + "'";
-}
-
-int Pages(const fs::path& pdf) {
-    std::smatch m;
-    const std::string info = Output("pdfinfo " + Quote(pdf));
-    return std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)")) ? std::stoi(m[1]) : -1;
-}
-
-// The non-blank lines of one page as pdftotext reads them, without the spaces around them (UTF-8).
-std::vector<std::string> PageLines(const fs::path& pdf, int page) {
-    const std::string p = std::to_string(page);
-    std::vector<std::string> lines;
-    for (std::string l :
-         platform::splitLines(Output("pdftotext -layout -f " + p + " -l " + p + " " + Quote(pdf) + " -"))) {
-        const auto from = l.find_first_not_of(" \f"), to = l.find_last_not_of(' ');
-        if (from != std::string::npos) lines.push_back(l.substr(from, to - from + 1));
-    }
-    return lines;
-}
-
-std::string Trimmed(const std::string& cp1250) {
-    const auto from = cp1250.find_first_not_of(' '), to = cp1250.find_last_not_of(' ');
-    return from == std::string::npos ? std::string()
-                                     : platform::cp1250ToUtf8(cp1250.substr(from, to - from + 1));
-}
-
 mode_t Mode(const fs::path& file) {
     struct stat st {};
     return ::stat(file.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
-}
-
-// Pixels within a small distance of colour: the PDF may hold the image compressed with loss.
-int PixelsNear(const QImage& image, const QColor& colour) {
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            n += std::abs(c.red() - colour.red()) < 40 && std::abs(c.green() - colour.green()) < 40 &&
-                 std::abs(c.blue() - colour.blue()) < 40;
-        }
-    return n;
 }
 
 class RealPrintingTest : public ::testing::Test {
@@ -131,38 +78,20 @@ protected:
         QTest::mouseClick(jkv.SpeedButton1, Qt::LeftButton);
     }
 
-    // One page, holding the sheet's picture whole, with the chart's markers in their colours.
+    // The sheet as texts and lines on one page, across the printable width.
     void expectSheet(const fs::path& pdf) {
-        ASSERT_TRUE(fs::exists(pdf));
-        EXPECT_EQ(Pages(pdf), 1);
-        EXPECT_NE(Output("pdfimages -list " + Quote(pdf)).find(" 642   488 "), std::string::npos)
-            << Output("pdfimages -list " + Quote(pdf));
-        const fs::path png = pdf.parent_path() / "page";
-        Output("pdftoppm -r 60 -png -singlefile " + Quote(pdf) + " " + Quote(png));
-        const QImage page(QString::fromStdString(png.string() + ".png"));
-        ASSERT_FALSE(page.isNull());
-        for (const QColor& marker : {QColor(192, 0, 0), QColor(0, 64, 192), QColor(0, 128, 0)})
-            EXPECT_GT(PixelsNear(page, marker), 0) << marker.name().toStdString();
-        fs::remove(png.string() + ".png");
+        test::ExpectPrintedSheet(pdf, platform::cp1250ToUtf8(ws->exam.personal().name), 15);
         EXPECT_EQ(Mode(pdf), 0600u);
     }
 
-    // Every line of the protocol in order, page after page, and no page without a line.
+    // Every line of the protocol in order, page after page, each page numbered, and the protocol file
+    // as it was composed.
     void expectProtocol(const fs::path& pdf) {
-        ASSERT_TRUE(fs::exists(pdf));
-        std::vector<std::string> expected;
-        for (const std::string& l : platform::readLines(drive, paths::ProtocolFile))
-            expected.push_back(Trimmed(l));
-        ASSERT_EQ(expected.size(), 5u + 24u * 5u);
-        const int pages = Pages(pdf);
-        EXPECT_GE(pages, 2);
-        std::vector<std::string> printed;
-        for (int p = 1; p <= pages; ++p) {
-            const std::vector<std::string> lines = PageLines(pdf, p);
-            EXPECT_FALSE(lines.empty()) << "page " << p;
-            printed.insert(printed.end(), lines.begin(), lines.end());
-        }
-        EXPECT_EQ(printed, expected);
+        const std::string composed = drive.get(paths::ProtocolFile);
+        const platform::Lines lines = platform::readLines(drive, paths::ProtocolFile);
+        ASSERT_EQ(lines.size(), 5u + 24u * 5u);
+        test::ExpectPrintedProtocol(pdf, lines);
+        EXPECT_EQ(drive.get(paths::ProtocolFile), composed);
         EXPECT_EQ(Mode(pdf), 0600u);
     }
 
@@ -241,14 +170,11 @@ TEST_F(RealPrintingTest, ThePrinterSetUpChoosesAPdfFileAndAnOrientation) {
     printSheet();
     EXPECT_TRUE(script.done());
     expectSheet(host(file));
-    std::smatch m;
-    const std::string info = Output("pdfinfo " + Quote(host(file)));
-    ASSERT_TRUE(std::regex_search(info, m, std::regex("Page size:\\s+([\\d.]+) x ([\\d.]+)"))) << info;
-    EXPECT_GT(std::stod(m[1]), std::stod(m[2]));  // landscape
+    const QSizeF page = test::PdfPageSize(host(file));
+    EXPECT_GT(page.width(), page.height());  // landscape
 }
 
 TEST_F(RealPrintingTest, ThePrintDialogConfirmedAsItProposesPrintsTheProtocolIntoTheDocumentsPdfFile) {
-    if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "this machine has a printer";
     test::DialogScript script;
     script
         .then([](QDialog& d) { d.reject(); })  // the set-up cancelled: printing goes on
@@ -263,7 +189,6 @@ TEST_F(RealPrintingTest, ThePrintDialogConfirmedAsItProposesPrintsTheProtocolInt
 }
 
 TEST_F(RealPrintingTest, CancellingTheSetUpWithoutAPrinterSaysWhyNothingIsPrinted) {
-    if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "this machine has a printer";
     QStringList messages;
     test::DialogScript script;
     script.then([](QDialog& d) { d.reject(); }).thenMessage(messages);

@@ -254,14 +254,17 @@ TEST_F(MarkingTest, AKeyboardClickEntersNothing) {
     EXPECT_EQ(row(kPicture), "//KM/");
 }
 
-TEST_F(MarkingTest, TheButtonsShowLetterPicturesNotCodes) {
+TEST_F(MarkingTest, TheButtonsShowLetterPicturesNotCodesAndTheirHintsNameTheKeys) {
     for (QPushButton* b : jeloles().MarkButtons) {
         EXPECT_TRUE(b->text().isEmpty()) << b->objectName().toStdString();
         EXPECT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
     }
+    EXPECT_EQ(jeloles().MarkButtons[0]->toolTip(), ui::toQt(hu("EV (billentyű: e, v)")));
+    EXPECT_EQ(jeloles().MarkButtons[6]->toolTip(), ui::toQt(hu("II (billentyű: i, i)")));
     EXPECT_EQ(jeloles().BitBtn12->text(), "( )");  // until its first use
-    EXPECT_EQ(jeloles().BitBtn12->toolTip(), ui::toQt(hu("Zárójeles jelölés előtt nyomja meg!")));
-    EXPECT_EQ(jeloles().BitBtn13->toolTip(), ui::toQt(hu("Törléshez aktivizálja")));
+    EXPECT_EQ(jeloles().BitBtn12->toolTip(),
+              ui::toQt(hu("Zárójeles jelölés előtt nyomja meg! (billentyű: „(”)")));
+    EXPECT_EQ(jeloles().BitBtn13->toolTip(), ui::toQt(hu("Törléshez aktivizálja (billentyű: Delete)")));
 }
 
 TEST_F(MarkingTest, TheParenthesisButtonSwitchesTheModeAndItsLed) {
@@ -319,6 +322,7 @@ TEST_F(MarkingTest, ActivationShowsThePictureAndRecomputes) {
     ws->exam.marks().setCell(MarkColumn::ED, 3, "NE");
     ws->state.CurrentPicture = 7;
     ws->exam.personal().sex = Sex::Female;
+    test::activate(*ws->valasz);  // "Jelölés" left the marking window active: it is reached from another
     test::activate(jeloles());
     EXPECT_EQ(field(jeloles().Edit1), "7.");
     EXPECT_EQ(ui::fromQt(jeloles().StringGrid1->shownText(MarkColumn::GcrPoints, kPicture)), "1");

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <algorithm>
 #include <filesystem>
 
@@ -169,6 +171,47 @@ TEST_F(RecordingTest, AfterANewExaminationOrAReadFileTheFieldShowsTheFileUnedite
     EXPECT_FALSE(ws->valasz->IsEdited());
     clickPicture(3);
     EXPECT_EQ(drive.get(paths::AnswerFile(2)), "");
+}
+
+// The closing line of its own picture's block would cut the answer short in the examination file: it never
+// stands in the field, whether typed, pasted or made by joining lines. Other tags are answer text.
+TEST_F(RecordingTest, TheClosingLineOfItsOwnPictureIsRefusedWhereItIsTyped) {
+    clickPicture(2);
+    type("elso sor");
+    QTest::keyClick(ws->valasz->Memo1, Qt::Key_Return);
+    type("[/2]");
+    EXPECT_EQ(answerShown(), "elso sor\n[/2");
+    EXPECT_EQ(platform.beeps, 1);
+    EXPECT_NE(QToolTip::text().indexOf(QString::fromUtf8("„[/2]”")), -1) << QToolTip::text().toStdString();
+    EXPECT_NE(QToolTip::text().indexOf(QString::fromUtf8("2. kép")), -1);
+    ws->valasz->Memo1->undo();  // undo does not bring the line back either
+    EXPECT_EQ(answerShown(), "elso sor\n[/2");
+    platform.beeps = 1;
+
+    ws->valasz->Memo1->moveCursor(QTextCursor::End);
+    QGuiApplication::clipboard()->setText("\n[/1]\n[3]\n[/2]\nharmadik sor");
+    ws->valasz->Memo1->paste();
+    EXPECT_EQ(answerShown(), "elso sor\n[/2\n[/1]\n[3]\n[/2\nharmadik sor");
+    EXPECT_EQ(platform.beeps, 2);
+
+    ws->valasz->Memo1->setPlainText("[/2\n]");  // a deletion that joins two lines
+    ws->valasz->Memo1->moveCursor(QTextCursor::Start);
+    ws->valasz->Memo1->moveCursor(QTextCursor::EndOfLine);
+    QTest::keyClick(ws->valasz->Memo1, Qt::Key_Delete);
+    EXPECT_EQ(answerShown(), "[/2");
+    EXPECT_EQ(platform.beeps, 3);
+
+    clickPicture(3);
+    type("[/2]");  // picture 2's closing line is text in picture 3
+    EXPECT_EQ(answerShown(), "[/2]");
+    EXPECT_EQ(platform.beeps, 3);
+    clickPicture(4);
+    platform.fileChoices = {std::string("c:\\kelmar\\fkt\\archivum\\tag.fkt")};
+    ws->fomenu->Ment1->trigger();
+    const auto saved = LoadExaminationFile(drive, "c:\\kelmar\\fkt\\archivum\\tag.fkt");
+    EXPECT_EQ(saved.answers[1], platform::Lines{"[/2"});
+    EXPECT_EQ(saved.answers[2], platform::Lines{"[/2]"});
+    EXPECT_TRUE(platform.messages.empty());
 }
 
 TEST_F(RecordingTest, TheInstructionIsSavedWhenItsWindowIsClosed) {

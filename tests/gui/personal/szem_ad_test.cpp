@@ -439,7 +439,7 @@ TEST_F(PersonalFormTest, ADamagedFileChangesNothingOfTheCurrentExamination) {
     ws->exam.marks().setCell(MarkColumn::OD, 1, "EV");
     platform::writeLines(drive, paths::AnswerFile(1), {hu("régi válasz")});
     std::string damaged = test::fixture("exam_complete.fkt");
-    damaged.replace(damaged.find("EVMV,,,(NE);"), 12, "EVMV,,,(NE);x");  // line 10
+    damaged.replace(damaged.find("EVMV,,,(NE);"), 12, "EVMV,,,(NE)");  // line 10 without its semicolon
     drive.put(kArchive + "rossz.fkt", damaged);
 
     try {

@@ -6,12 +6,17 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextCursor>
+#include <cerrno>
+#include <filesystem>
 
 #include "model/paths.h"
 #include "platform/cp1250.h"
+#include "platform/text_file.h"
 #include "reports/notes.h"
 #include "shell/fo_menu.h"
 #include "support/app_fixture.h"
+#include "support/fault_injection.h"
+#include "ui/guarded.h"
 #include "ui/text.h"
 
 namespace fkt {
@@ -37,6 +42,10 @@ protected:
         Select(source, from, count);
     }
     QString notepad() const { return ws->Notesz->Memo1->toPlainText(); }
+    // "Noteszbe" as the windows run it, under the general error handler.
+    void Append() {
+        ui::runGuarded(platform, [this] { ws->Notesz->AppendToNotepad(source); });
+    }
 
     QPlainTextEdit source;
 };
@@ -94,6 +103,59 @@ TEST_F(NotepadTest, NothingSelectedAddsNothingAndTypedTextIsLostAtTheNextActivat
     EXPECT_TRUE(platform.messages.empty());
 }
 
+// A notepad that could not be loaded is never written over: "Noteszbe" tells why and leaves the file as it
+// was (a 16 MiB + 1 notepad used to become the new passage alone). Once it can be read, the passage joins
+// the notes.
+TEST_F(NotepadTest, ANotepadThatCouldNotBeLoadedIsNeverWrittenOver) {
+    const std::filesystem::path host = drive.drive().hostPath(kNotes);
+    drive.put(kNotes, "r\xE9gi jegyzet\r\n");
+    {
+        const test::FileSystemFault unreadable =
+            test::FileSystemFault::Failing(host, EIO, test::FileSystemFault::Opens::All);
+        startProgram();
+        ASSERT_EQ(platform.messages.size(), 1u);  // said at start
+        SelectInSource("egy sz\xC3\xB3 itt", 4, 3);
+        Append();
+        ASSERT_EQ(platform.messages.size(), 2u);
+        EXPECT_NE(platform.messages[1].find(kNotes), std::string::npos) << platform.messages[1];
+        EXPECT_NE(platform.messages[1].find(hu("nem került a noteszbe")), std::string::npos);
+    }
+    EXPECT_EQ(drive.get(kNotes), "r\xE9gi jegyzet\r\n");
+    EXPECT_EQ(platform.clipboard, "sz\xF3");  // the passage is not lost
+
+    Append();  // readable again: loaded first, then added
+    EXPECT_EQ(drive.get(kNotes), "r\xE9gi jegyzet\r\nsz\xF3\r\n\r\n");
+    EXPECT_EQ(platform.messages.size(), 2u);
+
+    std::filesystem::resize_file(host, platform::kLongTextLimit + 1);  // too large to be read
+    test::activate(*ws->Notesz);
+    ASSERT_EQ(platform.messages.size(), 3u);
+    Append();
+    ASSERT_EQ(platform.messages.size(), 4u);
+    EXPECT_EQ(std::filesystem::file_size(host), platform::kLongTextLimit + 1);
+    EXPECT_TRUE(drive.get(kNotes).starts_with("r\xE9gi jegyzet\r\nsz\xF3\r\n\r\n"));
+}
+
+// An append never makes the notepad larger than it may be read.
+TEST_F(NotepadTest, AnAppendNeverGrowsTheNotepadPastItsLimit) {
+    const std::string line((1 << 16) - 2, 'x');
+    std::string notes;
+    while (notes.size() + line.size() + 2 <= platform::kLongTextLimit - 5) notes += line + "\r\n";
+    notes += std::string(platform::kLongTextLimit - 5 - notes.size() - 2, 'y') + "\r\n";  // 5 bytes left
+    drive.put(kNotes, notes);
+    startProgram();
+    SelectInSource("abc", 0, 2);
+    Append();  // "ab", CR LF and the separator's CR LF would need 6
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_NE(platform.messages[0].find("16 MiB"), std::string::npos) << platform.messages[0];
+    EXPECT_EQ(drive.get(kNotes), notes);
+
+    SelectInSource("abc", 0, 1);
+    Append();  // "a": exactly the limit
+    EXPECT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(drive.get(kNotes), notes + "a\r\n\r\n");
+}
+
 class HelpWindowTest : public test::AppTest {
 protected:
     HelpWindowTest() {
@@ -147,11 +209,11 @@ TEST_F(HelpWindowTest, OpeningAGuideLoadsItAndTheMenuFollowsEditsSelectionsAndSa
     // A figure of the results sheet moves HelpFile; "&Mentés" still writes the guide's own file.
     ws->state.HelpFile = "c:\\kelmar\\fkt\\help\\egy_KI.txt";
     help().Memo1->moveCursor(QTextCursor::End);
-    QTest::keyClicks(help().Memo1, "\tX");
+    QTest::keyClicks(help().Memo1, " X");
     EXPECT_TRUE(help().ments1->isEnabled());
     QTest::keyClick(help().Memo1, Qt::Key_M, Qt::ControlModifier);
     EXPECT_FALSE(help().ments1->isEnabled());
-    EXPECT_EQ(drive.get(kGuide2), "A jel\xF6l\xE9s\r\nm\xE1sodik sor\tX\r\n");
+    EXPECT_EQ(drive.get(kGuide2), "A jel\xF6l\xE9s\r\nm\xE1sodik sor X\r\n");
     EXPECT_FALSE(drive.has("c:\\kelmar\\fkt\\help\\egy_KI.txt"));
     EXPECT_TRUE(platform.messages.empty());
 }

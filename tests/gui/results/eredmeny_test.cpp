@@ -359,13 +359,14 @@ TEST_F(ResultsSheetTest, PrintsTheSheetWithoutTheExplanationButtons) {
         platform.messages.clear();
         platform.printerSetupAnswer = false;  // cancelled: printed all the same
         QImage printed;
-        platform.onPrintImage = [&](const QImage& image) {
-            printed = image;
+        platform.onPrintWidget = [&](QWidget& widget) {
+            EXPECT_EQ(&widget, sheet().ScrollBox1->widget());  // the sheet, without the menu bar
+            printed = widget.grab().toImage();
             for (const std::string& name : shown) EXPECT_FALSE(control(name.c_str())->isVisible()) << name;
             if (fails) throw std::runtime_error("no printer");
         };
         sheet().Eredmnyeknyom->trigger();
-        std::vector<std::string> calls{"printerSetup", "printImage"};
+        std::vector<std::string> calls{"printerSetup", "printWidget"};
         if (fails) calls.push_back("message: no printer");
         EXPECT_EQ(platform.calls, calls);
         EXPECT_EQ(platform.printDocuments.back(), hu("FKT eredménylap"));

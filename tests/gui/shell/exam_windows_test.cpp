@@ -107,6 +107,28 @@ TEST_F(CurrentExaminationTest, OpenReadsTheFileAndRecomputesTheGcrEvenWhenCancel
     EXPECT_EQ(ws->state.gcr.GcrTotal, 1.0);
 }
 
+// Marks that mark entry never writes are read as they stand, and a message names their pictures before the
+// personal-data form opens.
+TEST_F(CurrentExaminationTest, UnusualMarksAreReadAndTheirPicturesNamed) {
+    MarkingGrid marks;
+    marks.setCell(MarkColumn::OD, 3, "EVIVMV");
+    marks.setCell(MarkColumn::ED, 3, "NE");
+    marks.setCell(MarkColumn::OD, 9, "NE");  // a code of another column
+    marks.setCell(MarkColumn::NP, 12, "KE");
+    std::string bytes =
+        FormatExaminationFile(PersonalData{"Furcsa", "", "", "", "", "", Sex::Male}, marks, {});
+    bytes.replace(bytes.find("\r\n1\r\n"), 5, "\r\nx\r\n");  // a sex line the program does not write
+    drive.put(kArchive + "\\furcsa.fkt", bytes);
+    platform.fileChoices = {kArchive + "\\furcsa.fkt"};
+    ws->fomenu->Betlt1->trigger();
+    EXPECT_EQ(ws->exam.marks().cell(MarkColumn::OD, 3), "EVIVMV");
+    EXPECT_EQ(ws->exam.marks().cell(MarkColumn::OD, 9), "NE");
+    EXPECT_EQ(ws->exam.personal().sex, Sex::Female);
+    EXPECT_EQ(ws->exam.marks().cell(MarkColumn::GcrPoints, 12), "1");  // the small key's KE
+    const std::vector<std::string> calls = {platform.calls.end() - 2, platform.calls.end()};
+    EXPECT_EQ(calls, (std::vector<std::string>{"message: " + UnusualMarksMessage({3, 9}), "modal: SzemAd"}));
+}
+
 TEST_F(CurrentExaminationTest, ABrokenFileLeavesTheExaminationAsItWas) {
     ws->exam.personal().name = "Marad";
     ws->exam.marks().setCell(1, 7, "EV");

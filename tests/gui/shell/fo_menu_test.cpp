@@ -27,7 +27,7 @@ QString q(const char* utf8) {
 
 class MainWindowTest : public AppTest {};
 
-TEST_F(MainWindowTest, CreatesTheTwentyWindowsWithTheirNamesCaptionsAndKinds) {
+TEST_F(MainWindowTest, CreatesTheWindowsWithTheirNamesCaptionsAndKinds) {
     startProgram();
     struct Row {
         const char* object;
@@ -57,6 +57,7 @@ TEST_F(MainWindowTest, CreatesTheTwentyWindowsWithTheirNamesCaptionsAndKinds) {
         {"KepForm", "fkt::TKepForm", "A vizsgálat képei", ui::FormKind::StaysOnTop},
         {"AboutForm", "fkt::TAboutForm", "a program névjegye", ui::FormKind::Dialog},
         {"PwForm", "fkt::TPwForm", "program-jelszó változtatás", ui::FormKind::Dialog},
+        {"Archivum", "fkt::TArchivum", "FKT archívum", ui::FormKind::StaysOnTop},
     };
     const std::vector<ui::Form*> windows = ws->windows();
     ASSERT_EQ(windows.size(), std::size(rows));
@@ -94,6 +95,7 @@ TEST_F(MainWindowTest, MenusAreTheTableAndLockedUntilThePassword) {
         {m.Ment1, "Ment1", "Mentés"},
         {m.MentsEXCELhez1, "MentsEXCELhez1", "Mentés EXCEL-hez"},
         {m.Betlt1, "Betlt1", "Megnyitás"},
+        {m.Archivum1, "Archivum1", "Archívum"},
         {m.Ablakkonfigurcimentse1, "Ablakkonfigurcimentse1", "Ablakkonfiguráció mentése"},
         {m.KIlp1, "KIlp1", "Kilép"},
         {m.Szemadatok1, "Szemadatok1", "Szem. adatok"},
@@ -121,8 +123,9 @@ TEST_F(MainWindowTest, MenusAreTheTableAndLockedUntilThePassword) {
             out << (a->isSeparator() ? "-" + a->objectName() : a->objectName());
         return out.join(' ');
     };
-    EXPECT_EQ(names(m.nn1),
-              "jvizsglat1 -N4 Ment1 MentsEXCELhez1 -N3 Betlt1 -N1 Ablakkonfigurcimentse1 -N2 KIlp1");
+    EXPECT_EQ(
+        names(m.nn1),
+        "jvizsglat1 -N4 Ment1 MentsEXCELhez1 -N3 Betlt1 Archivum1 -N1 Ablakkonfigurcimentse1 -N2 KIlp1");
     EXPECT_EQ(names(m.Vizsglat1), "Szemadatok1 -N5 Felvtel1 Jells1 Eredmnyek1 Kszjegyzknyv1 Minsgielemzs1");
     EXPECT_EQ(names(m.Ablakok),
               "Dominelrend1 Ajells1 Feldolgozs1 Azeredmnyekrtelmezse1 AFKTszituciselemzse1 -N6 Notesz1 -N7 "

@@ -6,10 +6,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <memory>
 
 #include "platform/text_file.h"
 #include "shell/fo_menu.h"
 #include "support/app_fixture.h"
+#include "support/fault_injection.h"
 
 namespace fkt {
 namespace {
@@ -83,24 +88,62 @@ TEST_F(PasswordDialogTest, ANewPasswordHoldsAtTheNextStartAndOnlyItsHashIsStored
     EXPECT_FALSE(ws->fomenu->IsLocked());
 }
 
-TEST_F(PasswordDialogTest, AStoreThatCannotBeWrittenKeepsThePasswordForThisRun) {
+// A change that cannot be stored is no change: the error and the failure panel, the old password still in
+// force and the store as it was.
+TEST_F(PasswordDialogTest, AStoreThatCannotBeWrittenLeavesTheOldPasswordInForce) {
     startProgram();
     unlock();
-    platform.onModal = [&](ui::Form&) {
-        TPwForm& d = *ws->PwForm;
-        // The store becomes a folder between the opening and "kész": the write fails.
-        std::filesystem::remove(drive.drive().hostPath("c:\\kelmar\\fkt\\standard.dat"));
-        std::filesystem::create_directory(drive.drive().hostPath("c:\\kelmar\\fkt\\standard.dat"));
-        QTest::keyClicks(d.Edit1, "123456");
-        QTest::keyClicks(d.Edit2, "654321");
-        QTest::keyClicks(d.Edit3, "654321");
-        QTest::mouseClick(d.Button1, Qt::LeftButton);
-        EXPECT_TRUE(d.Panel2->isVisibleTo(&d));
+    const std::string store = "c:\\kelmar\\fkt\\standard.dat";
+    const std::string before = drive.get(store);
+    const std::filesystem::path host = drive.drive().hostPath(store);
+    struct Case {
+        const char* what;
+        std::function<std::shared_ptr<void>()> fault;  // arms the fault; it lasts while the result lives
+    } cases[] = {
+        {"full disk", [] { return std::make_shared<test::FileSizeLimit>(8); }},
+        {"read-only drive",
+         [&] {
+             return std::make_shared<test::FileSystemFault>(
+                 test::FileSystemFault::Failing(drive.root(), EROFS));
+         }},
+        {"read-only standard.dat",
+         [&] {
+             std::filesystem::permissions(host, std::filesystem::perms(0444));
+             return std::shared_ptr<void>(
+                 nullptr, [&](void*) { std::filesystem::permissions(host, std::filesystem::perms(0600)); });
+         }},
+        {"standard.dat became a folder",
+         [&] {
+             std::filesystem::remove(host);
+             std::filesystem::create_directory(host);
+             return std::shared_ptr<void>(nullptr, [&](void*) {
+                 std::filesystem::remove(host);
+                 drive.put(store, before);
+             });
+         }},
     };
-    ws->fomenu->Jelszmdosts1->trigger();
-    ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_NE(platform.messages[0].find("standard.dat"), std::string::npos);
-    EXPECT_TRUE(ws->password->Matches("654321"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform.messages.clear();
+        std::string panel;
+        platform.onModal = [&](ui::Form&) {
+            TPwForm& d = *ws->PwForm;
+            QTest::keyClicks(d.Edit1, "123456");
+            QTest::keyClicks(d.Edit2, "654321");
+            QTest::keyClicks(d.Edit3, "654321");
+            const std::shared_ptr<void> fault = c.fault();
+            QTest::mouseClick(d.Button1, Qt::LeftButton);
+            panel = d.Panel2->isVisibleTo(&d) ? "success" : d.Panel3->isVisibleTo(&d) ? "failure" : "none";
+            d.hide();
+        };
+        ws->fomenu->Jelszmdosts1->trigger();
+        EXPECT_EQ(panel, "failure");
+        ASSERT_EQ(platform.messages.size(), 1u);
+        EXPECT_NE(platform.messages[0].find("standard.dat"), std::string::npos) << platform.messages[0];
+        EXPECT_TRUE(ws->password->Matches("123456"));
+        EXPECT_FALSE(ws->password->Matches("654321"));
+        EXPECT_EQ(drive.get(store), before);
+    }
 }
 
 }  // namespace

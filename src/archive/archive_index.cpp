@@ -1,0 +1,417 @@
+#include "archive/archive_index.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "archive/fold.h"
+#include "archive/stored_examination.h"
+#include "platform/cp1250.h"
+#include "platform/file_error.h"
+#include "platform/text_file.h"
+
+namespace fkt::archive {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::FileError;
+
+// "FKTa" in PRAGMA application_id: a database of another program at the index's place is built anew.
+constexpr std::int64_t kApplicationId = 0x464B5461;
+// Files read between two commits: each commit makes a long first indexing visible and resumable.
+constexpr std::size_t kBatchFiles = 2000;
+
+// The figures depend on the GCR key; an index made against another key is built anew.
+std::int64_t KeyFingerprint(const GcrKeys& keys) {
+    std::vector<std::string> words;
+    for (const GcrKey& k : keys) words.insert(words.end(), {k.first, k.second});
+    return WordsFingerprint(words);
+}
+
+std::string WordsTable(int picture) {
+    return "words_" + std::to_string(picture);
+}
+
+std::string Schema() {
+    std::string sql =
+        "CREATE TABLE meta(name TEXT PRIMARY KEY, value INTEGER) WITHOUT ROWID;"
+        // Texts are code page 1250 bytes, kept as blobs. A refused file has its fault and no figures.
+        "CREATE TABLE examinations("
+        " id INTEGER PRIMARY KEY, file BLOB NOT NULL UNIQUE, size INTEGER NOT NULL, mtime INTEGER NOT NULL,"
+        " fault BLOB, code BLOB NOT NULL, code_key BLOB NOT NULL, name BLOB, birth_date BLOB, schooling BLOB,"
+        " exam_date BLOB, examiner BLOB, sex INTEGER, marked INTEGER, gcr_total REAL, gcr_t INTEGER";
+    for (const TScoreField& t : kTScoreFields) sql += std::string(", ") + t.name + " INTEGER";
+    sql +=
+        ");"
+        // The marks and answers of a file read, packed (stored_examination.h), apart from the entries so
+        // that listing the entries reads none of them.
+        "CREATE TABLE contents(exam INTEGER PRIMARY KEY, marks BLOB NOT NULL, answers BLOB NOT NULL);"
+        // The code folded: the similar answers leave out the current subject's files by it.
+        "CREATE INDEX examinations_by_code ON examinations(code_key);"
+        // The answers with the same words: by the fingerprint of their folded words (32 bits; a match is
+        // checked against the answer itself).
+        "CREATE TABLE same_words(picture INTEGER NOT NULL, fingerprint INTEGER NOT NULL,"
+        " exam INTEGER NOT NULL, PRIMARY KEY(picture, fingerprint, exam)) WITHOUT ROWID;"
+        // How many answers to each picture hold each word, so that a lookup can leave the words most answers
+        // hold out of its query without reading their lists; the word '' counts the answers with words.
+        "CREATE TABLE word_docs(picture INTEGER NOT NULL, word TEXT NOT NULL, docs INTEGER NOT NULL,"
+        " PRIMARY KEY(picture, word)) WITHOUT ROWID;";
+    // The folded words of the answers to each picture, the examination's id as the rowid. Contentless: the
+    // examination holds the texts, and a row is deleted with the words it was inserted with. With the
+    // words' positions (detail=full): without them a contentless table ranks every row alike.
+    // Commits leave their segments unmerged (automerge 0): Tidy merges them, while the index is idle.
+    for (int p = 1; p <= kPictureCount; ++p) {
+        const std::string t = WordsTable(p);
+        sql += "CREATE VIRTUAL TABLE " + t + " USING fts5(words, content='');";
+        sql += "INSERT INTO " + t + "(" + t + ", rank) VALUES('automerge', 0);";
+    }
+    return sql;
+}
+
+std::int64_t Nanoseconds(const struct timespec& t) {
+    return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+bool HasFktExtension(std::string_view name) {
+    if (name.size() <= 4) return false;
+    std::string ext(name.substr(name.size() - 4));
+    for (char& c : ext) c = static_cast<char>(platform::cp1250Lower(static_cast<unsigned char>(c)));
+    return ext == ".fkt";
+}
+
+// logical: the file's name in messages.
+void RemoveIfThere(const fs::path& file, const std::string& logical) {
+    if (::unlink(file.c_str()) != 0 && errno != ENOENT) throw FileError::fromErrno(logical, errno);
+}
+
+}  // namespace
+
+fs::path IndexHostPath(const platform::Drive& drive) {
+    const fs::path folder = drive.hostPath(IndexFolder);
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) throw FileError::fromErrno(IndexFolder, errno);
+    return drive.hostPath(IndexFile);
+}
+
+std::string ArchivePath(std::string_view name) {
+    return paths::ArchiveFolder + "\\" + std::string(name);
+}
+
+std::map<std::string, FileStamp> ScanArchiveFolder(const platform::Drive& drive) {
+    const fs::path host = drive.hostPath(paths::ArchiveFolder);
+    DIR* dir = ::opendir(host.c_str());
+    if (!dir) throw FileError::fromErrno(paths::ArchiveFolder, errno);
+    std::map<std::string, FileStamp> files;
+    while (const dirent* d = ::readdir(dir)) {
+        std::string name = platform::utf8ToCp1250(d->d_name);
+        if (!HasFktExtension(name)) continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), d->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+        files[std::move(name)] = {std::int64_t(st.st_size), Nanoseconds(st.st_mtim)};
+    }
+    ::closedir(dir);
+    return files;
+}
+
+struct ArchiveIndex::Statements {
+    explicit Statements(const Database& db)
+        : selectAll(db, "SELECT " + EntryColumns() + " FROM examinations"),
+          idOf(db, "SELECT id FROM examinations WHERE file = ?1"),
+          answersOf(db, "SELECT answers FROM contents WHERE exam = ?1"),
+          deleteExamination(db, "DELETE FROM examinations WHERE id = ?1"),
+          deleteContents(db, "DELETE FROM contents WHERE exam = ?1"),
+          insertContents(db, "INSERT INTO contents(exam, marks, answers) VALUES(?1, ?2, ?3)"),
+          insertExamination(db, InsertSql()),
+          insertSame(db, "INSERT INTO same_words(picture, fingerprint, exam) VALUES(?1, ?2, ?3)"),
+          deleteSame(db, "DELETE FROM same_words WHERE picture = ?1 AND fingerprint = ?2 AND exam = ?3"),
+          countWord(db,
+                    "INSERT INTO word_docs(picture, word, docs) VALUES(?1, ?2, ?3)"
+                    " ON CONFLICT(picture, word) DO UPDATE SET docs = docs + excluded.docs") {
+        for (int p = 1; p <= kPictureCount; ++p) {
+            const std::string t = WordsTable(p);
+            insertWords.emplace_back(db, "INSERT INTO " + t + "(rowid, words) VALUES(?1, ?2)");
+            deleteWords.emplace_back(
+                db, "INSERT INTO " + t + "(" + t + ", rowid, words) VALUES('delete', ?1, ?2)");
+        }
+    }
+
+    // What an entry holds, in the order Load reads it.
+    static std::string EntryColumns() {
+        std::string c =
+            "file, size, mtime, fault, code, code_key, name, birth_date, schooling, exam_date, examiner, sex,"
+            " marked, gcr_total, gcr_t";
+        for (const TScoreField& t : kTScoreFields) c += std::string(", ") + t.name;
+        return c;
+    }
+    static std::string InsertSql() {
+        std::string values;
+        for (int i = 1; i <= 15 + int(kTScoreFields.size()); ++i)
+            values += (i > 1 ? ", ?" : "?") + std::to_string(i);
+        return "INSERT INTO examinations(" + EntryColumns() + ") VALUES(" + values + ")";
+    }
+
+    Statement selectAll, idOf, answersOf, deleteExamination, deleteContents, insertContents,
+        insertExamination, insertSame, deleteSame, countWord;
+    std::vector<Statement> insertWords, deleteWords;  // index 0 is picture 1
+};
+
+ArchiveIndex::ArchiveIndex(fs::path file, const GcrKeys& keys) : file_(std::move(file)), keys_(keys) {
+    if (!OpenExisting()) Rebuild();
+}
+
+ArchiveIndex::~ArchiveIndex() = default;
+
+bool ArchiveIndex::OpenExisting() {
+    struct stat st {};
+    if (::stat(file_.c_str(), &st) != 0) return false;
+    try {
+        db_.emplace(file_, Database::Mode::ReadWrite);
+        if (db_->scalar("PRAGMA application_id") != kApplicationId ||
+            db_->scalar("PRAGMA user_version") != kSchemaVersion)
+            throw SqliteError(0, "another program or version");
+        Statement check(*db_, "PRAGMA quick_check");
+        if (!check.step() || check.bytes(0) != "ok") throw SqliteError(0, "quick_check");
+        Statement key(*db_, "SELECT value FROM meta WHERE name = 'gcr_key'");
+        if (!key.step() || key.integer(0) != KeyFingerprint(keys_)) throw SqliteError(0, "another GCR key");
+        db_->exec(
+            "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -16384;"
+            " PRAGMA wal_autocheckpoint = 0");
+        Prepare();
+        Load();
+        return true;
+    } catch (const SqliteError&) {
+        // Whatever stands there is of no use: it is built anew.
+        sql_.reset();
+        db_.reset();
+        entries_.clear();
+        return false;
+    }
+}
+
+void ArchiveIndex::Rebuild() {
+    sql_.reset();
+    db_.reset();
+    entries_.clear();
+    wordCounts_.clear();
+    for (const char* suffix : {"-wal", "-shm", "-journal", ""})
+        RemoveIfThere(file_.string() + suffix, IndexFile + suffix);
+    // Created readable by the user only; SQLite gives its -wal and -shm files the mode of the database.
+    const int fd = ::open(file_.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) throw FileError::fromErrno(IndexFile, errno);
+    ::close(fd);
+    Create();
+    rebuilt_ = true;
+}
+
+void ArchiveIndex::Create() {
+    db_.emplace(file_, Database::Mode::ReadWrite);
+    db_->exec(
+        "PRAGMA page_size = 8192; PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
+        " PRAGMA cache_size = -16384; PRAGMA wal_autocheckpoint = 0");
+    Transaction t(*db_);
+    db_->exec(Schema().c_str());
+    Statement key(*db_, "INSERT INTO meta(name, value) VALUES('gcr_key', ?1)");
+    key.bind(1, KeyFingerprint(keys_)).run();
+    db_->exec(("PRAGMA application_id = " + std::to_string(kApplicationId) +
+               "; PRAGMA user_version = " + std::to_string(kSchemaVersion))
+                  .c_str());
+    t.commit();
+    Prepare();
+}
+
+void ArchiveIndex::Prepare() {
+    sql_ = std::make_unique<Statements>(*db_);
+}
+
+void ArchiveIndex::Load() {
+    Statement& s = sql_->selectAll;
+    while (s.step()) {
+        ArchiveEntry e;
+        e.file = s.bytes(0);
+        e.stamp = {s.integer(1), s.integer(2)};
+        e.fault = s.bytes(3);
+        PersonalData& p = e.personal;
+        p.code = s.bytes(4);
+        p.name = s.bytes(6);
+        p.birthDate = s.bytes(7);
+        p.schooling = s.bytes(8);
+        p.examDate = s.bytes(9);
+        p.examiner = s.bytes(10);
+        p.sex = s.integer(11) == 2 ? Sex::Female : Sex::Male;
+        e.marked = int(s.integer(12));
+        e.gcr.GcrTotal = s.real(13);
+        e.gcr.GcrTScore =
+            s.isNull(14) ? std::nullopt : std::optional<std::uint8_t>(std::uint8_t(s.integer(14)));
+        if (!s.isNull(15)) {
+            TScores t;
+            for (std::size_t i = 0; i < t.size(); ++i) t[i] = std::uint8_t(s.integer(int(15 + i)));
+            e.tScores = t;
+        }
+        DeriveSearchFields(e);
+        std::string name = e.file;
+        entries_.emplace(std::move(name), std::make_shared<const ArchiveEntry>(std::move(e)));
+    }
+    s.reset();
+}
+
+std::vector<std::shared_ptr<const ArchiveEntry>> ArchiveIndex::listing() const {
+    std::vector<std::shared_ptr<const ArchiveEntry>> out;
+    out.reserve(entries_.size());
+    for (const auto& [name, entry] : entries_) out.push_back(entry);
+    return out;
+}
+
+std::optional<std::int64_t> ArchiveIndex::IdOf(const std::string& name) {
+    Statement& s = sql_->idOf;
+    s.bindBlob(1, name);
+    std::optional<std::int64_t> id;
+    if (s.step()) id = s.integer(0);
+    s.reset();
+    return id;
+}
+
+// The words of one answer in the tables that find it: its fingerprint, the counts of its words and the
+// full-text table of its picture. direction +1 adds them, -1 takes them away as they were added.
+void ArchiveIndex::IndexAnswer(std::int64_t id, int picture, const std::string& answer, int direction) {
+    const std::vector<std::string> words = FoldedWords(answer);
+    if (words.empty()) return;
+    const std::int64_t fingerprint = std::int32_t(WordsFingerprint(words));
+    (direction > 0 ? sql_->insertSame : sql_->deleteSame)
+        .bind(1, picture)
+        .bind(2, fingerprint)
+        .bind(3, id)
+        .run();
+    std::vector<std::string> distinct = words;
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    distinct.emplace_back();  // '': one more answer with words
+    for (std::string& w : distinct) wordCounts_[{picture, std::move(w)}] += direction;
+    (direction > 0 ? sql_->insertWords : sql_->deleteWords)[std::size_t(picture - 1)]
+        .bind(1, id)
+        .bindText(2, JoinWords(words))
+        .run();
+}
+
+void ArchiveIndex::Tidy() {
+    {
+        // Some merging of each full-text table's newest segments, which commits leave undone.
+        Transaction t(*db_);
+        for (int p = 1; p <= kPictureCount; ++p) {
+            const std::string table = WordsTable(p);
+            db_->exec(("INSERT INTO " + table + "(" + table + ", rank) VALUES('merge', 64)").c_str());
+        }
+        t.commit();
+    }
+    db_->exec("PRAGMA wal_checkpoint(PASSIVE)");
+}
+
+void ArchiveIndex::Commit(Transaction& t) {
+    // The word counts of a whole batch in one go: a few hundred rows instead of one for each word of each
+    // answer.
+    for (const auto& [key, change] : wordCounts_)
+        if (change != 0) sql_->countWord.bind(1, key.first).bindText(2, key.second).bind(3, change).run();
+    wordCounts_.clear();
+    t.commit();
+}
+
+void ArchiveIndex::Forget(const std::string& name) {
+    if (const std::optional<std::int64_t> id = IdOf(name)) {
+        Statement& s = sql_->answersOf;
+        s.bind(1, *id);
+        const std::optional<std::string> packed = s.step() ? std::optional(s.bytes(0)) : std::nullopt;
+        s.reset();
+        if (packed) {
+            for (int p = 1; p <= kPictureCount; ++p) {
+                const std::optional<std::string> answer = AnswerOf(*packed, p);
+                if (!answer) throw SqliteError::Corrupt("the answers of an examination");
+                IndexAnswer(*id, p, *answer, -1);
+            }
+        }
+        sql_->deleteContents.bind(1, *id).run();
+        sql_->deleteExamination.bind(1, *id).run();
+    }
+    entries_.erase(name);
+}
+
+void ArchiveIndex::Reindex(const platform::Drive& drive, const std::string& name, FileStamp stamp) {
+    Forget(name);
+    std::optional<ExaminationFile> content;
+    std::string fault;
+    try {
+        const std::string bytes = platform::readFile(drive, ArchivePath(name));
+        ExaminationFileFault misfit;
+        content = ParseExaminationFile(bytes, &misfit);
+        if (!content) fault = hu("A(z) ") + std::to_string(misfit.line) + hu(". sor: ") + misfit.reason;
+    } catch (const FileError& e) {
+        if (e.reason() == FileError::Reason::NotFound) return;  // gone since the folder was read
+        fault = e.what();
+    }
+    ArchiveEntry e = content ? ReadEntry(name, stamp, *content, keys_) : DamagedEntry(name, stamp, fault);
+
+    Statement& s = sql_->insertExamination;
+    s.bindBlob(1, e.file).bind(2, stamp.size).bind(3, stamp.mtime);
+    s.bindBlob(5, e.personal.code).bindBlob(6, FoldText(e.personal.code));
+    if (e.damaged()) {
+        s.bindBlob(4, e.fault);
+    } else {
+        const PersonalData& p = e.personal;
+        s.bindNull(4).bindBlob(7, p.name).bindBlob(8, p.birthDate).bindBlob(9, p.schooling);
+        s.bindBlob(10, p.examDate).bindBlob(11, p.examiner).bind(12, p.sex == Sex::Male ? 1 : 2);
+        s.bind(13, e.marked).bindReal(14, e.gcr.GcrTotal);
+        if (e.gcr.GcrTScore) s.bind(15, *e.gcr.GcrTScore);
+        if (e.tScores)
+            for (std::size_t i = 0; i < e.tScores->size(); ++i) s.bind(int(16 + i), (*e.tScores)[i]);
+    }
+    s.run();
+    if (content) {
+        const std::int64_t id = db_->lastInsertId();
+        sql_->insertContents.bind(1, id)
+            .bindBlob(2, PackMarks(content->marks))
+            .bindBlob(3, PackAnswers(content->answers))
+            .run();
+        for (int p = 1; p <= kPictureCount; ++p) IndexAnswer(id, p, JoinAnswer(content->answers[p - 1]), +1);
+    }
+    entries_[name] = std::make_shared<const ArchiveEntry>(std::move(e));
+}
+
+void ArchiveIndex::Update(const platform::Drive& drive, const std::atomic<bool>& stop,
+                          const Progress& progress) {
+    const std::map<std::string, FileStamp> files = ScanArchiveFolder(drive);
+    std::vector<std::string> gone;
+    for (const auto& [name, entry] : entries_)
+        if (!files.contains(name)) gone.push_back(name);
+    std::vector<std::pair<std::string, FileStamp>> changed;
+    for (const auto& [name, stamp] : files) {
+        auto known = entries_.find(name);
+        if (known == entries_.end() || known->second->stamp != stamp) changed.emplace_back(name, stamp);
+    }
+    if (!gone.empty()) {
+        Transaction t(*db_);
+        for (const std::string& name : gone) Forget(name);
+        Commit(t);
+    }
+    for (std::size_t done = 0; done < changed.size() && !stop;) {
+        Transaction t(*db_);
+        const std::size_t end = std::min(changed.size(), done + kBatchFiles);
+        for (; done < end && !stop; ++done) Reindex(drive, changed[done].first, changed[done].second);
+        Commit(t);
+        Tidy();  // the segments few and the log small however many files a first indexing reads
+        if (progress) progress(done, changed.size());
+    }
+}
+
+void ArchiveIndex::UpdateFile(const platform::Drive& drive, const std::string& name) {
+    struct stat st {};
+    const fs::path host = drive.hostPath(ArchivePath(name));
+    Transaction t(*db_);
+    if (::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        Reindex(drive, name, {std::int64_t(st.st_size), Nanoseconds(st.st_mtim)});
+    else
+        Forget(name);
+    Commit(t);
+}
+
+}  // namespace fkt::archive

@@ -1,0 +1,104 @@
+#pragma once
+// The archive index: a cache of what the .fkt files of archivum\ hold, in an SQLite database of its own
+// (c:\kelmar\fkt\index\archivum.sqlite, WAL), never the truth. For each file it keeps the entry the archive
+// window lists and, for the similar-answers lookup, the 24 answers with their marks, their words in one FTS5
+// table a picture. It is brought up to date by the files' sizes and times; a file missing, damaged, of
+// another version or made against another GCR key is built anew without a question.
+//
+// One connection writes (this class, on one thread); readers open connections of their own.
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "archive/archive_entry.h"
+#include "archive/sqlite.h"
+#include "marking/gcr.h"
+#include "model/paths.h"
+#include "platform/drive.h"
+
+namespace fkt::archive {
+
+inline const std::string IndexFolder = paths::InstallRoot + "index";
+inline const std::string IndexFile = IndexFolder + "\\archivum.sqlite";
+
+// The host path of the index file; makes its folder (0700) when it is missing. Throws FileError.
+std::filesystem::path IndexHostPath(const platform::Drive& drive);
+
+// The logical path of a file of the archive folder.
+std::string ArchivePath(std::string_view name);
+
+// The .fkt files of the archive folder (regular files, the extension in any case) with their stamps, by
+// name. Throws FileError when the folder cannot be read.
+std::map<std::string, FileStamp> ScanArchiveFolder(const platform::Drive& drive);
+
+class ArchiveIndex {
+public:
+    // Raised whenever what the index holds or how it holds it changes; an older index is built anew.
+    static constexpr int kSchemaVersion = 1;
+
+    using Entries = std::map<std::string, std::shared_ptr<const ArchiveEntry>>;
+    // After each committed batch of a long update: files read so far and files to read in all.
+    using Progress = std::function<void(std::size_t done, std::size_t total)>;
+
+    // Opens the index at file, or builds it anew (empty) when it is missing or unusable. keys: the GCR key
+    // the figures are computed against. Throws SqliteError or FileError when no index can be made there.
+    ArchiveIndex(std::filesystem::path file, const GcrKeys& keys);
+    ~ArchiveIndex();
+    ArchiveIndex(const ArchiveIndex&) = delete;
+    ArchiveIndex& operator=(const ArchiveIndex&) = delete;
+
+    // Whether opening found no usable index and built it anew.
+    bool rebuilt() const { return rebuilt_; }
+    const Entries& entries() const { return entries_; }
+    // The entries by file name.
+    std::vector<std::shared_ptr<const ArchiveEntry>> listing() const;
+
+    // Reads every file of the archive folder that is new or whose size or time changed, and forgets the
+    // files that are gone. When stop is set the update ends after the file being read; what was done stays.
+    // Throws FileError when the folder cannot be read, SqliteError when the index cannot be written (a
+    // damaged one says so: build it anew). After a SqliteError entries() may differ from the database, and
+    // the index is to be opened again.
+    void Update(const platform::Drive& drive, const std::atomic<bool>& stop, const Progress& progress = {});
+    // The same for one file of the archive folder, by its name, as after a save.
+    void UpdateFile(const platform::Drive& drive, const std::string& name);
+
+    // The upkeep that commits leave undone, so that an update after a save never waits for it (the indexer
+    // calls it once idle): a bounded merge of the full-text tables' segments, and a copy of what the log
+    // (WAL) holds into the database, as far as no reader still needs it.
+    void Tidy();
+
+    // Empties the index and writes it anew, for one that turned out damaged while in use.
+    void Rebuild();
+
+private:
+    struct Statements;
+
+    bool OpenExisting();
+    void Create();
+    void Prepare();
+    void Load();
+    // Reads one file into the index (within the caller's transaction); forgets it when it has vanished.
+    void Reindex(const platform::Drive& drive, const std::string& name, FileStamp stamp);
+    void Forget(const std::string& name);
+    void IndexAnswer(std::int64_t id, int picture, const std::string& answer, int direction);
+    // Writes the word counts gathered in the transaction, and commits it.
+    void Commit(Transaction& t);
+    std::optional<std::int64_t> IdOf(const std::string& name);
+
+    std::filesystem::path file_;
+    GcrKeys keys_;
+    std::optional<Database> db_;
+    std::unique_ptr<Statements> sql_;
+    Entries entries_;
+    std::map<std::pair<int, std::string>, std::int64_t> wordCounts_;  // changes not yet written
+    bool rebuilt_ = false;
+};
+
+}  // namespace fkt::archive

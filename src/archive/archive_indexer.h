@@ -1,0 +1,73 @@
+#pragma once
+// The archive index kept up to date on a thread of its own, so that reading hundreds of files never holds up
+// the windows. Requests are queued and handled in order (a full update takes in any file update asked for
+// before it); after each one, and after each batch of a long one, the listener gets the listing as it then
+// stands. The listener runs on the indexer's thread.
+
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "archive/archive_entry.h"
+#include "marking/gcr.h"
+#include "platform/drive.h"
+
+namespace fkt::archive {
+
+class ArchiveIndex;
+
+struct ArchiveListing {
+    std::vector<std::shared_ptr<const ArchiveEntry>> entries;  // by file name
+    std::size_t toRead = 0;                                    // files of the running update not yet read
+    std::string error;  // why the index could not be brought up to date (Hungarian), empty when it was
+};
+
+class ArchiveIndexer {
+public:
+    using Listener = std::function<void(std::shared_ptr<const ArchiveListing>)>;
+
+    // drive must outlive the indexer. indexFile: the host path of the index (IndexHostPath).
+    ArchiveIndexer(const platform::Drive& drive, std::filesystem::path indexFile, const GcrKeys& keys,
+                   Listener listener);
+    // Ends a running update after the file being read and waits for the thread.
+    ~ArchiveIndexer();
+    ArchiveIndexer(const ArchiveIndexer&) = delete;
+    ArchiveIndexer& operator=(const ArchiveIndexer&) = delete;
+
+    // The whole archive folder: new, changed and removed files.
+    void UpdateAll();
+    // One file of the archive folder, by its name there (after a save).
+    void UpdateFile(std::string name);
+    // Builds the index anew, as for one found damaged by a reader; then the whole folder.
+    void Rebuild();
+
+    // Waits until every request made so far has been handled (for tests and benchmarks).
+    void WaitUntilIdle();
+
+private:
+    void Run();
+    void Handle(bool rebuild, bool all, const std::set<std::string>& files);
+    void Deliver(std::size_t toRead, std::string error = {});
+
+    const platform::Drive& drive_;
+    const std::filesystem::path indexFile_;
+    const GcrKeys keys_;
+    const Listener listener_;
+    std::unique_ptr<ArchiveIndex> index_;  // the thread's own
+
+    std::mutex mutex_;
+    std::condition_variable wake_, idle_;
+    bool all_ = false, rebuild_ = false, busy_ = false;
+    std::set<std::string> files_;
+    std::atomic<bool> stop_ = false;
+    std::thread thread_;  // last: started once everything above is in place
+};
+
+}  // namespace fkt::archive

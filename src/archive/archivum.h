@@ -1,0 +1,89 @@
+#pragma once
+// The archive window "FKT archívum": every examination of the archive folder in one table, from the archive
+// index, searched as the examiner types and opened with Return or a double click. The window owns the
+// indexer, whose thread hands each new listing over by a queued signal.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "archive/archive_indexer.h"
+#include "ui/form.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace fkt {
+
+class WindowSet;
+
+namespace archive {
+class ArchiveModel;
+}
+
+class TArchivum : public ui::Form {
+    Q_OBJECT
+public:
+    explicit TArchivum(WindowSet& ws);
+    ~TArchivum() override;
+
+    // Brings the index up to date with the whole archive folder, in the background; starts the indexer
+    // when it is not running yet.
+    void UpdateIndex();
+    // The same for one file of the archive folder, by its name there.
+    void UpdateIndexFile(std::string name);
+    // A reader found the index damaged: it is built anew.
+    void IndexDamaged();
+
+    // Opens the examination of the current row (Return, a double click, "Megnyitás").
+    void BitBtn1Click();
+    // The search and the date range changed.
+    void SearchChanged();
+    // The order chosen in the drop-down list or by "csökkenő".
+    void OrderChanged();
+
+    const archive::ArchiveModel& model() const { return *model_; }
+
+    QLineEdit* Edit1;  // search
+    QLineEdit* Edit2;  // examination date from
+    QLineEdit* Edit3;  // examination date to
+    QComboBox* ComboBox1;
+    QCheckBox* CheckBox1;
+    QTableView* StringGrid1;
+    QLabel* Label1;  // how many are shown, the indexing, an error
+    QPushButton* BitBtn1;
+
+signals:
+    // From the indexer's thread; connected queued, so ShowListing runs on the windows' thread.
+    void listingArrived(std::shared_ptr<const fkt::archive::ArchiveListing> listing);
+    // The index changed (on the windows' thread).
+    void indexUpdated();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    archive::ArchiveIndexer& Indexer();
+    void ShowListing(const std::shared_ptr<const archive::ArchiveListing>& listing);
+    void ShowCount();
+    void SelectRow(const std::string& file);
+
+    WindowSet& ws_;
+    archive::ArchiveModel* model_;
+    std::unique_ptr<archive::ArchiveIndexer> indexer_;
+    std::size_t toRead_ = 0;
+    std::string error_;
+};
+
+// The examination file at path has been written: the index takes it in when it lies in the archive folder.
+void ExaminationSaved(WindowSet& ws, std::string_view path);
+
+// Opens an archived examination exactly as "Megnyitás" opens a chosen file, the unsaved-work question first.
+void OpenArchivedExamination(WindowSet& ws, const std::string& path);
+
+}  // namespace fkt
