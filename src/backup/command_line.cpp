@@ -18,6 +18,7 @@
 #include "model/paths.h"
 #include "platform/cp1250.h"
 #include "platform/drive.h"
+#include "platform/drive_lock.h"
 #include "platform/file_error.h"
 #include "platform/install_tree.h"
 
@@ -69,13 +70,6 @@ std::string ReadPassphrase(const platform::Drive& drive, const std::string& path
     return bytes;
 }
 
-// The drive's owner lock, held for the whole restore: a program running on the drive owns it, and a restore
-// must not change the tree under it. The program has no owner lock yet, so this takes none: until it has one,
-// a restore is not refused while the program runs on the drive.
-struct DriveOwnership {
-    explicit DriveOwnership(const platform::Drive&) {}
-};
-
 bool AskOnTerminal(const std::string& question) {
     std::cerr << platform::cp1250ToUtf8(question) << " [i/n] " << std::flush;
     std::string answer;
@@ -98,8 +92,20 @@ int Backup(const platform::Drive& drive, const Arguments& args) {
 
 int Restore(const platform::Drive& drive, const Arguments& args) {
     const bool terminal = ::isatty(STDIN_FILENO) == 1;
-    const DriveOwnership owner(drive);
     FinishInterruptedRestore(drive);
+    // The drive's lock for the whole restore: a program running on the drive owns it, and the tree must not
+    // change under it. An empty drive has no tree and no lock yet.
+    std::optional<platform::DriveLock> owner;
+    if (std::filesystem::is_directory(drive.hostPath(paths::InstallRoot))) {
+        owner = platform::DriveLock::tryAcquire(drive);
+        if (!owner) {
+            Say(hu("Az FKT fut ezen a meghajtón (") + paths::InstallRoot +
+                hu("): a visszaállítás előtt lépjen ki belőle, vagy állítsa vissza a program File menüjéből "
+                   "(Visszaállítás…). "
+                   "A meghajtó nem változott."));
+            return kFailed;
+        }
+    }
     const bool holdsData = TreeHoldsData(drive);
     if (holdsData && !args.yes && !terminal)
         return Usage(hu("A meghajtón már vannak adatok (") + paths::InstallRoot +

@@ -16,6 +16,7 @@
 #include "backup/tree.h"
 #include "model/paths.h"
 #include "platform/cp1250.h"
+#include "platform/drive_lock.h"
 #include "platform/file_error.h"
 #include "platform/install_tree.h"
 
@@ -140,10 +141,14 @@ StagedRestore::StagedRestore(const platform::Drive& drive, const fs::path& backu
 
 StagedRestore::~StagedRestore() {
     if (!committed_) RemoveTree(staging_);
+    if (newOwner_ >= 0) ::close(newOwner_);
     if (lock_ >= 0) ::close(lock_);
 }
 
 std::string StagedRestore::Commit() {
+    const std::string lockName(platform::fileNameOf(platform::DriveLockFile));
+    newOwner_ = ::openat(lock_, lockName.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (newOwner_ < 0 || ::flock(newOwner_, LOCK_EX | LOCK_NB) != 0) fail(drive_, staging_ / lockName, errno);
     const int mark =
         ::openat(lock_, std::string(kRestoreMark).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (mark < 0 || ::fsync(mark) != 0) fail(drive_, staging_ / kRestoreMark, errno);

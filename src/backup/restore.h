@@ -52,7 +52,8 @@ public:
 private:
     const platform::Drive& drive_;
     std::filesystem::path staging_;
-    int lock_ = -1;  // the staging folder, open and locked
+    int lock_ = -1;      // the staging folder, open and locked
+    int newOwner_ = -1;  // the drive lock file of the staged tree, locked from the commit on
     Manifest manifest_;
     bool committed_ = false;
 };

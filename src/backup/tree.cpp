@@ -8,6 +8,7 @@
 #include "backup/manifest.h"
 #include "model/paths.h"
 #include "platform/cp1250.h"
+#include "platform/drive_lock.h"
 #include "platform/text_file.h"
 
 namespace fs = std::filesystem;
@@ -15,8 +16,13 @@ namespace fs = std::filesystem;
 namespace fkt::backup {
 
 bool IsLeftOut(std::string_view relative) {
-    static constexpr std::array<std::string_view, 6> kTopLevel = {
-        "index", "aktualis.uj", "aktualis.regi", "aktualis.jr1.uj", "aktualis.jr2.uj", kRestoreMark};
+    static const std::array<std::string_view, 7> kTopLevel = {"index",
+                                                              "aktualis.uj",
+                                                              "aktualis.regi",
+                                                              "aktualis.jr1.uj",
+                                                              "aktualis.jr2.uj",
+                                                              kRestoreMark,
+                                                              platform::fileNameOf(platform::DriveLockFile)};
     for (const std::string_view name : kTopLevel)
         if (relative == name) return true;
     const std::size_t slash = relative.rfind('/');

@@ -7,6 +7,7 @@
 //   aktualis.uj\, aktualis.regi\         the answer set's staging folders during a switch
 //   aktualis.jr1.uj, aktualis.jr2.uj     a journal slot being made
 //   .fkt-visszaallitott                  the mark of a restore being put in place
+//   fkt.zar                              the drive's lock file (platform/drive_lock.h)
 //   .NAME.XXXXXX (in any folder)         a save's temporary file
 // Links, devices, pipes and sockets are no part of it: a backup skips them and names them.
 

@@ -278,6 +278,10 @@ void QtPlatform::runModal(Form& form) {
     if (back && back != &form && back->isVisible()) back->activateWindow();
 }
 
+void QtPlatform::quit() {
+    QApplication::exit(0);  // not quit(): that would ask every window to close again
+}
+
 void QtPlatform::restartProgram() {
     // The same executable in place of this process: its memory, its windows and their pending writes are gone
     // at once; the drive's lock and the X connection are closed with the process's descriptors.

@@ -13,6 +13,7 @@
 #include "backup/restore.h"
 #include "backup/tree.h"
 #include "model/paths.h"
+#include "platform/drive_lock.h"
 #include "shell/password.h"
 
 namespace fs = std::filesystem;
@@ -98,9 +99,10 @@ TEST_F(Backup, ARestoreOnAnEmptyDriveGivesTheTreeBackByteForByteModesIncluded) {
         const platform::Drive drive(root);
         StagedRestore staged(drive, file, c.passphrase);
         EXPECT_EQ(staged.Commit(), "") << "there was no tree to move aside";
-        EXPECT_EQ(test::TreeSnapshot(root / "kelmar" / "fkt"), test::BackedUpPart(*before_));
-        EXPECT_EQ(test::TreeSnapshot(root / "kelmar").size(), test::BackedUpPart(*before_).size() + 1)
-            << "nothing beside the tree";
+        auto tree = test::TreeSnapshot(root / "kelmar" / "fkt");
+        EXPECT_TRUE(tree.erase("fkt.zar")) << "the lock file made for the restored tree";
+        EXPECT_EQ(tree, test::BackedUpPart(*before_));
+        EXPECT_EQ(test::TreeSnapshot(root / "kelmar").size(), tree.size() + 2) << "nothing beside the tree";
         EXPECT_TRUE(ReadProgramPassword(drive).Matches(test::kChangedPassword));
         fs::remove(file);
     }
@@ -115,11 +117,19 @@ TEST_F(Backup, ARestoreOverDataMovesTheDataAsideIntoADatedFolder) {
     const auto current = test::TreeSnapshot(test::TreeOf(target));
     ASSERT_TRUE(TreeHoldsData(target));
 
-    StagedRestore staged(target, file, std::nullopt);
-    const std::string former = staged.Commit();
+    std::string former;
+    {
+        StagedRestore staged(target, file, std::nullopt);
+        former = staged.Commit();
+        EXPECT_FALSE(platform::DriveLock::tryAcquire(target))
+            << "the restore owns the restored tree until it ends";
+    }
+    EXPECT_TRUE(platform::DriveLock::tryAcquire(target));
     EXPECT_TRUE(former.starts_with("c:\\kelmar\\fkt-regi-20")) << former;
     EXPECT_EQ(test::TreeSnapshot(target.drive().hostPath(former)), current);
-    EXPECT_EQ(test::TreeSnapshot(test::TreeOf(target)), test::BackedUpPart(*before_));
+    auto restored = test::TreeSnapshot(test::TreeOf(target));
+    EXPECT_TRUE(restored.erase("fkt.zar")) << "the lock file made for the restored tree";
+    EXPECT_EQ(restored, test::BackedUpPart(*before_));
 
     StagedRestore again(target, file, std::nullopt);  // the same second: the dated name gets a number
     const std::string second = again.Commit();

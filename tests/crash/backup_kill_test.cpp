@@ -20,6 +20,7 @@
 #include "backup/backup_reader.h"
 #include "backup/restore.h"
 #include "model/paths.h"
+#include "platform/drive_lock.h"
 #include "platform/leftovers.h"
 
 extern char** environ;
@@ -57,12 +58,16 @@ pid_t Start(const test::TempDrive& drive, const std::vector<std::string>& args) 
     return pid;
 }
 
+int ExitStatus(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // Runs the program to its end; how long it took.
 std::chrono::microseconds RunWhole(const test::TempDrive& drive, const std::vector<std::string>& args) {
     const auto begin = std::chrono::steady_clock::now();
-    int status = 0;
-    ::waitpid(Start(drive, args), &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ExitStatus(Start(drive, args)), 0);
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin);
 }
 
@@ -144,8 +149,11 @@ TEST_F(BackupKill, AKilledRestoreLeavesTheOldTreeOrTheRestoredOne) {
         fs::remove_all(drive.root() / "kelmar");
         fs::copy(pristine.root() / "kelmar", drive.root() / "kelmar", fs::copy_options::recursive);
     };
+    // Compared without the drive's lock file, which the restore makes in the old tree when it takes the
+    // drive.
+    auto tree = [](const fs::path& folder) { return test::BackedUpPart(test::TreeSnapshot(folder)); };
     reset();
-    const auto old = test::TreeSnapshot(test::TreeOf(drive));
+    const auto old = tree(test::TreeOf(drive));
     auto whole = std::chrono::microseconds::zero();
     for (int run = 0; run < 3; ++run) {  // as long as a run after a reset takes, the slowest of three
         reset();
@@ -163,7 +171,7 @@ TEST_F(BackupKill, AKilledRestoreLeavesTheOldTreeOrTheRestoredOne) {
             if (name.starts_with(kFormerTreePrefix)) former.push_back(e.path());
         }
         FinishInterruptedRestore(drive);  // what the next start does
-        const auto now = test::TreeSnapshot(test::TreeOf(drive));
+        const auto now = tree(test::TreeOf(drive));
         if (now == old) {
             ++oldTree;
         } else {
@@ -175,7 +183,7 @@ TEST_F(BackupKill, AKilledRestoreLeavesTheOldTreeOrTheRestoredOne) {
             const std::string name = e.path().filename().string();
             beside.push_back(name.starts_with(kFormerTreePrefix) ? "fkt-regi" : name);
             if (name.starts_with(kFormerTreePrefix)) {
-                EXPECT_EQ(test::TreeSnapshot(e.path()), old);
+                EXPECT_EQ(tree(e.path()), old);
             }
         }
         std::sort(beside.begin(), beside.end());
@@ -186,6 +194,23 @@ TEST_F(BackupKill, AKilledRestoreLeavesTheOldTreeOrTheRestoredOne) {
     std::printf(
         "%d kills of a %lld ms restore (%d with the staging folder found): old tree %d, restored %d\n",
         kKills, static_cast<long long>(whole.count() / 1000), midway, oldTree, newTree);
+}
+
+TEST_F(BackupKill, ARestoreIsRefusedWhileAProgramOwnsTheDrive) {
+    test::TempDrive out(false);
+    const fs::path file = out.root() / "mentes.fktbak";
+    RunWhole(*source_, {"--backup", file.string()});
+    test::TempDrive drive;
+    drive.put("c:\\kelmar\\fkt\\notesz.txt", "a futo program munkaja");
+    const std::vector<std::string> args{"--restore", file.string(), "--yes"};
+    {
+        const auto owner = platform::DriveLock::tryAcquire(drive);  // the program running on the drive
+        ASSERT_TRUE(owner);
+        const auto before = test::DriveSnapshot(drive);
+        EXPECT_EQ(ExitStatus(Start(drive, args)), 1);
+        EXPECT_EQ(test::DriveSnapshot(drive), before);
+    }
+    EXPECT_EQ(ExitStatus(Start(drive, args)), 0) << "once the program has ended";
 }
 
 }  // namespace

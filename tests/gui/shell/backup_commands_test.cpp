@@ -45,7 +45,10 @@ protected:
         };
     }
     std::string backupPath() const { return drive.drive().logicalPath(outside_.root() / "m.fktbak"); }
-    std::map<std::string, std::string> tree() const { return test::TreeSnapshot(test::TreeOf(drive)); }
+    // Without what a backup leaves out, such as the drive's lock file a restore makes for the restored tree.
+    std::map<std::string, std::string> tree() const {
+        return test::BackedUpPart(test::TreeSnapshot(test::TreeOf(drive)));
+    }
 
     test::TempDrive outside_{false};
 };
@@ -76,7 +79,7 @@ TEST_F(BackupCommandTest,
     std::vector<std::map<std::string, std::string>> former;
     for (const auto& e : fs::directory_iterator(drive.root() / "kelmar"))
         if (e.path().filename().string().starts_with("fkt-regi-"))
-            former.push_back(test::TreeSnapshot(e.path()));
+            former.push_back(test::BackedUpPart(test::TreeSnapshot(e.path())));
     ASSERT_EQ(former.size(), 1u);
     EXPECT_EQ(former[0], later);
     EXPECT_NE(
