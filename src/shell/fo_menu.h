@@ -42,6 +42,8 @@ public:
     void Betlt1Click();
     void Archivum1Click();
     void Ablakkonfigurcimentse1Click();
+    void BiztonsagiMentes1Click();
+    void Visszaallitas1Click();
     void KIlp1Click();
     void Szemadatok1Click();
     void Felvtel1Click();
@@ -58,6 +60,7 @@ public:
     QMenuBar* MainMenu1;
     QMenu *nn1, *Vizsglat1, *Belltsok1, *Ablakok;
     QAction *jvizsglat1, *Ment1, *MentsEXCELhez1, *Betlt1, *Archivum1, *Ablakkonfigurcimentse1, *KIlp1;
+    QAction *BiztonsagiMentes1, *Visszaallitas1;
     QAction *Szemadatok1, *Felvtel1, *Jells1, *Eredmnyek1, *Kszjegyzknyv1, *Minsgielemzs1;
     QAction* Jelszmdosts1;
     QAction *Dominelrend1, *Ajells1, *Feldolgozs1, *Azeredmnyekrtelmezse1, *AFKTszituciselemzse1, *Notesz1,
