@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
         const int picture = i % 24 + 1;
         marks.push_back(sample(
             [&] {
-                for (int c = 1; c <= 4; ++c) ws->state.marks.setCell(c, picture, "");
+                for (int c = 1; c <= 4; ++c) ws->exam.marks().setCell(c, picture, "");
                 fkt::GoToPicture(*ws, picture);
                 j.RefreshGrid();
                 // The pointer comes onto the button as a user's does, a pixel off the last place, so that
@@ -201,7 +201,7 @@ int main(int argc, char** argv) {
     // A picture change in recording: the picture and the answer.
     ws->fomenu->Felvtel1->trigger();
     idle(500);
-    a.watched = {ws->KepForm.get(), ws->valasz->Memo1};
+    a.watched = {ws->KepForm, ws->valasz->Memo1};
     std::vector<double> pictures;
     for (int i = 0; i < runs && measures("picture"); ++i) {
         QToolButton& b = *ws->KepForm->SpeedButtons[(i % 2) ? 0 : 1];
@@ -212,8 +212,8 @@ int main(int argc, char** argv) {
     }
 
     // "Eredmények": from the release on the menu item to the sheet painted.
-    for (int p = 1; p <= 18; ++p) ws->state.marks.setCell(1, p, "EV");
-    a.watched = {ws->Eredm.get()};
+    for (int p = 1; p <= 18; ++p) ws->exam.marks().setCell(1, p, "EV");
+    a.watched = {ws->Eredm};
     QMenu& menu = *ws->fomenu->Vizsglat1;
     std::vector<double> sheets;
     for (int i = 0; i < std::max(10, runs / 2) && measures("sheet"); ++i) {
@@ -235,12 +235,12 @@ int main(int argc, char** argv) {
     // The floor of a window's showing under this window manager: a bare window of the sheet's size and kind,
     // with the main window as its owner, shown by the release of a plain button.
     // (Owned by the main window, which deletes them.)
-    auto* bareOwner = new QWidget(ws->fomenu.get(), Qt::Tool);
+    auto* bareOwner = new QWidget(ws->fomenu, Qt::Tool);
     auto* showBare = new QPushButton(QStringLiteral("show"), bareOwner);
     bareOwner->setGeometry(700, 80, 120, 60);
     showBare->setGeometry(10, 10, 100, 40);
-    auto* bare = new QWidget(ws->fomenu.get(), Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                                   Qt::WindowCloseButtonHint);
+    auto* bare = new QWidget(
+        ws->fomenu, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     bare->setAutoFillBackground(true);
     bare->setGeometry(ws->Eredm->geometry());
     QObject::connect(showBare, &QPushButton::clicked, [bare] {

@@ -22,7 +22,7 @@ void BM_ResultsSheetShown(benchmark::State& state) {
     WindowSet ws(platform, drive.drive(), {});
     ReadPasswordInForce(ws);
     QTest::keyClicks(ws.fomenu->Edit1, test::kTestPassword);
-    for (int p = 1; p <= 18; ++p) ws.state.marks.setCell(1, p, "EV");
+    for (int p = 1; p <= 18; ++p) ws.exam.marks().setCell(1, p, "EV");
     QTest::qWait(500);  // the sheet drawn ahead while idle
     for (auto _ : state) {
         state.PauseTiming();

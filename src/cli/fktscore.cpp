@@ -19,7 +19,9 @@
 #include "cli/agree_summary.h"
 #include "cli/batch.h"
 #include "cli/explain.h"
+#include "cli/research.h"
 #include "cli/score_file.h"
+#include "cli/summary.h"
 #include "marking/exam_file.h"
 #include "marking/gcr.h"
 #include "model/mark_code.h"
@@ -37,12 +39,18 @@ constexpr std::string_view kUsage =
     "       fktscore --explain [--key FILE] [--json] [--verbose] [-j N] FILE...\n"
     "       fktscore --agree [--key FILE] [--json] [--verbose] FIRST SECOND\n"
     "       fktscore --agree-summary [--key FILE] [--json] [--verbose] REFERENCE_DIR TRAINEE_DIR\n"
+    "       fktscore --csv [--pseudonymise KEYFILE] [--key FILE] [--verbose] [-j N] FILE...\n"
+    "       fktscore --summary [--key FILE] [--json] [--verbose] FILE...\n"
+    "       fktscore --new-key KEYFILE\n"
     "Try 'fktscore --help' for more information.\n";
 
 constexpr std::string_view kHelp = R"(usage: fktscore [--key FILE] [--json] [--verbose] [-j N] FILE...
        fktscore --explain [--key FILE] [--json] [--verbose] [-j N] FILE...
        fktscore --agree [--key FILE] [--json] [--verbose] FIRST SECOND
        fktscore --agree-summary [--key FILE] [--json] [--verbose] REFERENCE_DIR TRAINEE_DIR
+       fktscore --csv [--pseudonymise KEYFILE] [--key FILE] [--verbose] [-j N] FILE...
+       fktscore --summary [--key FILE] [--json] [--verbose] FILE...
+       fktscore --new-key KEYFILE
 
 Scores FKT examination files (.fkt) as the program does after opening one: the
 marks of the 24 pictures and the sex line are read from each file, the group
@@ -69,12 +77,20 @@ Options:
               read and score on N threads (1 to 1024; default: the number
               of processors this process may use). The output and the
               messages are the same, in the order of the files, whatever
-              N is; --agree and --agree-summary read their files one after
-              the other.
+              N is; --agree, --agree-summary and --summary read their
+              files one after the other.
   --explain   for each FILE, where every figure comes from (below)
   --agree     compare two markings of one examination, FIRST and SECOND
   --agree-summary
               compare the markings of two folders, paired by code (below)
+  --csv       one CSV table of all FILEs for research tools (below)
+  --pseudonymise KEYFILE
+              with --csv: the subject's code and name replaced by a keyed
+              hash, the file name left out, the birth date cut to its year
+  --summary   the group's figures (below)
+  --new-key KEYFILE
+              make a new key file for --pseudonymise (0600, never over an
+              existing file)
   --help      this text, whatever else is on the command line
   --          every later argument is a FILE, even one that begins with "-"
 
@@ -160,6 +176,27 @@ the pairs that have one). A file without a partner of its code, two files of
 one code in one folder, and a pair that is not two markings of one
 examination are named on standard error and left out. Hungarian text, or one
 JSON object with --json: "reference", "trainee", "pairs" and "means".
+
+--csv: RFC 4180, UTF-8, comma-separated, CR LF; a header row, then one row a
+file: file, code, name, sex, birth_date, examination_date, examiner,
+schooling, MarkedPictures, the 11 raw scores, the 6 sums, the 9 percentages,
+the 18 T-scores and GcrTotal, GcrTScore, named and written as in the JSON
+output (a T-score field is empty when no picture is marked, GcrTScore when the
+total has none). A text field has no control character ("?" instead) and gets
+a leading "'" when it begins with "=", "+", "-" or "@", as in the program's
+export; a field is quoted when it holds a comma, a quote or a line break or
+begins or ends with a space. With --pseudonymise: code and name both hold the
+subject's pseudonym, 32 hex digits of BLAKE2b keyed with the key file over the
+code and the name, each in lower case with runs of blanks as one space (the
+same subject gives the same pseudonym under one key, an unrelated one under
+another); file is empty; only the year (the first four-digit number) stays of
+the birth date.
+
+--summary: the number of files by sex; for the 18 T-scores and the GCR
+T-score over the files with at least one marked picture: n, mean, sample
+standard deviation (n - 1), median, minimum, maximum and the share of each
+band (alacsony, norm., emelkedett, magas); the mean raw score of each code.
+Hungarian text (UTF-8), or one JSON object with --json.
 
 Encodings: examination files and key files are code page 1250. The default
 output is code page 1250 (the name's bytes as the file holds them, but for
@@ -247,7 +284,7 @@ void Complain(Output& out, std::string_view message) {
     Tell(out, line);
 }
 
-enum class Mode { Score, Explain, Agree, AgreeSummary };
+enum class Mode { Score, Explain, Agree, AgreeSummary, Csv, Summary, NewKey };
 
 struct Options {
     Mode mode = Mode::Score;
@@ -256,6 +293,7 @@ struct Options {
     bool help = false;
     unsigned jobs = fkt::cli::ProcessorCount();
     std::optional<std::string> key;
+    std::optional<std::string> pseudonymiseKey, newKey;
     std::vector<std::string> files;
     std::string error;  // empty when the arguments are usable
 };
@@ -277,7 +315,14 @@ Options ParseArguments(int argc, char** argv) {
     app.add_flag("--verbose", o.verbose);
     CLI::Option* explainFlag = app.add_flag("--explain", explain);
     CLI::Option* agreeFlag = app.add_flag("--agree", agree)->excludes(explainFlag);
-    app.add_flag("--agree-summary", summary)->excludes(explainFlag)->excludes(agreeFlag);
+    CLI::Option* agreeSummaryFlag =
+        app.add_flag("--agree-summary", summary)->excludes(explainFlag)->excludes(agreeFlag);
+    bool csv = false, groupSummary = false;
+    std::string pseudonymise, newKey;
+    CLI::Option* csvFlag = app.add_flag("--csv", csv)->excludes(explainFlag, agreeFlag, agreeSummaryFlag);
+    app.add_flag("--summary", groupSummary)->excludes(explainFlag, agreeFlag, agreeSummaryFlag, csvFlag);
+    CLI::Option* pseudonymiseOption = app.add_option("--pseudonymise", pseudonymise)->type_name("KEYFILE");
+    CLI::Option* newKeyOption = app.add_option("--new-key", newKey)->type_name("KEYFILE");
     CLI::Option* keyOption = app.add_option("--key", key)
                                  ->type_name("FILE")
                                  ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
@@ -285,8 +330,13 @@ Options ParseArguments(int argc, char** argv) {
     app.add_option("FILE", o.files);
     // The FILE arguments are taken here and only the options go to CLI11, which would spend about 3 µs on
     // each argument (0.3 s before the first of 100,000 files is read): every argument that does not begin
-    // with
-    // "-", unless it is the value of --key or -j, and every argument after "--".
+    // with "-", unless it is the value of an option that takes one, and every argument after "--".
+    std::vector<std::string> takesValue;
+    for (const CLI::Option* option : app.get_options()) {
+        if (option->get_positional() || option->get_expected_min() == 0) continue;
+        for (const std::string& name : option->get_lnames()) takesValue.push_back("--" + name);
+        for (const std::string& name : option->get_snames()) takesValue.push_back("-" + name);
+    }
     std::vector<const char*> options{argv[0]};
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
@@ -300,7 +350,8 @@ Options ParseArguments(int argc, char** argv) {
             continue;
         }
         options.push_back(argv[i]);
-        if ((a == "--key" || a == "-j" || a == "--jobs") && i + 1 < argc) options.push_back(argv[++i]);
+        if (std::find(takesValue.begin(), takesValue.end(), a) != takesValue.end() && i + 1 < argc)
+            options.push_back(argv[++i]);
     }
     try {
         app.parse(int(options.size()), options.data());
@@ -310,8 +361,25 @@ Options ParseArguments(int argc, char** argv) {
     }
     o.files.insert(o.files.begin(), files.begin(), files.end());
     if (keyOption->count() != 0) o.key = key;
-    o.mode = summary ? Mode::AgreeSummary : agree ? Mode::Agree : explain ? Mode::Explain : Mode::Score;
-    if (o.files.empty())
+    if (pseudonymiseOption->count() != 0) o.pseudonymiseKey = pseudonymise;
+    if (newKeyOption->count() != 0) o.newKey = newKey;
+    o.mode = summary        ? Mode::AgreeSummary
+             : agree        ? Mode::Agree
+             : explain      ? Mode::Explain
+             : csv          ? Mode::Csv
+             : groupSummary ? Mode::Summary
+             : o.newKey     ? Mode::NewKey
+                            : Mode::Score;
+    if (o.newKey && (agree || summary || explain || csv || groupSummary || o.json || o.key ||
+                     o.pseudonymiseKey || !o.files.empty()))
+        o.error = "--new-key takes its KEYFILE and nothing else";
+    else if (o.mode == Mode::NewKey)
+        return o;
+    else if (o.pseudonymiseKey && !csv)
+        o.error = "--pseudonymise goes with --csv";
+    else if (csv && o.json)
+        o.error = "--csv and --json are two outputs: choose one";
+    else if (o.files.empty())
         o.error = "no examination file given";
     else if (o.mode == Mode::Agree && o.files.size() != 2)
         o.error = "--agree compares exactly two files, FIRST and SECOND";
@@ -375,7 +443,8 @@ std::optional<fkt::GcrKeys> ReadKey(fkt::cli::FileReader& reader, const std::str
 // Reads and scores one file; false, with its message noted, when it cannot be scored. Unusual marks are
 // named. With answers, the whole file is read into it as well.
 bool ScoreFile(fkt::cli::FileReader& reader, fkt::cli::Scorer& scorer, const std::string& file,
-               std::string& messages, fkt::Answers* answers = nullptr) {
+               std::string& messages, fkt::Answers* answers = nullptr,
+               std::string_view* fileBytes = nullptr) {
     std::string_view bytes;
     const std::string reason = reader.Read(file.c_str(), fkt::cli::FileReader::kExaminationLimit, bytes);
     const std::string shown = fkt::cli::PrintableUtf8(file);
@@ -395,6 +464,7 @@ bool ScoreFile(fkt::cli::FileReader& reader, fkt::cli::Scorer& scorer, const std
                            " (not what mark entry writes); read and counted as the program counts them");
     }
     if (answers) *answers = std::move(fkt::ParseExaminationFile(bytes)->answers);  // read whole just above
+    if (fileBytes) *fileBytes = bytes;
     return true;
 }
 
@@ -412,11 +482,18 @@ void NoteFewMarks(std::string& messages, const std::string& file, const fkt::cli
                            " pictures marked, the results need 18; its line is written all the same");
 }
 
-// One file of a scoring or --explain run: its messages and its output, as that run writes them.
+// One file of a scoring, --explain, --csv or --summary run: its messages and its output, as that run writes
+// them (--summary adds the file to the summary instead).
 void ScoreBatchFile(const Options& options, fkt::cli::FileReader& reader, fkt::cli::Scorer& scorer,
+                    const fkt::cli::PseudonymKey* pseudonymKey, fkt::cli::Summary& summary,
                     const std::string& file, fkt::cli::FileResult& result) {
-    if (!ScoreFile(reader, scorer, file, result.messages)) {
+    std::string_view bytes;
+    if (!ScoreFile(reader, scorer, file, result.messages, nullptr, &bytes)) {
         result.failed = true;
+    } else if (options.mode == Mode::Csv) {
+        fkt::cli::AppendCsvRow(result.output, file, bytes, scorer, pseudonymKey);
+    } else if (options.mode == Mode::Summary) {
+        summary.Add(scorer);
     } else if (options.mode == Mode::Explain && options.json) {
         fkt::cli::AppendExplainJson(result.output, file, scorer);
     } else if (options.mode == Mode::Explain) {
@@ -430,21 +507,25 @@ void ScoreBatchFile(const Options& options, fkt::cli::FileReader& reader, fkt::c
     }
 }
 
-// The files of a scoring or --explain run on options.jobs threads, each with its own reader and scorer;
-// what they give is written in the order of the files.
-int ScoreBatch(const Options& options, const fkt::GcrKeys& keys, Output& out) {
+// The files of a batch on options.jobs threads, each with its own reader and scorer; what they give is
+// written in the order of the files. --summary adds the files up one after the other, on this thread, so
+// that its sums are made in the order of the files.
+int ScoreBatch(const Options& options, const fkt::GcrKeys& keys, const fkt::cli::PseudonymKey* pseudonymKey,
+               fkt::cli::Summary& summary, Output& out) {
     int status = 0;
-    const fkt::cli::JobMaker makeJob = [&options, &keys]() -> fkt::cli::FileJob {
+    const fkt::cli::JobMaker makeJob = [&options, &keys, pseudonymKey, &summary]() -> fkt::cli::FileJob {
         struct State {
             fkt::cli::FileReader reader;
             fkt::cli::Scorer scorer;
         };
         auto state = std::make_shared<State>(State{{}, fkt::cli::Scorer(keys)});
-        return [&options, state](std::size_t i, fkt::cli::FileResult& result) {
-            ScoreBatchFile(options, state->reader, state->scorer, options.files[i], result);
+        return [&options, pseudonymKey, &summary, state](std::size_t i, fkt::cli::FileResult& result) {
+            ScoreBatchFile(options, state->reader, state->scorer, pseudonymKey, summary, options.files[i],
+                           result);
         };
     };
-    fkt::cli::RunInOrder(options.files.size(), options.jobs, makeJob, [&](fkt::cli::FileResult& result) {
+    const unsigned threads = options.mode == Mode::Summary ? 1 : options.jobs;
+    fkt::cli::RunInOrder(options.files.size(), threads, makeJob, [&](fkt::cli::FileResult& result) {
         Tell(out, result.messages);
         if (result.failed) status = kFileFailed;
         out.buffer() += result.output;
@@ -553,6 +634,23 @@ int main(int argc, char** argv) {
         return kUsageOrKey;
     }
 
+    if (options.mode == Mode::NewKey) {
+        const std::string why = fkt::cli::MakeKeyFile(options.newKey->c_str());
+        if (why.empty()) return 0;
+        Complain(out, "cannot make the key file " + fkt::cli::PrintableUtf8(*options.newKey) + ": " + why);
+        return kFileFailed;
+    }
+    std::optional<fkt::cli::PseudonymKey> pseudonymKey;
+    if (options.pseudonymiseKey) {
+        std::string why;
+        pseudonymKey = fkt::cli::ReadKeyFile(options.pseudonymiseKey->c_str(), why);
+        if (!pseudonymKey) {
+            Complain(out, "cannot read the key file " + fkt::cli::PrintableUtf8(*options.pseudonymiseKey) +
+                              ": " + why);
+            return kUsageOrKey;
+        }
+    }
+
     fkt::cli::FileReader reader;
     KeyChoice key;
     try {
@@ -568,12 +666,18 @@ int main(int argc, char** argv) {
 
     fkt::cli::Scorer scorer(*keys);
     int status = 0;
+    fkt::cli::Summary summary;
+    if (options.mode == Mode::Csv) out.buffer() += fkt::cli::CsvHeader();
     if (options.mode == Mode::Agree) {
         status = Agree(options, reader, scorer, out);
     } else if (options.mode == Mode::AgreeSummary) {
         status = AgreeSummary(options, reader, scorer, out);
     } else {
-        status = ScoreBatch(options, *keys, out);
+        status = ScoreBatch(options, *keys, pseudonymKey ? &*pseudonymKey : nullptr, summary, out);
+        if (options.mode == Mode::Summary && options.json)
+            summary.AppendJson(out.buffer());
+        else if (options.mode == Mode::Summary)
+            summary.AppendText(out.buffer());
     }
     out.Flush();
     if (!out.ok()) {

@@ -8,6 +8,10 @@
 
 namespace fkt::platform {
 
+// Makes the host folder and those above it that are missing, each readable by the user only (0700), as mkdir
+// -p does under umask 077. Throws FileError naming the logical path.
+void MakePrivateFolders(const Drive& drive, const std::filesystem::path& folder);
+
 // The template that belongs to the executable at exe: <exe's folder>/../share/fkt/drive_c.
 std::filesystem::path TemplateBesideExecutable(const std::filesystem::path& exe);
 
@@ -23,5 +27,12 @@ std::filesystem::path InstalledTemplate();
 // folder. Throws FileError, naming the logical path, when the template cannot be read or the drive cannot be
 // written.
 bool LayInstallTree(const std::filesystem::path& templ, const Drive& drive);
+
+// The first start: lays the template as LayInstallTree does when the host folder installRoot (the drive's
+// c:\kelmar\fkt\) is missing. Starts that race on one fresh drive take turns on a lock of the drive root's
+// folder, so that one lays the tree and the others find it laid and touch nothing. True when this call laid
+// it. Throws FileError as LayInstallTree does.
+bool LayInstallTreeIfMissing(const std::filesystem::path& templ, const Drive& drive,
+                             const std::filesystem::path& installRoot);
 
 }  // namespace fkt::platform

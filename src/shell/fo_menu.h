@@ -5,12 +5,15 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "ui/form.h"
 
 class QFrame;
 class QLineEdit;
+class QTimer;
 
 namespace fkt {
 namespace ui {
@@ -26,6 +29,13 @@ public:
 
     bool IsLocked() const { return locked_; }
 
+    // A later start on the same drive handed over its command line. The main window comes to the front
+    // (with the dialog that waits for an answer); a start command in it is carried out once the program is
+    // unlocked and waits for the user: "_tannew" as "Új vizsgálat" with the subject's import, "_tan" with a
+    // path as "Megnyitás" of that path, each asking first about unsaved work. A newer command replaces one
+    // still waiting.
+    void HandOver(std::vector<std::string> commandLine);
+
     // Event handlers, named after their controls.
     void Edit1Change();
     void jvizsglat1Click();
@@ -34,6 +44,8 @@ public:
     void Betlt1Click();
     void Archivum1Click();
     void Ablakkonfigurcimentse1Click();
+    void BiztonsagiMentes1Click();
+    void Visszaallitas1Click();
     void KIlp1Click();
     void Szemadatok1Click();
     void Felvtel1Click();
@@ -50,6 +62,7 @@ public:
     QMenuBar* MainMenu1;
     QMenu *nn1, *Vizsglat1, *Belltsok1, *Ablakok;
     QAction *jvizsglat1, *Ment1, *MentsEXCELhez1, *Betlt1, *Archivum1, *Ablakkonfigurcimentse1, *KIlp1;
+    QAction *BiztonsagiMentes1, *Visszaallitas1;
     QAction *Szemadatok1, *Felvtel1, *Jells1, *Eredmnyek1, *Kszjegyzknyv1, *Minsgielemzs1;
     QAction* Jelszmdosts1;
     QAction *Dominelrend1, *Ajells1, *Feldolgozs1, *Azeredmnyekrtelmezse1, *AFKTszituciselemzse1, *Notesz1,
@@ -67,6 +80,7 @@ private:
     void addSeparator(QMenu* menu, const char* objectName);
     void Unlock();
     void RunStartCommand();
+    void RunHandedOverCommand();
     // Sets the check mark on one of the four mode items and clears the other three.
     void CheckMode(QAction* mode);
     // The first four steps of both arrangements: check mark, result windows hidden, LayoutMode, layout.
@@ -80,6 +94,8 @@ private:
     QAction* checkedMode_ = nullptr;
     bool locked_ = true;
     bool exitConfirmed_ = false;
+    std::optional<std::vector<std::string>> handedOver_;  // waits for the unlocking or the end of a dialog
+    QTimer* handOverTimer_;
 };
 
 }  // namespace fkt
