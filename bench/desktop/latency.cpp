@@ -67,9 +67,9 @@ public:
             if (onPaint) onPaint();
             if (std::getenv("FKT_BENCH_TRACE")) {
                 const QRect r = static_cast<QPaintEvent*>(e)->rect();
-                std::fprintf(stderr, "%8.2f ms paint %s %s (%d,%d %dx%d)\n", double(lastPaint - started) / 1e6,
-                             receiver->metaObject()->className(), qPrintable(receiver->objectName()), r.x(),
-                             r.y(), r.width(), r.height());
+                std::fprintf(stderr, "%8.2f ms paint %s %s (%d,%d %dx%d)\n",
+                             double(lastPaint - started) / 1e6, receiver->metaObject()->className(),
+                             qPrintable(receiver->objectName()), r.x(), r.y(), r.width(), r.height());
             }
         }
         return result;
