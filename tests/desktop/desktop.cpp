@@ -128,7 +128,7 @@ void click(const QWidget& widget) {
     click(widget, widget.rect().center());
 }
 
-void onceShown(QWidget& window, std::function<void()> steps) {
+void onceShown(QWidget& window, const std::function<void()>& steps) {
     auto* poll = new QTimer(&window);
     QObject::connect(poll, &QTimer::timeout, &window, [poll, &window, steps] {
         if (!window.isVisible()) return;
