@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
         const int picture = i % 24 + 1;
         marks.push_back(sample(
             [&] {
-                for (int c = 1; c <= 4; ++c) ws->state.marks.setCell(c, picture, "");
+                for (int c = 1; c <= 4; ++c) ws->exam.marks().setCell(c, picture, "");
                 fkt::GoToPicture(*ws, picture);
                 j.RefreshGrid();
                 // The pointer comes onto the button as a user's does, a pixel off the last place, so that
@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
     // A picture change in recording: the picture and the answer.
     ws->fomenu->Felvtel1->trigger();
     spin(500);
-    a.watched = {ws->KepForm.get(), ws->valasz->Memo1};
+    a.watched = {ws->KepForm, ws->valasz->Memo1};
     std::vector<double> pictures;
     for (int i = 0; i < runs; ++i) {
         QToolButton& b = *ws->KepForm->SpeedButtons[(i % 2) ? 0 : 1];
@@ -183,8 +183,8 @@ int main(int argc, char** argv) {
     }
 
     // "Eredmények": from the release on the menu item to the sheet painted.
-    for (int p = 1; p <= 18; ++p) ws->state.marks.setCell(1, p, "EV");
-    a.watched = {ws->Eredm.get()};
+    for (int p = 1; p <= 18; ++p) ws->exam.marks().setCell(1, p, "EV");
+    a.watched = {ws->Eredm};
     QMenu& menu = *ws->fomenu->Vizsglat1;
     std::vector<double> sheets;
     for (int i = 0; i < std::max(10, runs / 2); ++i) {

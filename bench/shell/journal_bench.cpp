@@ -32,11 +32,11 @@ void BM_JournalWrite(benchmark::State& state) {
     test::TempDrive t;
     JournalRecord r = Full();
     ExaminationJournal journal;
-    journal.start("");
+    journal.start({});
     int press = 0;
     for (auto _ : state) {
         r.marks[0][0] = ++press % 2 ? "EV" : "IV";  // every press a change
-        journal.changed(t, FormatJournal(r));
+        journal.changed(t, r);
     }
 }
 BENCHMARK(BM_JournalWrite)->Unit(benchmark::kMicrosecond);

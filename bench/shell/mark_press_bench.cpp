@@ -28,7 +28,7 @@ void BM_MarkPress(benchmark::State& state) {
     for (auto _ : state) {
         // The row emptied and EV and IV in turn, so that every press changes the examination.
         state.PauseTiming();
-        ws.state.marks.setCell(MarkColumn::OD, 1, "");
+        ws.exam.marks().setCell(MarkColumn::OD, 1, "");
         state.ResumeTiming();
         ws.Jeloles->EnterMark(MarkCodeOf(1 + ++press % 2));
     }

@@ -20,7 +20,6 @@
 #include "marking/similar_panel.h"
 #include "model/paths.h"
 #include "platform/cp1250.h"
-#include "shell/current_exam.h"
 #include "shell/window_set.h"
 #include "ui/input_filter.h"
 #include "ui/text.h"
@@ -274,16 +273,14 @@ void ExaminationSaved(WindowSet& ws, std::string_view path) {
 }
 
 void OpenArchivedExamination(WindowSet& ws, const std::string& path) {
-    if (!AskToSaveChanges(ws)) return;
+    if (!ws.exam.askToSaveChanges()) return;
     ws.Archivum->hide();  // out of the way of the personal-data form, which reading opens
-    ws.state.CurrentExamFile = path;
     try {
-        ReadExaminationFile(ws, path);
+        ws.exam.openChosen(path);
     } catch (...) {
         ws.Archivum->show();  // the choice can be made again
         throw;
     }
-    ws.Jeloles->RecomputeGcr();
 }
 
 }  // namespace fkt

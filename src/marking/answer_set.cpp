@@ -99,7 +99,7 @@ void Retire(const fs::path& old, const fs::path& work, const std::string& logica
 
 }  // namespace
 
-void ReplaceAnswers(const platform::Drive& drive, const Answers& answers) {
+std::optional<FileError> ReplaceAnswers(const platform::Drive& drive, const Answers& answers) {
     RecoverAnswers(drive);
     const Folders f = FoldersOf(drive);
     std::error_code ec;
@@ -155,10 +155,18 @@ void ReplaceAnswers(const platform::Drive& drive, const Answers& answers) {
         throw;
     }
     syncPath(f.work.parent_path());
-    if (exchanged)
-        Retire(f.staging, f.work, AnswerStagingFolder);
-    else
-        Retire(f.retired, f.work, AnswerRetiredFolder);
+    // The new set is in place: what fails from here on is the removal of the old one, which RecoverAnswers
+    // does again at the next switch or start. It must not end the command that switched, which still has
+    // the rest of the examination to put beside the answers.
+    try {
+        if (exchanged)
+            Retire(f.staging, f.work, AnswerStagingFolder);
+        else
+            Retire(f.retired, f.work, AnswerRetiredFolder);
+    } catch (const FileError& e) {
+        return e;
+    }
+    return std::nullopt;
 }
 
 void RecoverAnswers(const platform::Drive& drive) {

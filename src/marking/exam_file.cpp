@@ -259,13 +259,15 @@ ExaminationFile LoadExaminationFile(const platform::Drive& drive, std::string_vi
     return std::move(*file);
 }
 
-void ApplyExaminationFile(const platform::Drive& drive, std::string_view path, const ExaminationFile& file,
-                          PersonalData& personal, MarkingGrid& grid) {
-    ReplaceAnswers(drive, file.answers);
+std::optional<platform::FileError> ApplyExaminationFile(const platform::Drive& drive, std::string_view path,
+                                                        const ExaminationFile& file, PersonalData& personal,
+                                                        MarkingGrid& grid) {
+    std::optional<platform::FileError> cleanup = ReplaceAnswers(drive, file.answers);
     personal = file.personal;
     personal.code = CodeFromFileName(path);
     for (int p = 1; p <= kPictureCount; ++p)
         for (int c = 0; c < 4; ++c) grid.setCell(MarkColumn::OD + c, p, file.marks[p - 1][c]);
+    return cleanup;
 }
 
 }  // namespace fkt

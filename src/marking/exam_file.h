@@ -14,6 +14,7 @@
 #include "model/marking_grid.h"
 #include "model/personal_data.h"
 #include "platform/drive.h"
+#include "platform/file_error.h"
 #include "platform/text_file.h"
 
 namespace fkt {
@@ -108,9 +109,11 @@ void WriteExaminationFile(const platform::Drive& drive, std::string_view path, c
                           const MarkingGrid& grid);
 // Throws FileError when the file cannot be read, DamagedExaminationFile when ParseExaminationFile refuses it.
 ExaminationFile LoadExaminationFile(const platform::Drive& drive, std::string_view path);
-// Writes the 24 AnswerFiles first (FileError), then the personal data with the code taken from path and
-// columns 1..4 of rows 1..24; the other columns are left alone.
-void ApplyExaminationFile(const platform::Drive& drive, std::string_view path, const ExaminationFile& file,
-                          PersonalData& personal, MarkingGrid& grid);
+// Writes the 24 AnswerFiles first as one set (FileError: nothing is changed), then the personal data with the
+// code taken from path and columns 1..4 of rows 1..24; the other columns are left alone. A failure to remove
+// the old answer set once the new one is in place is returned (see ReplaceAnswers), after all is applied.
+std::optional<platform::FileError> ApplyExaminationFile(const platform::Drive& drive, std::string_view path,
+                                                        const ExaminationFile& file, PersonalData& personal,
+                                                        MarkingGrid& grid);
 
 }  // namespace fkt

@@ -8,7 +8,6 @@
 #include <QShowEvent>
 
 #include "platform/cp1250.h"
-#include "shell/current_exam.h"
 #include "shell/window_set.h"
 #include "ui/text.h"
 #include "ui/widgets.h"
@@ -67,7 +66,7 @@ void TJelCsere::showEvent(QShowEvent* e) {
 }
 
 void TJelCsere::ShowMarks() {
-    captions_ = DeletionCaptions(ws_.state.marks, ws_.state.CurrentPicture);
+    captions_ = DeletionCaptions(ws_.exam.marks(), ws_.state.CurrentPicture);
     for (std::size_t i = 0; i < Buttons.size(); ++i) {
         // A mark read from a file may hold any character; "&" would otherwise become an access key.
         Buttons[i]->setText(ui::toQt(captions_[i]).replace('&', "&&"));
@@ -80,8 +79,8 @@ void TJelCsere::OKBtnClick() {
     DeletionMarks kept;
     for (std::size_t i = 0; i < Buttons.size(); ++i)
         if (!Buttons[i]->isChecked()) kept[i] = captions_[i];
-    RebuildMarkRow(ws_.state.marks, ws_.state.CurrentPicture, kept);
-    ExaminationChanged(ws_);
+    RebuildMarkRow(ws_.exam.marks(), ws_.state.CurrentPicture, kept);
+    ws_.exam.changed();
     for (QPushButton* b : Buttons) b->setChecked(false);
     hide();
 }

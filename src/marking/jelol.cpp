@@ -21,7 +21,6 @@
 #include "model/paths.h"
 #include "platform/cp1250.h"
 #include "platform/text_file.h"
-#include "shell/current_exam.h"
 #include "shell/window_set.h"
 #include "ui/grid_view.h"
 #include "ui/icons.h"
@@ -122,7 +121,7 @@ TJeloles::TJeloles(WindowSet& ws)
                ui::FormStyle{ui::FormKind::StaysOnTop, kClientSize, true, ui::TitleButtons::None}),
       ws_(ws) {
     ws.state.gcrKeys = ReadGcrKeys(ws.drive);
-    MarkingGrid& g = ws.state.marks;
+    MarkingGrid& g = ws.exam.marks();
     const char* headers[] = {"Kép", "O-D", "E-D", "N-P", "  ( )", "GCR", "pont"};
     for (int c = 0; c < 7; ++c) g.setCell(c, 0, hu(headers[c]));
     for (int p = 1; p <= kPictureCount; ++p) g.setCell(0, p, std::to_string(p) + ".");
@@ -233,7 +232,7 @@ void TJeloles::FormActivate() {
 }
 
 void TJeloles::RecomputeGcr() {
-    ws_.state.gcr = fkt::RecomputeGcr(ws_.state.marks, ws_.state.gcrKeys, ws_.state.personal.sex);
+    ws_.state.gcr = fkt::RecomputeGcr(ws_.exam.marks(), ws_.state.gcrKeys, ws_.exam.personal().sex);
     setTextIfChanged(GCRosszesito, ui::toQt(GcrTotalText(ws_.state.gcr)));
     setTextIfChanged(gcrT, ui::toQt(GcrTScoreText(ws_.state.gcr)));
     RefreshGrid();
@@ -249,7 +248,7 @@ void TJeloles::ShowCurrentPicture() {
 
 void TJeloles::EnterMark(const MarkCode& code) {
     const MarkEntryOutcome outcome =
-        fkt::EnterMark(ws_.state.marks, ws_.state.CurrentPicture, code, parenthesisMode_, [this] {
+        fkt::EnterMark(ws_.exam.marks(), ws_.state.CurrentPicture, code, parenthesisMode_, [this] {
             ws_.JelCsere->setCaption(hu("Túl sok jel !!!"));
             platform().runModal(*ws_.JelCsere);
         });
@@ -260,7 +259,7 @@ void TJeloles::EnterMark(const MarkCode& code) {
     const bool endsMode = parenthesisMode_;
     parenthesisMode_ = false;
     RecomputeGcr();
-    ExaminationChanged(ws_);
+    ws_.exam.changed();
     // Last, so that a missing or broken "off" picture is reported once and leaves the entry complete.
     if (endsMode) ShowLed(paths::LedOff);
 }
@@ -306,6 +305,7 @@ void TJeloles::BitBtn13Click() {
 void TJeloles::BitBtn14Click() {
     if (ws_.state.CurrentPicture > 1) --ws_.state.CurrentPicture;
     ShowCurrentPicture();
+    ws_.exam.changed();  // the journal keeps the picture
 }
 
 void TJeloles::BitBtn15Click() {

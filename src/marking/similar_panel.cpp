@@ -100,7 +100,7 @@ void SimilarAnswersPanel::Refresh() {
         index_ = std::make_unique<archive::SimilarAnswers>(ws_.drive.hostPath(archive::IndexFile));
         ws_.Archivum->UpdateIndex();  // the first lookup of the run finds the index up to date soon after
     }
-    shown_ = index_->Find(ws_.state.CurrentPicture, CurrentAnswer(), ws_.state.personal.code, kShown);
+    shown_ = index_->Find(ws_.state.CurrentPicture, CurrentAnswer(), ws_.exam.personal().code, kShown);
     if (index_->damaged()) ws_.Archivum->IndexDamaged();
     for (int row = 0; row < kShown; ++row) {
         const archive::SimilarAnswer* a =

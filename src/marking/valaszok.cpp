@@ -10,7 +10,6 @@
 #include "model/paths.h"
 #include "platform/cp1250.h"
 #include "platform/file_error.h"
-#include "shell/current_exam.h"
 #include "shell/window_set.h"
 #include "ui/input_filter.h"
 #include "ui/text.h"
@@ -47,6 +46,7 @@ void GoToPicture(WindowSet& ws, TKepForm& viewer, int picture, KeyboardAfterPict
         pictureError = std::current_exception();
     }
     ws.valasz->ReloadAnswer();
+    ws.exam.changed();  // the journal keeps the picture, so that a restore returns to it
     if (keyboard == KeyboardAfterPictureChange::ToAnswer && ws.valasz->isVisible()) {
         ws.valasz->activateWindow();
         ws.valasz->Memo1->setFocus();
@@ -72,7 +72,7 @@ Tvalasz::Tvalasz(WindowSet& ws)
         if (!loading_) edited_ = true;
     });
     connect(Memo1, &QPlainTextEdit::textChanged, this, [this] {
-        if (!loading_) ExaminationChanged(ws_);
+        if (!loading_) ws_.exam.changed();
     });
     ws.state.CurrentAnswerFile = paths::AnswerFile(1);
     AddPictureKeys(*this, ws, PictureKeyboard::ToAnswer);

@@ -56,7 +56,7 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, cons
 }  // namespace
 
 TKalend::TKalend(WindowSet& ws)
-    : ui::Form(ws.platform, ws.SzemAd.get(), "Kalend",  // not blocked while the form is modal
+    : ui::Form(ws.platform, ws.SzemAd, "Kalend",  // not blocked while the form is modal
                hu("Naptár"),
                ui::FormStyle{ui::FormKind::StaysOnTop, {418, 223}, true, ui::TitleButtons::None, true}),
       ws_(ws) {

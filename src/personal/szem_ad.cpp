@@ -21,7 +21,6 @@
 #include "platform/cp1250.h"
 #include "platform/file_error.h"
 #include "platform/text_file.h"
-#include "shell/current_exam.h"
 #include "shell/window_set.h"
 #include "ui/icons.h"
 #include "ui/input_filter.h"
@@ -224,7 +223,7 @@ TSzemAd::TSzemAd(WindowSet& ws)
 }
 
 void TSzemAd::ShowPersonalData() {
-    const PersonalData p = ws_.state.personal;  // setting a field writes its value back
+    const PersonalData p = ws_.exam.personal();  // setting a field writes its value back
     Edit1->setText(ui::toQt(SingleLineText(p.name)));
     SetCode(p.code);
     Edit2->setText(ui::toQt(SingleLineText(p.birthDate)));
@@ -241,14 +240,14 @@ void TSzemAd::ShowListValue(DropDownList* list, const std::string& value) {
     }
     const QSignalBlocker block(list);  // the starting text is no value
     list->setEditText(ui::toQt(hu(kChooseFromList)));
-    (list == ComboBox1 ? ws_.state.personal.examiner : ws_.state.personal.schooling).clear();
+    (list == ComboBox1 ? ws_.exam.personal().examiner : ws_.exam.personal().schooling).clear();
 }
 
 void TSzemAd::SetCode(const std::string& code) {
     codeValidator_->verbatim = true;  // a code from a file name or the sibling program stands as it is
     Edit4->setText(ui::toQt(CleanCode(SingleLineText(code))));
     codeValidator_->verbatim = false;
-    ws_.state.personal.code = ui::fromQt(Edit4->text());  // also when the field already showed it
+    ws_.exam.personal().code = ui::fromQt(Edit4->text());  // also when the field already showed it
 }
 
 void TSzemAd::FormActivate() {
@@ -294,24 +293,24 @@ std::string TSzemAd::WarningCaption() const {
 }
 
 void TSzemAd::Edit1Change() {
-    ws_.state.personal.name = ui::fromQt(Edit1->text());
-    ExaminationChanged(ws_);
+    ws_.exam.personal().name = ui::fromQt(Edit1->text());
+    ws_.exam.changed();
 }
 
 void TSzemAd::Edit2Change() {
-    ws_.state.personal.birthDate = ui::fromQt(Edit2->text());
-    ExaminationChanged(ws_);
+    ws_.exam.personal().birthDate = ui::fromQt(Edit2->text());
+    ws_.exam.changed();
 }
 
 void TSzemAd::Edit3Change() {
-    ws_.state.personal.examDate = ui::fromQt(Edit3->text());
-    ExaminationChanged(ws_);
+    ws_.exam.personal().examDate = ui::fromQt(Edit3->text());
+    ws_.exam.changed();
 }
 
 void TSzemAd::Edit4Change() {
     const std::string code = ui::fromQt(Edit4->text());
-    ws_.state.personal.code = code;
-    ExaminationChanged(ws_);
+    ws_.exam.personal().code = code;
+    ws_.exam.changed();
     Shape1->hide();
     // A code the program set may hold a..z in lower case; it names the same file all the same.
     if (FindArchivedCode(archiveCodes_, UpperAtoZ(code))) {
@@ -321,13 +320,13 @@ void TSzemAd::Edit4Change() {
 }
 
 void TSzemAd::ComboBox1Change() {
-    ws_.state.personal.examiner = ui::fromQt(ComboBox1->currentText());
-    ExaminationChanged(ws_);
+    ws_.exam.personal().examiner = ui::fromQt(ComboBox1->currentText());
+    ws_.exam.changed();
 }
 
 void TSzemAd::ComboBox2Change() {
-    ws_.state.personal.schooling = ui::fromQt(ComboBox2->currentText());
-    ExaminationChanged(ws_);
+    ws_.exam.personal().schooling = ui::fromQt(ComboBox2->currentText());
+    ws_.exam.changed();
 }
 
 void TSzemAd::LoadList(DropDownList* list, const std::string& file) {
@@ -374,9 +373,9 @@ void TSzemAd::ShowAbove(ui::Form& window) {
 }
 
 void TSzemAd::BitBtn1Click() {
-    ws_.state.personal.sex = RadioButton1->isChecked() ? Sex::Male : Sex::Female;
-    ExaminationChanged(ws_);
-    ws_.state.CurrentExamFile = paths::ArchiveFolder + "\\" + ui::fromQt(Edit4->text());
+    ws_.exam.personal().sex = RadioButton1->isChecked() ? Sex::Male : Sex::Female;
+    ws_.exam.changed();
+    ws_.exam.setCurrentExamFile(paths::ArchiveFolder + "\\" + ui::fromQt(Edit4->text()));
     hide();
 }
 

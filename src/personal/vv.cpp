@@ -15,7 +15,7 @@
 namespace fkt {
 
 TVV_lista::TVV_lista(WindowSet& ws)
-    : ui::Form(ws.platform, ws.SzemAd.get(), "VV_lista",  // not blocked while the form is modal
+    : ui::Form(ws.platform, ws.SzemAd, "VV_lista",  // not blocked while the form is modal
                hu("Vizsgálatvezetők listájának módosítása"),
                // 33 pixels wider than designed, so that a decorated title bar shows the caption whole.
                ui::FormStyle{ui::FormKind::StaysOnTop, {384, 244}}),

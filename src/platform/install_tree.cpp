@@ -132,4 +132,20 @@ bool LayInstallTree(const fs::path& templ, const Drive& drive) {
     return true;
 }
 
+bool LayInstallTreeIfMissing(const fs::path& templ, const Drive& drive, const fs::path& installRoot) {
+    std::error_code ec;
+    if (fs::is_directory(installRoot, ec) || templ.empty() || !fs::is_directory(templ, ec)) return false;
+    makeRoot(drive);
+    const int root = ::open(drive.root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (root < 0) fail(drive, drive.root(), errno);
+    struct Release {
+        int fd;
+        ~Release() { ::close(fd); }  // and with it the lock
+    } release{root};
+    while (::flock(root, LOCK_EX) != 0)
+        if (errno != EINTR) fail(drive, drive.root(), errno);
+    if (fs::is_directory(installRoot, ec)) return false;  // laid by the start that went first
+    return LayInstallTree(templ, drive);
+}
+
 }  // namespace fkt::platform

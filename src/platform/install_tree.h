@@ -24,4 +24,11 @@ std::filesystem::path InstalledTemplate();
 // written.
 bool LayInstallTree(const std::filesystem::path& templ, const Drive& drive);
 
+// The first start: lays the template as LayInstallTree does when the host folder installRoot (the drive's
+// c:\kelmar\fkt\) is missing. Starts that race on one fresh drive take turns on a lock of the drive root's
+// folder, so that one lays the tree and the others find it laid and touch nothing. True when this call laid
+// it. Throws FileError as LayInstallTree does.
+bool LayInstallTreeIfMissing(const std::filesystem::path& templ, const Drive& drive,
+                             const std::filesystem::path& installRoot);
+
 }  // namespace fkt::platform

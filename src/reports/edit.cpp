@@ -66,7 +66,7 @@ void TFKTjkv::FormActivate() {
     ws_.valasz->SavePendingEdit();  // an answer still being typed belongs in the protocol
     const Answers answers = ReadAnswers(ws_.drive);
     platform::writeLines(ws_.drive, paths::ProtocolFile,
-                         TextProtocolLines(ws_.state.personal, ws_.state.marks, answers));
+                         TextProtocolLines(ws_.exam.personal(), ws_.exam.marks(), answers));
     Memo1->setPlainText(ui::linesToQt(platform::readLines(ws_.drive, paths::ProtocolFile)));
 }
 

@@ -13,7 +13,7 @@ namespace fkt {
 
 void ComposeHtmlProtocol(WindowSet& ws) {
     // The code names the page; without one it would be a hidden ".html". Nothing is written then.
-    if (ws.state.personal.code.find_first_not_of(' ') == std::string::npos) {
+    if (ws.exam.personal().code.find_first_not_of(' ') == std::string::npos) {
         ws.platform.message(
             hu("A kész jegyzőkönyv fájlneve a vizsgált személy kódja, de a kód üres. Adja meg a kódot a "
                "személyi "
@@ -21,10 +21,10 @@ void ComposeHtmlProtocol(WindowSet& ws) {
         return;
     }
     ws.valasz->SavePendingEdit();  // an answer still being typed belongs in the protocol
-    const RunState& s = ws.state;
-    const std::string file = HtmlProtocolFile(s.personal.code);
-    const platform::Lines lines =
-        HtmlProtocolLines(ws.drive, s.personal, s.marks, ReadAnswers(ws.drive), ws.Eredm->sheet(), s.profile);
+    const PersonalData& p = ws.exam.personal();
+    const std::string file = HtmlProtocolFile(p.code);
+    const platform::Lines lines = HtmlProtocolLines(ws.drive, p, ws.exam.marks(), ReadAnswers(ws.drive),
+                                                    ws.Eredm->sheet(), ws.state.profile);
     // Whole or not at all: a failure leaves an earlier protocol of the code as it was, and nothing is opened.
     platform::writeLines(ws.drive, file, lines);
     ui::ShellStart(ws.platform, ws.drive, file, "", "", ui::ShowMode::Normal);

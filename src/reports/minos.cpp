@@ -142,7 +142,7 @@ void TMinos_elemz::FormActivate() {
     // The marks first, so that a missing text never leaves the marks of an earlier examination in view.
     const std::array<QLineEdit*, 3> fields = marksFields();
     for (int g = 0; g < 3; ++g)
-        fields[g]->setText(ui::toQt(GroupMarks(ws_.state.marks, kSituationGroups[g])));
+        fields[g]->setText(ui::toQt(GroupMarks(ws_.exam.marks(), kSituationGroups[g])));
     LoadText(GeneralAnalysisText);
 }
 

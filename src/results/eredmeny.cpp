@@ -298,8 +298,8 @@ void TEredm::ComputeResults() {
     // export never carry the GCR of an earlier state (after reading a file, a new examination or a change
     // of sex, the marking window has not recomputed it yet).
     ws_.Jeloles->RecomputeGcr();
-    RunState& s = ws_.state;
-    fkt::ComputeResults(sheet_, s.marks, s.personal.name, s.personal.sex, s.gcr, s.profile);
+    const PersonalData& p = ws_.exam.personal();
+    fkt::ComputeResults(sheet_, ws_.exam.marks(), p.name, p.sex, ws_.state.gcr, ws_.state.profile);
     ShowText(GCRnyerspont, sheet_.GCRnyerspont);
     ShowText(GCRTpont, sheet_.GCRTpont);
     ShowText(VszNeve, sheet_.VszNeve);

@@ -7,7 +7,9 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "archive/archivum.h"
 #include "marking/export.h"
@@ -28,7 +30,6 @@
 #include "reports/r_inf.h"
 #include "results/eredmeny.h"
 #include "shell/about.h"
-#include "shell/current_exam.h"
 #include "shell/keves.h"
 #include "shell/pw.h"
 #include "shell/window_layout.h"
@@ -147,6 +148,10 @@ Tfomenu::Tfomenu(WindowSet& ws)
     Edit1->setEchoMode(QLineEdit::Password);
     on(Edit1, &QLineEdit::textChanged, [this] { Edit1Change(); });
     Edit1->setFocus();
+
+    handOverTimer_ = new QTimer(this);
+    handOverTimer_->setInterval(100);
+    on(handOverTimer_, &QTimer::timeout, [this] { RunHandedOverCommand(); });
 }
 
 QAction* Tfomenu::addItem(QMenu* menu, const char* objectName, const char* caption,
@@ -172,24 +177,54 @@ void Tfomenu::Unlock() {
     for (QMenu* m : {nn1, Vizsglat1, Belltsok1, Ablakok}) m->menuAction()->setEnabled(true);
     Betlt1->setEnabled(true);
     // Before the start command, which would otherwise replace the examination the journal keeps.
-    ui::runGuarded(platform(), [this] { OfferRecovery(ws_); });
-    RunStartCommand();
+    ui::runGuarded(platform(), [this] { ws_.exam.offerRestore(); });
+    ui::runGuarded(platform(), [this] { RunStartCommand(); });
+    RunHandedOverCommand();
 }
 
 void Tfomenu::RunStartCommand() {
     const auto& args = ws_.state.commandLine;
     if (args.size() == 1 && args[0] == "_tannew")
-        NewExamination(ws_);
-    else if (args.size() == 2 && args[0] == "_tan" && AskToSaveChanges(ws_))  // a restored examination
-        ReadExaminationFile(ws_, args[1]);
+        ws_.exam.startNew();
+    else if (args.size() == 2 && args[0] == "_tan" && ws_.exam.askToSaveChanges())  // a restored examination
+        ws_.exam.read(args[1]);
+}
+
+void Tfomenu::HandOver(std::vector<std::string> commandLine) {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
+    if (QWidget* modal = QApplication::activeModalWidget()) {  // what the user must answer first
+        modal->raise();
+        modal->activateWindow();
+    }
+    const bool isStartCommand = (commandLine.size() == 1 && commandLine[0] == "_tannew") ||
+                                (commandLine.size() == 2 && commandLine[0] == "_tan");
+    if (!isStartCommand) return;
+    handedOver_ = std::move(commandLine);  // the newest wins over one still waiting
+    RunHandedOverCommand();
+    if (handedOver_) handOverTimer_->start();
+}
+
+void Tfomenu::RunHandedOverCommand() {
+    // Once unlocked, and not in the middle of something the user answers (a dialog, a modal form, a menu).
+    if (!handedOver_ || locked_ || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return;
+    handOverTimer_->stop();
+    const std::vector<std::string> args = *std::exchange(handedOver_, std::nullopt);
+    ws_.state.commandLine = args;  // the subject's import of "_tannew" follows the command in force
+    if (args[0] == "_tannew")
+        ui::runGuarded(platform(), [this] { ws_.exam.startNew(); });
+    else
+        ui::runGuarded(platform(), [this, &args] { ws_.exam.openPath(args[1]); });
 }
 
 void Tfomenu::jvizsglat1Click() {
-    NewExamination(ws_);
+    ws_.exam.startNew();
 }
 
 void Tfomenu::Ment1Click() {
-    SaveExamination(ws_);
+    ws_.exam.save();
 }
 
 void Tfomenu::MentsEXCELhez1Click() {
@@ -200,16 +235,16 @@ void Tfomenu::MentsEXCELhez1Click() {
     // The line carries the figures of the current marks and sex, never those the sheet showed for an
     // earlier subject.
     ws_.Eredm->ComputeResults();
-    ExportForSpreadsheet(ws_.drive, *path, ws_.state.personal.name,
-                         ExportedProfile(ws_.state.marks, ws_.state.profile), ws_.state.gcr);
+    ExportForSpreadsheet(ws_.drive, *path, ws_.exam.personal().name,
+                         ExportedProfile(ws_.exam.marks(), ws_.state.profile), ws_.state.gcr);
 }
 
 void Tfomenu::Betlt1Click() {
-    OpenExamination(ws_);
+    ws_.exam.open();
 }
 
 void Tfomenu::Archivum1Click() {
-    present(ws_.Archivum.get());
+    present(ws_.Archivum);
 }
 
 void Tfomenu::Ablakkonfigurcimentse1Click() {
@@ -222,7 +257,7 @@ void Tfomenu::KIlp1Click() {
 }
 
 void Tfomenu::Szemadatok1Click() {
-    present(ws_.SzemAd.get());
+    present(ws_.SzemAd);
 }
 
 void Tfomenu::CheckMode(QAction* mode) {
@@ -245,20 +280,19 @@ void Tfomenu::Felvtel1Click() {
     ws_.Jeloles->hide();
     ws_.Peldatar->hide();
     // The examiner reads the instruction and then types the first answer: the keyboard goes to the answer.
-    arrange({ws_.KepForm.get(), ws_.valasz.get(), ws_.vv_instr.get()}, ws_.valasz.get());
+    arrange({ws_.KepForm, ws_.valasz, ws_.vv_instr}, ws_.valasz);
     ws_.valasz->Memo1->setFocus();
 }
 
 void Tfomenu::Jells1Click() {
     BeginArrangement(Jells1, "jeloles");
     // The marks are typed in the marking window: the keyboard goes there.
-    arrange({ws_.InfoKeret.get(), ws_.Jeloles.get(), ws_.KepForm.get(), ws_.Peldatar.get(), ws_.valasz.get()},
-            ws_.Jeloles.get());
+    arrange({ws_.InfoKeret, ws_.Jeloles, ws_.KepForm, ws_.Peldatar, ws_.valasz}, ws_.Jeloles);
     ws_.vv_instr->hide();
 }
 
 bool Tfomenu::EnoughMarks() {
-    const int marked = MarkedCount(ws_.state.marks);
+    const int marked = MarkedCount(ws_.exam.marks());
     if (marked >= 18) return true;
     CheckMode(checkedMode_);  // choosing the item toggled its mark; the refusal leaves the marks as they were
     ws_.KevesValasz->setFirstLine(hu("Kevés a lejelölt válasz, mindössze ") + std::to_string(marked) + ".");
@@ -270,7 +304,7 @@ void Tfomenu::Eredmnyek1Click() {
     if (!EnoughMarks()) return;
     CheckMode(Eredmnyek1);
     ws_.Minos_elemz->hide();
-    present(ws_.Eredm.get());
+    present(ws_.Eredm);
 }
 
 void Tfomenu::Minsgielemzs1Click() {
@@ -278,7 +312,7 @@ void Tfomenu::Minsgielemzs1Click() {
     CheckMode(Minsgielemzs1);
     ws_.Eredm->hide();
     ws_.Rovid_inf->hide();
-    present(ws_.Minos_elemz.get());
+    present(ws_.Minos_elemz);
 }
 
 void Tfomenu::Kszjegyzknyv1Click() {
@@ -295,7 +329,7 @@ void Tfomenu::HelpItemClick(int guide) {
 }
 
 void Tfomenu::Notesz1Click() {
-    present(ws_.Notesz.get());
+    present(ws_.Notesz);
 }
 
 void Tfomenu::Aprogramnvjegye1Click() {
@@ -309,13 +343,9 @@ bool Tfomenu::ConfirmExit() {
     bool saved = true;
     if (!locked_ && platform().question(hu("El akarja menteni az aktuális vizsgálatot?"))) {
         saved = false;
-        ui::runGuarded(platform(), [this, &saved] { saved = SaveExamination(ws_); });
+        ui::runGuarded(platform(), [this, &saved] { saved = ws_.exam.save(); });
     }
-    ui::runGuarded(platform(), [this] { ws_.valasz->SavePendingEdit(); });
-    // A clean exit leaves nothing to restore, unless the save asked for did not happen (cancelled or
-    // failed): then the next start offers the unsaved examination again.
-    if (saved || !ws_.state.journal.modified())
-        ui::runGuarded(platform(), [this] { ws_.state.journal.close(ws_.drive); });
+    ws_.exam.close(!saved);
     return true;
 }
 
@@ -326,7 +356,8 @@ void Tfomenu::closeEvent(QCloseEvent* e) {
         return;
     }
     e->accept();
-    QApplication::exit(0);  // not quit(): that would ask every window to close again
+    handOverTimer_->stop();
+    platform().quit();
 }
 
 }  // namespace fkt

@@ -5,13 +5,16 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "ui/form.h"
 
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QTimer;
 
 namespace fkt {
 
@@ -23,6 +26,13 @@ public:
     explicit Tfomenu(WindowSet& ws);
 
     bool IsLocked() const { return locked_; }
+
+    // A later start on the same drive handed over its command line. The main window comes to the front
+    // (with the dialog that waits for an answer); a start command in it is carried out once the program is
+    // unlocked and waits for the user: "_tannew" as "Új vizsgálat" with the subject's import, "_tan" with a
+    // path as "Megnyitás" of that path, each asking first about unsaved work. A newer command replaces one
+    // still waiting.
+    void HandOver(std::vector<std::string> commandLine);
 
     // Event handlers, named after their controls.
     void Edit1Change();
@@ -65,6 +75,7 @@ private:
     void addSeparator(QMenu* menu, const char* objectName);
     void Unlock();
     void RunStartCommand();
+    void RunHandedOverCommand();
     // Sets the check mark on one of the four mode items and clears the other three.
     void CheckMode(QAction* mode);
     // The first four steps of both arrangements: check mark, result windows hidden, LayoutMode, layout.
@@ -78,6 +89,8 @@ private:
     QAction* checkedMode_ = nullptr;
     bool locked_ = true;
     bool exitConfirmed_ = false;
+    std::optional<std::vector<std::string>> handedOver_;  // waits for the unlocking or the end of a dialog
+    QTimer* handOverTimer_;
 };
 
 }  // namespace fkt

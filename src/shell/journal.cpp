@@ -135,16 +135,28 @@ std::optional<JournalSlot> Unframe(int slot, std::string_view bytes) {
 void WriteJournalSlot(const platform::Drive& drive, const JournalSlot& slot) {
     const std::string& logical = JournalFiles[static_cast<std::size_t>(slot.slot)];
     const std::string host = drive.hostPath(logical).string();
+    const std::string fresh = host + kFreshSuffix;
     const std::string bytes = Frame(slot);
-    // A slot is made whole under a temporary name and renamed into place, so that a slot file is there only
-    // once it held a whole record. Then it is written in place, neither truncated first nor renamed over
-    // (what lies beyond the record is cut off after it): a write cut short spoils only this slot, and the
-    // other holds the record before.
+    // A slot is written in place, neither truncated first nor renamed over (what lies beyond the record is
+    // cut off after it): a write cut short spoils only this slot, and the other holds the record before. Only
+    // a regular file is written into: never through a link (ELOOP), and a FIFO (ENXIO without a reader) can
+    // never make a keystroke wait.
+    int fd = ::open(host.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0 && errno != ENOENT && errno != ELOOP && errno != ENXIO) fail(logical, errno);
     struct stat st {};
-    const bool fresh = ::stat(host.c_str(), &st) != 0;
-    const std::string target = fresh ? host + kFreshSuffix : host;
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (fresh ? O_TRUNC : 0), 0600);
-    if (fd < 0) fail(logical, errno);
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        fd = -1;
+    }
+    // A missing slot, or anything but a regular file in its place, is made whole under a temporary name and
+    // renamed into place, so that a slot file is there only once it held a whole record. The temporary file
+    // is new: whatever had its name (a leftover, a link) is removed first, never written through.
+    const bool replacing = fd < 0;
+    if (replacing) {
+        if (::unlink(fresh.c_str()) != 0 && errno != ENOENT) fail(logical, errno);
+        fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) fail(logical, errno);
+    }
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
@@ -162,17 +174,32 @@ void WriteJournalSlot(const platform::Drive& drive, const JournalSlot& slot) {
         fail(logical, e);
     }
     if (::close(fd) != 0) fail(logical, errno);
-    if (fresh && ::rename(target.c_str(), host.c_str()) != 0) fail(logical, errno);
+    if (replacing && ::rename(fresh.c_str(), host.c_str()) != 0) fail(logical, errno);
 }
 
+namespace {
+
+// Whether something has the slot's name, a regular file or not.
+bool SlotPresent(const platform::Drive& drive, const std::string& logical) {
+    struct stat st {};
+    return ::lstat(drive.hostPath(logical).c_str(), &st) == 0;
+}
+
+bool SlotIsRegularFile(const platform::Drive& drive, const std::string& logical) {
+    struct stat st {};
+    return ::lstat(drive.hostPath(logical).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
 bool JournalPresent(const platform::Drive& drive) {
-    return platform::fileExists(drive, JournalFiles[0]) || platform::fileExists(drive, JournalFiles[1]);
+    return SlotPresent(drive, JournalFiles[0]) || SlotPresent(drive, JournalFiles[1]);
 }
 
 std::optional<JournalSlot> ReadJournal(const platform::Drive& drive) {
     std::optional<JournalSlot> newest;
     for (int i = 0; i < 2; ++i) {
-        if (!platform::fileExists(drive, JournalFiles[i])) continue;
+        if (!SlotIsRegularFile(drive, JournalFiles[i])) continue;  // a link or a FIFO holds no record
         std::optional<JournalSlot> s = Unframe(i, platform::readFile(drive, JournalFiles[i]));
         if (s && (!newest || s->sequence > newest->sequence)) newest = std::move(s);
     }
@@ -189,24 +216,46 @@ void RemoveJournal(const platform::Drive& drive) {
 
 void SetJournalAside(const platform::Drive& drive) {
     for (const std::string& logical : JournalFiles) {
-        if (!platform::fileExists(drive, logical)) continue;
+        if (!SlotPresent(drive, logical)) continue;
         if (::rename(drive.hostPath(logical).c_str(),
                      drive.hostPath(logical + DamagedJournalSuffix).c_str()) != 0)
             fail(logical, errno);
     }
 }
 
-void ExaminationJournal::start(std::string baseline, std::uint64_t lastSequence) {
+void RemoveOldDamagedJournals(const platform::Drive& drive, std::filesystem::file_time_type now) {
+    for (const std::string& logical : JournalFiles) {
+        const std::filesystem::path host = drive.hostPath(logical + DamagedJournalSuffix);
+        std::error_code ec;
+        const std::filesystem::file_time_type written = std::filesystem::last_write_time(host, ec);
+        if (!ec && now - written > DamagedJournalKeptFor) std::filesystem::remove(host, ec);
+    }
+}
+
+namespace {
+
+// What makes the examination modified: the record but for the picture, which matters only with an answer
+// being typed on it, so that moving between pictures is no change.
+std::string Substance(JournalRecord r) {
+    if (!r.answer) r.picture = 1;
+    return FormatJournal(r);
+}
+
+}  // namespace
+
+void ExaminationJournal::start(const JournalRecord& baseline, std::uint64_t lastSequence) {
     started_ = true;
     sequence_ = std::max(sequence_, lastSequence);
     modified_ = false;
-    baseline_ = std::move(baseline);
+    baseline_ = Substance(baseline);
     written_.clear();
 }
 
-void ExaminationJournal::changed(const platform::Drive& drive, const std::string& record) {
+void ExaminationJournal::changed(const platform::Drive& drive, const JournalRecord& now) {
     if (!started_) return;
-    if (modified_ ? record == written_ : record == baseline_) return;
+    if (!modified_ && Substance(now) == baseline_) return;
+    const std::string record = FormatJournal(now);
+    if (modified_ && record == written_) return;
     modified_ = true;
     written_.clear();  // until a write succeeds, the journal may hold anything older
     try {
@@ -221,9 +270,9 @@ void ExaminationJournal::changed(const platform::Drive& drive, const std::string
     written_ = record;
 }
 
-void ExaminationJournal::clean(const platform::Drive& drive, std::string record) {
+void ExaminationJournal::clean(const platform::Drive& drive, const JournalRecord& now) {
     modified_ = false;
-    baseline_ = std::move(record);
+    baseline_ = Substance(now);
     written_.clear();
     if (started_) RemoveJournal(drive);
 }

@@ -12,6 +12,7 @@
 #include "platform/install_tree.h"
 #include "platform/leftovers.h"
 #include "platform/text_file.h"
+#include "shell/drive_owner.h"
 #include "shell/fo_menu.h"
 #include "shell/window_set.h"
 #include "ui/qt_platform.h"
@@ -49,16 +50,14 @@ std::vector<std::string> CommandLine(int argc, char** argv, const platform::Driv
     return args;
 }
 
-std::unique_ptr<WindowSet> StartFkt(ui::QtPlatform& platform, const platform::Drive& drive,
-                                    std::vector<std::string> commandLine) {
+bool PrepareDrive(ui::Platform& platform, const platform::Drive& drive) {
     std::error_code ec;
     const auto installRoot = drive.hostPath(paths::InstallRoot);
     try {  // first start of an installed program: its template becomes the drive's tree
-        if (!std::filesystem::is_directory(installRoot, ec))
-            platform::LayInstallTree(platform::InstalledTemplate(), drive);
+        platform::LayInstallTreeIfMissing(platform::InstalledTemplate(), drive, installRoot);
     } catch (const std::exception& e) {
         platform.message(hu("Az FKT telepítési fáját nem sikerült lerakni.\n") + e.what());
-        return nullptr;
+        return false;
     }
     if (!std::filesystem::is_directory(installRoot, ec)) {
         platform.message(
@@ -66,12 +65,17 @@ std::unique_ptr<WindowSet> StartFkt(ui::QtPlatform& platform, const platform::Dr
             platform::utf8ToCp1250(installRoot.string()) +
             hu(").\nA ./run parancs (vagy a scripts/install-data) lerakja a telepítési fát; más helyen "
                "lévő adatokhoz állítsa be az FKT_DRIVE_C környezeti változót a c: meghajtó mappájára."));
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+std::unique_ptr<WindowSet> StartFkt(ui::QtPlatform& platform, const platform::Drive& drive,
+                                    std::vector<std::string> commandLine) {
     // The locked main window is shown as soon as it exists, and the other windows are made while the user
     // reads it; keystrokes wait in the queue until every window is there and the password has been read.
     auto showLockedMainWindow = [&platform](WindowSet& set) {
-        platform.setMainWindow(set.fomenu.get());
+        platform.setMainWindow(set.fomenu);
         set.fomenu->showMaximized();
         set.fomenu->Edit1->setFocus();
         ui::WaitUntilPainted(*set.fomenu);
@@ -93,12 +97,26 @@ std::unique_ptr<WindowSet> StartFkt(ui::QtPlatform& platform, const platform::Dr
 }
 
 int RunFkt(int argc, char** argv) {
+    const platform::Drive drive(platform::Drive::defaultRoot());
+    std::vector<std::string> commandLine = CommandLine(argc, argv, drive);
+    // A later start on a drive in use is over at once: a double click on a file opens it in the program
+    // that runs, and nothing of this one ever shows.
+    const std::optional<HandOver> handedOver = HandOverIfOwned(drive, commandLine);
+    if (handedOver == HandOver::Delivered) return 0;
     QApplication app(argc, argv);
     SetUpApplication();
-    const platform::Drive drive(platform::Drive::defaultRoot());
     ui::QtPlatform platform(drive);
-    auto ws = StartFkt(platform, drive, CommandLine(argc, argv, drive));
+    if (handedOver == HandOver::NoAnswer) {
+        SayOwnerDoesNotAnswer(platform, drive);
+        return 1;
+    }
+    if (!PrepareDrive(platform, drive)) return 1;
+    int status = 0;
+    const std::unique_ptr<DriveOwner> owner = TakeDriveOrHandOver(platform, drive, commandLine, status);
+    if (!owner) return status;  // a later start: the program that owns the drive took the command line
+    auto ws = StartFkt(platform, drive, std::move(commandLine));
     if (!ws) return 1;
+    owner->serve(*ws->fomenu);
     return QApplication::exec();
 }
 

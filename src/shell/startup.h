@@ -11,8 +11,9 @@ namespace platform {
 class Drive;
 }
 namespace ui {
+class Platform;
 class QtPlatform;
-}
+}  // namespace ui
 
 // Reads the password in force from the store; when it cannot, says why and leaves the program locked.
 void ReadPasswordInForce(WindowSet& ws);
@@ -20,16 +21,21 @@ void ReadPasswordInForce(WindowSet& ws);
 // The application's look that the window layouts were designed for: title "FKT", an 11-pixel font.
 void SetUpApplication();
 
-// Start-up after the application object exists: checks the installation folder, creates the windows, reads
-// the password and shows the main window maximized and locked. Returns nothing after telling the user why
-// the program cannot start.
+// Before the drive is taken: lays the installation tree at the first start of an installed program, and
+// checks that there is one. False after telling the user why the program cannot start.
+bool PrepareDrive(ui::Platform& platform, const platform::Drive& drive);
+
+// Start-up of the drive's owner, after the application object exists: creates the windows, reads the
+// password and shows the main window maximized and locked. Returns nothing after telling the user why the
+// program cannot start.
 std::unique_ptr<WindowSet> StartFkt(ui::QtPlatform& platform, const platform::Drive& drive,
                                     std::vector<std::string> commandLine);
 
 // The arguments of main in the program's code page; a host path given to "_tan" becomes its logical path.
 std::vector<std::string> CommandLine(int argc, char** argv, const platform::Drive& drive);
 
-// The whole program: start-up, then the event loop until the main window closes. Returns the exit status.
+// The whole program: the drive prepared and taken (or the command line handed to the program that owns it),
+// start-up, then the event loop until the main window closes. Returns the exit status.
 int RunFkt(int argc, char** argv);
 
 }  // namespace fkt

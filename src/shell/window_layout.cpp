@@ -22,8 +22,8 @@ namespace {
 
 // The windows in the order of the layout keys.
 std::array<ui::Form*, kLayoutKeys.size()> arrangedWindows(WindowSet& ws) {
-    return {ws.fomenu.get(),   ws.HelpAblak.get(), ws.InfoKeret.get(), ws.Jeloles.get(), ws.KepForm.get(),
-            ws.Peldatar.get(), ws.valasz.get(),    ws.vv_instr.get(),  ws.Archivum.get()};
+    return {ws.fomenu,   ws.HelpAblak, ws.InfoKeret, ws.Jeloles, ws.KepForm,
+            ws.Peldatar, ws.valasz,    ws.vv_instr,  ws.Archivum};
 }
 
 }  // namespace

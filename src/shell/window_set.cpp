@@ -1,7 +1,6 @@
 #include "shell/window_set.h"
 
 #include "archive/archivum.h"
-#include "marking/answer_set.h"
 #include "marking/info.h"
 #include "marking/instruk.h"
 #include "marking/jelcs.h"
@@ -25,48 +24,55 @@
 
 namespace fkt {
 
+WindowOwner::~WindowOwner() {
+    while (!windows_.empty()) windows_.pop_back();
+}
+
+std::vector<ui::Form*> WindowOwner::all() const {
+    std::vector<ui::Form*> out;
+    for (const auto& w : windows_) out.push_back(w.get());
+    return out;
+}
+
 WindowSet::WindowSet(ui::Platform& platform_, const platform::Drive& drive_,
                      std::vector<std::string> commandLine,
                      const std::function<void(WindowSet&)>& afterMainWindow)
-    : platform(platform_), drive(drive_) {
+    : platform(platform_), drive(drive_), view_(*this), exam(drive_, platform_, view_) {
     state.commandLine = std::move(commandLine);
-    ui::runGuarded(platform, [this] { RecoverAnswers(drive); });  // a switch of the answer set cut short
-    fomenu = std::make_unique<Tfomenu>(*this);
+    fomenu = windows_.make<Tfomenu>(*this);
     if (afterMainWindow) afterMainWindow(*this);
-    valasz = std::make_unique<Tvalasz>(*this);
-    Jeloles = std::make_unique<TJeloles>(*this);
-    InfoKeret = std::make_unique<TInfoKeret>(*this);
-    Peldatar = std::make_unique<TPeldatar>(*this);
-    SzemAd = std::make_unique<TSzemAd>(*this);
-    HelpAblak = std::make_unique<THelpAblak>(*this);
-    VV_lista = std::make_unique<TVV_lista>(*this);
-    Kalend = std::make_unique<TKalend>(*this);
-    Rovid_inf = std::make_unique<TRovid_inf>(*this);
-    Eredm = std::make_unique<TEredm>(*this);
-    Minos_elemz = std::make_unique<TMinos_elemz>(*this);
-    FKTjkv = std::make_unique<TFKTjkv>(*this);
-    Notesz = std::make_unique<TNotesz>(*this);
-    vv_instr = std::make_unique<Tvv_instr>(*this);
-    JelCsere = std::make_unique<TJelCsere>(*this);
-    KevesValasz = std::make_unique<TKevesValasz>(*this);
-    KepForm = std::make_unique<TKepForm>(*this);
-    AboutForm = std::make_unique<TAboutForm>(*this);
-    PwForm = std::make_unique<TPwForm>(*this);
-    Archivum = std::make_unique<TArchivum>(*this);
+    valasz = windows_.make<Tvalasz>(*this);
+    Jeloles = windows_.make<TJeloles>(*this);
+    InfoKeret = windows_.make<TInfoKeret>(*this);
+    Peldatar = windows_.make<TPeldatar>(*this);
+    SzemAd = windows_.make<TSzemAd>(*this);
+    HelpAblak = windows_.make<THelpAblak>(*this);
+    VV_lista = windows_.make<TVV_lista>(*this);
+    Kalend = windows_.make<TKalend>(*this);
+    Rovid_inf = windows_.make<TRovid_inf>(*this);
+    Eredm = windows_.make<TEredm>(*this);
+    Minos_elemz = windows_.make<TMinos_elemz>(*this);
+    FKTjkv = windows_.make<TFKTjkv>(*this);
+    Notesz = windows_.make<TNotesz>(*this);
+    vv_instr = windows_.make<Tvv_instr>(*this);
+    JelCsere = windows_.make<TJelCsere>(*this);
+    KevesValasz = windows_.make<TKevesValasz>(*this);
+    KepForm = windows_.make<TKepForm>(*this);
+    AboutForm = windows_.make<TAboutForm>(*this);
+    PwForm = windows_.make<TPwForm>(*this);
+    Archivum = windows_.make<TArchivum>(*this);
+    // The archive's index takes in every examination saved into the archive folder.
+    exam.afterSave([this](const std::string& path) { ExaminationSaved(*this, path); });
 }
 
 WindowSet::~WindowSet() = default;
 
 QWidget* WindowSet::owner() const {
-    return fomenu.get();
+    return fomenu;
 }
 
 std::vector<ui::Form*> WindowSet::windows() const {
-    return {fomenu.get(),   valasz.get(),      Jeloles.get(),  InfoKeret.get(), Peldatar.get(),
-            SzemAd.get(),   HelpAblak.get(),   VV_lista.get(), Kalend.get(),    Rovid_inf.get(),
-            Eredm.get(),    Minos_elemz.get(), FKTjkv.get(),   Notesz.get(),    vv_instr.get(),
-            JelCsere.get(), KevesValasz.get(), KepForm.get(),  AboutForm.get(), PwForm.get(),
-            Archivum.get()};
+    return windows_.all();
 }
 
 }  // namespace fkt

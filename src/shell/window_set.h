@@ -1,6 +1,6 @@
 #pragma once
 // The windows of the program, created once at start-up in their fixed order and kept until it ends, with the
-// run-wide state they share. Windows reach each other only through this set.
+// examination they show and the run-wide state they share. Windows reach each other only through this set.
 
 #include <functional>
 #include <memory>
@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "model/run_state.h"
 #include "platform/drive.h"
+#include "shell/exam_windows.h"
+#include "shell/examination.h"
 #include "shell/password.h"
+#include "shell/run_state.h"
 #include "ui/platform.h"
 
 class QWidget;
@@ -43,6 +45,29 @@ class TAboutForm;
 class TPwForm;
 class TArchivum;
 
+// Owns the windows and destroys them in the reverse order of their creation, so that each one goes before
+// the window it belongs to on the screen (its Qt parent), which therefore never deletes a window itself.
+class WindowOwner {
+public:
+    WindowOwner() = default;
+    WindowOwner(const WindowOwner&) = delete;
+    WindowOwner& operator=(const WindowOwner&) = delete;
+    ~WindowOwner();
+
+    template <class T, class... Args>
+    T* make(Args&&... args) {
+        auto window = std::make_unique<T>(std::forward<Args>(args)...);
+        T* made = window.get();
+        windows_.push_back(std::move(window));
+        return made;
+    }
+    // In the order of their creation.
+    std::vector<ui::Form*> all() const;
+
+private:
+    std::vector<std::unique_ptr<ui::Form>> windows_;
+};
+
 class WindowSet {
 public:
     // Creates the windows (the twenty of the program, then the archive window), running each one's creation
@@ -67,27 +92,37 @@ public:
     // holds none, and then the program stays locked.
     std::optional<ProgramPassword> password;
 
-    std::unique_ptr<Tfomenu> fomenu;
-    std::unique_ptr<Tvalasz> valasz;
-    std::unique_ptr<TJeloles> Jeloles;
-    std::unique_ptr<TInfoKeret> InfoKeret;
-    std::unique_ptr<TPeldatar> Peldatar;
-    std::unique_ptr<TSzemAd> SzemAd;
-    std::unique_ptr<THelpAblak> HelpAblak;
-    std::unique_ptr<TVV_lista> VV_lista;
-    std::unique_ptr<TKalend> Kalend;
-    std::unique_ptr<TRovid_inf> Rovid_inf;
-    std::unique_ptr<TEredm> Eredm;
-    std::unique_ptr<TMinos_elemz> Minos_elemz;
-    std::unique_ptr<TFKTjkv> FKTjkv;
-    std::unique_ptr<TNotesz> Notesz;
-    std::unique_ptr<Tvv_instr> vv_instr;
-    std::unique_ptr<TJelCsere> JelCsere;
-    std::unique_ptr<TKevesValasz> KevesValasz;
-    std::unique_ptr<TKepForm> KepForm;
-    std::unique_ptr<TAboutForm> AboutForm;
-    std::unique_ptr<TPwForm> PwForm;
-    std::unique_ptr<TArchivum> Archivum;  // the archive window, made last
+private:
+    ExamWindows view_;  // before the examination, which shows itself through it
+
+public:
+    Examination exam;
+
+    // The windows, which the set owns (below); named after their objects.
+    Tfomenu* fomenu = nullptr;
+    Tvalasz* valasz = nullptr;
+    TJeloles* Jeloles = nullptr;
+    TInfoKeret* InfoKeret = nullptr;
+    TPeldatar* Peldatar = nullptr;
+    TSzemAd* SzemAd = nullptr;
+    THelpAblak* HelpAblak = nullptr;
+    TVV_lista* VV_lista = nullptr;
+    TKalend* Kalend = nullptr;
+    TRovid_inf* Rovid_inf = nullptr;
+    TEredm* Eredm = nullptr;
+    TMinos_elemz* Minos_elemz = nullptr;
+    TFKTjkv* FKTjkv = nullptr;
+    TNotesz* Notesz = nullptr;
+    Tvv_instr* vv_instr = nullptr;
+    TJelCsere* JelCsere = nullptr;
+    TKevesValasz* KevesValasz = nullptr;
+    TKepForm* KepForm = nullptr;
+    TAboutForm* AboutForm = nullptr;
+    TPwForm* PwForm = nullptr;
+    TArchivum* Archivum = nullptr;  // the archive window, made last
+
+private:
+    WindowOwner windows_;  // last, so that the windows go before the examination and the state they use
 };
 
 }  // namespace fkt

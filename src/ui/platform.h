@@ -1,12 +1,14 @@
 #pragma once
-// The one door to the desktop: message boxes, questions, file and printer dialogs, printing, the clipboard,
-// the beep, handing a file to the desktop, and running a form modally. QtPlatform is the real one; tests use
-// a fake that records every call and answers from a script. Texts and paths are code page 1250; paths are
-// logical Windows paths.
+// The one door to the desktop: message boxes, questions, file and printer dialogs (the Dialogs the core
+// sees), printing, the clipboard, the beep, handing a file to the desktop, running a form modally and ending
+// the program. QtPlatform is the real one; tests use a fake that records every call and answers from a
+// script. Texts and paths are code page 1250; paths are logical Windows paths.
 
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "shell/dialogs.h"
 
 class QWidget;
 
@@ -14,32 +16,13 @@ namespace fkt::ui {
 
 class Form;
 
-struct FileDialogOptions {
-    std::string title;
-    std::string filter;      // "description|*.ext"
-    std::string defaultExt;  // added when the chosen name has no extension
-    std::string fileName;    // the proposed name; may carry a folder
-    std::string initialDir;
-};
+using FileDialogOptions = fkt::FileDialogOptions;
+using Answer = fkt::Answer;
 
 enum class ShowMode { Normal };
 
-enum class Answer { Yes, No, Cancel };
-
-class Platform {
+class Platform : public Dialogs {
 public:
-    virtual ~Platform() = default;
-
-    virtual void message(const std::string& text) = 0;
-    // A question with the buttons Yes and No; true for Yes.
-    virtual bool question(const std::string& text) = 0;
-    // A question with the buttons Yes, No and Cancel.
-    virtual Answer questionYesNoCancel(const std::string& text) = 0;
-
-    // The chosen logical path, or nothing when the user cancels.
-    virtual std::optional<std::string> openFileDialog(const FileDialogOptions& options) = 0;
-    virtual std::optional<std::string> saveFileDialog(const FileDialogOptions& options) = 0;
-
     // Printing. document names what is printed ("FKT eredménylap"): the job's title and the name proposed for
     // a PDF file. The printer set-up (printer or PDF file, paper, orientation): true when confirmed. The
     // print dialog: false when cancelled. Each job starts afresh from the settings the dialogs left; a job
@@ -65,6 +48,9 @@ public:
 
     // Shows the form modally and returns when it is hidden.
     virtual void runModal(Form& form) = 0;
+
+    // Ends the program's event loop, once the main window has closed: the program then ends.
+    virtual void quit() = 0;
 };
 
 }  // namespace fkt::ui

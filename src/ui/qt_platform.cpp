@@ -276,4 +276,8 @@ void QtPlatform::runModal(Form& form) {
     if (back && back != &form && back->isVisible()) back->activateWindow();
 }
 
+void QtPlatform::quit() {
+    QApplication::exit(0);  // not quit(): that would ask every window to close again
+}
+
 }  // namespace fkt::ui

@@ -10,7 +10,6 @@
 
 #include "crash/crash_steps.h"
 #include "model/paths.h"
-#include "shell/current_exam.h"
 
 namespace {
 
@@ -36,7 +35,7 @@ int main(int argc, char** argv) {
         const long first = fkt::platform::readFile(drive, fkt::paths::AnswerFile(1)).starts_with("A") ? 0 : 1;
         for (long i = 1;; ++i) {
             platform.fileChoices = {(i + first) % 2 ? fkt::crash::kSubjectB : fkt::crash::kSubjectA};
-            fkt::OpenExamination(ws);
+            ws.exam.open();
             platform.calls.clear();
             say("opened " + std::to_string(i));
         }

@@ -55,7 +55,8 @@ inline std::string Snapshot(const WindowSet& ws) {
     Answers answers = ReadAnswers(ws.drive);
     if (ws.valasz->IsEdited())
         answers[ws.state.CurrentPicture - 1] = ui::linesFromQt(ws.valasz->Memo1->toPlainText());
-    return ws.state.personal.code + "\n" + FormatExaminationFile(ws.state.personal, ws.state.marks, answers);
+    return ws.exam.personal().code + "\n" +
+           FormatExaminationFile(ws.exam.personal(), ws.exam.marks(), answers);
 }
 
 }  // namespace fkt::crash

@@ -168,7 +168,9 @@ TEST(CrashTest, AKilledExaminationIsRestoredAsTheJournalPromised) {
         steps += done;
         const bool journal = JournalPresent(drive);
         journals += journal;
-        if (done > 0) EXPECT_TRUE(journal);
+        if (done > 0) {
+            EXPECT_TRUE(journal);
+        }
 
         // The next start, answering Igen to the restoring.
         test::FakePlatform platform;
@@ -177,7 +179,7 @@ TEST(CrashTest, AKilledExaminationIsRestoredAsTheJournalPromised) {
         {
             WindowSet ws(platform, drive.drive(), {});
             crash::StartAndUnlock(ws);
-            EXPECT_EQ(ws.state.journal.modified(), journal);
+            EXPECT_EQ(ws.exam.modified(), journal);
             restored = crash::Snapshot(ws);
         }
         EXPECT_TRUE(platform.messages.empty()) << platform.messages.front();

@@ -32,9 +32,9 @@ TEST_F(DesktopTest, EveryWindowIsAFrameOrADialogNamedByItsCaptionAndEveryControl
 
     chooseMenu("Ablakok", "Dominelrend1");  // gives the help window its caption
     ws->HelpAblak->hide();
-    for (int p = 1; p <= 18; ++p) ws->state.marks.setCell(1, p, "EV");
+    for (int p = 1; p <= 18; ++p) ws->exam.marks().setCell(1, p, "EV");
     for (ui::Form* w : ws->windows()) {
-        const bool own = w != static_cast<ui::Form*>(ws->fomenu.get());
+        const bool own = w != static_cast<ui::Form*>(ws->fomenu);
         if (own) w->show();
         ASSERT_TRUE(waitUntil([w] { return mappedByWm(*w); }, 3000)) << w->objectName().toStdString();
         settle(200);

@@ -114,8 +114,8 @@ TEST_F(ArchiveDesktopTest, ListsFindsOpensAndFollowsAnArchiveOfTwoThousand) {
     xdotool({"key", "Return"});
     ASSERT_TRUE(waitUntil([&] { return shown && !form.isVisible(); }, 10000))
         << "the examination did not open";
-    EXPECT_EQ(ws->state.personal.name, chosen.personal.name);
-    EXPECT_EQ(ws->state.personal.code, chosen.personal.code);
+    EXPECT_EQ(ws->exam.personal().name, chosen.personal.name);
+    EXPECT_EQ(ws->exam.personal().code, chosen.personal.code);
     EXPECT_FALSE(w.isVisible());
 
     // Saved under another name from the program: the archive window lists it without a restart.

@@ -2,11 +2,17 @@
 # Walks the accessibility tree (AT-SPI) of the program with the given process id and prints one line for
 # each top-level window ("window ROLE NAME") and one for each control that takes input but has no name of
 # its own ("unnamed ROLE PATH"); a name that is one of the object names in the given file counts as none.
+#   atspi_walk.py PID [NAMES]
+# With --texts, it prints instead what the program shows: "ROLE NAME" for every showing object that has a
+# name, line breaks in a name as spaces.
+#   atspi_walk.py --texts PID
 import sys
 import pyatspi
 
-pid = int(sys.argv[1])
-internal = set(open(sys.argv[2], encoding="utf-8").read().split()) if len(sys.argv) > 2 else set()
+texts = sys.argv[1] == "--texts"
+args = sys.argv[2:] if texts else sys.argv[1:]
+pid = int(args[0])
+internal = set(open(args[1], encoding="utf-8").read().split()) if len(args) > 1 else set()
 
 INPUT_ROLES = {
     pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON,
@@ -29,6 +35,11 @@ def walk(node, path, depth=0):
         role = child.getRole()
         name = child.name or ""
         here = path + "/" + (name or child.getRoleName())
+        if texts:
+            if name and child.getState().contains(pyatspi.STATE_SHOWING):
+                print(child.getRoleName().replace(" ", "_"), name.replace("\n", " "), flush=True)
+            walk(child, here, depth + 1)
+            continue
         # Cells and the parts of a table or a combo box are named by their table or box.
         if role in (pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_MENU,
                     pyatspi.ROLE_SCROLL_BAR, pyatspi.ROLE_TABLE_COLUMN_HEADER, pyatspi.ROLE_TABLE_ROW_HEADER):

@@ -126,7 +126,7 @@ TEST_F(DesktopTest, TheCalendarOpensBesideThePersonalDataFormAndReturnChoosesIts
         [this] { chooseByKeys("nn1", "jvizsglat1"); }));
     EXPECT_FALSE(formFrame.intersects(calendarFrame)) << "the calendar covers the form";
     EXPECT_TRUE(screen.contains(calendarFrame));
-    EXPECT_EQ(ws->state.personal.examDate, DateText(calendar.StartDate()));
+    EXPECT_EQ(ws->exam.personal().examDate, DateText(calendar.StartDate()));
 }
 
 TEST_F(DesktopTest, ThePrinterSetUpSaysThatThereIsNoPrinterAndReturnConfirmsItFromAnyControl) {
@@ -134,7 +134,7 @@ TEST_F(DesktopTest, ThePrinterSetUpSaysThatThereIsNoPrinterAndReturnConfirmsItFr
     const MarkingGrid marks = WorkedExample();
     for (int p = 1; p <= kPictureCount; ++p)
         for (int c = MarkColumn::OD; c <= MarkColumn::NP; ++c)
-            ws->state.marks.setCell(c, p, marks.cell(c, p));
+            ws->exam.marks().setCell(c, p, marks.cell(c, p));
     chooseByKeys("Vizsglat1", "Eredmnyek1");
     ASSERT_TRUE(waitUntil([this] { return ws->Eredm->isVisible(); }));
 

@@ -92,7 +92,7 @@ TEST_F(DesktopTest, AWholeExaminationWithTheKeyboardAlone) {
     chooseByKeys("nn1", "jvizsglat1");
     ASSERT_TRUE(formDone) << "Return did not close the personal-data form";
     const std::string examDate = DateText(ws->Kalend->StartDate());
-    EXPECT_EQ(ws->state.personal.examDate, examDate);
+    EXPECT_EQ(ws->exam.personal().examDate, examDate);
 
     // "Felvétel": each answer typed, Ctrl+Page Down to the next picture.
     chooseByKeys("Vizsglat1", "Felvtel1");
@@ -114,8 +114,8 @@ TEST_F(DesktopTest, AWholeExaminationWithTheKeyboardAlone) {
     for (int p = kPictureCount; p >= 1; --p) {
         ASSERT_EQ(ws->state.CurrentPicture, p);
         typeText(kMarkings[p - 1].keys);
-        EXPECT_TRUE(waitUntil([&] { return Row(ws->state.marks, p) == kMarkings[p - 1].row; }))
-            << "picture " << p << ": " << Row(ws->state.marks, p);
+        EXPECT_TRUE(waitUntil([&] { return Row(ws->exam.marks(), p) == kMarkings[p - 1].row; }))
+            << "picture " << p << ": " << Row(ws->exam.marks(), p);
         if (p > 1) {
             keys({"ctrl+Prior"});
             ASSERT_TRUE(waitUntil([&] { return ws->state.CurrentPicture == p - 1; }));
@@ -154,7 +154,7 @@ TEST_F(DesktopTest, MarkKeysFollowTheRulesOfTheMouseAndAMousePressLeavesTheKeybo
     TJeloles& marking = *ws->Jeloles;
     ASSERT_TRUE(waitUntil([&] { return marking.isActiveWindow(); }));
     ASSERT_EQ(ws->state.CurrentPicture, 1);
-    auto row = [&] { return Row(ws->state.marks, 1); };
+    auto row = [&] { return Row(ws->exam.marks(), 1); };
 
     typeText("ev");
     EXPECT_TRUE(waitUntil([&] { return row() == "EV,,,"; })) << row();

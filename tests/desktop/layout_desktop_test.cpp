@@ -48,15 +48,9 @@ TEST_P(LayoutDesktopTest, SaveApplySaveKeepsEveryNumberAndEveryWindowWhereTheFil
         chooseMenu("Vizsglat1", GetParam().item);
     }
     const auto lines = ParseLayout(platform::readLines(drive.drive(), file));
-    const QWidget* windows[kLayoutKeys.size()] = {nullptr,
-                                                  nullptr,
-                                                  ws->InfoKeret.get(),
-                                                  ws->Jeloles.get(),
-                                                  ws->KepForm.get(),
-                                                  ws->Peldatar.get(),
-                                                  ws->valasz.get(),
-                                                  ws->vv_instr.get(),
-                                                  ws->Archivum.get()};
+    const QWidget* windows[kLayoutKeys.size()] = {nullptr,     nullptr,      ws->InfoKeret,
+                                                  ws->Jeloles, ws->KepForm,  ws->Peldatar,
+                                                  ws->valasz,  ws->vv_instr, ws->Archivum};
     for (const LayoutLine& line : lines) {
         const QWidget* w = windows[line.window];
         if (!w || !w->isVisible()) continue;

@@ -35,7 +35,7 @@ protected:
     void checkShownWindows(const char* step) {
         const QRect area = workArea(), bar = onScreen(*ws->fomenu->MainMenu1);
         for (ui::Form* w : ws->windows()) {
-            if (w == ws->fomenu.get() || !w->isVisible()) continue;
+            if (w == ws->fomenu || !w->isVisible()) continue;
             const QRect frame = wmFrame(*w);
             EXPECT_TRUE(area.contains(frame))
                 << step << ": " << w->objectName().toStdString() << " at " << frame.x() << "," << frame.y()
@@ -59,7 +59,7 @@ TEST_F(ScreenTest, EveryWindowStandsInsideTheScreenAndOffTheMenuBar) {
     checkShownWindows("Felvétel");
     chooseMenu("Vizsglat1", "Jells1");
     checkShownWindows("Jelölés");
-    for (int p = 1; p <= 18; ++p) ws->state.marks.setCell(1, p, "EV");
+    for (int p = 1; p <= 18; ++p) ws->exam.marks().setCell(1, p, "EV");
     chooseMenu("Vizsglat1", "Eredmnyek1");
     chooseMenu("Ablakok", "Dominelrend1");
     chooseMenu("Ablakok", "Notesz1");

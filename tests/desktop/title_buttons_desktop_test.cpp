@@ -18,7 +18,7 @@ namespace {
 TEST_F(DesktopTest, WindowsWithAFixedBorderOfferNeitherMaximiseNorResize) {
     startAndUnlock();
     for (ui::Form* w : ws->windows()) {
-        if (w == static_cast<ui::Form*>(ws->fomenu.get())) continue;
+        if (w == static_cast<ui::Form*>(ws->fomenu)) continue;
         w->show();
         ASSERT_TRUE(waitUntil([w] { return mappedByWm(*w); }, 3000)) << w->objectName().toStdString();
         const QStringList actions = allowedActions(*w);
@@ -55,7 +55,7 @@ TEST_F(DesktopTest, TheCloseBoxOfThePersonalDataFormDoesWhatRendbenDoes) {
     form.Edit4->setText("KOD");
     run("wmctrl", {"-i", "-c", QString::number(form.winId())});
     EXPECT_TRUE(waitUntil([&] { return !form.isVisible(); })) << "the close box did nothing";
-    EXPECT_EQ(ws->state.CurrentExamFile, "c:\\kelmar\\fkt\\archivum\\KOD");
+    EXPECT_EQ(ws->exam.CurrentExamFile(), "c:\\kelmar\\fkt\\archivum\\KOD");
 }
 
 }  // namespace

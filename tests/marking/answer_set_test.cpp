@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/file_error.h"
+#include "support/subject_answers.h"
 #include "support/temp_drive.h"
 
 namespace fs = std::filesystem;
@@ -24,20 +25,7 @@ void PutSet(const test::TempDrive& t, const std::string& folder, const std::stri
         t.put(folder + "\\" + std::to_string(n) + ".val", subject + " " + std::to_string(n) + "\r\n");
 }
 
-// The subject all 24 files of the WorkFolder belong to; "" when they are not one subject's.
-std::string SubjectOfWorkFolder(const test::TempDrive& t) {
-    std::string subject;
-    for (int n = 1; n <= kPictureCount; ++n) {
-        if (!t.has(paths::AnswerFile(n))) return "";
-        const std::string bytes = t.get(paths::AnswerFile(n));
-        const std::string tail = " " + std::to_string(n) + "\r\n";
-        if (!bytes.ends_with(tail)) return "";
-        const std::string s = bytes.substr(0, bytes.size() - tail.size());
-        if (n > 1 && s != subject) return "";
-        subject = s;
-    }
-    return subject;
-}
+using test::SubjectOfWorkFolder;
 
 const std::string kWork = "c:\\kelmar\\fkt\\aktualis";
 
@@ -46,14 +34,14 @@ TEST(AnswerSet, ReplacesAllTwentyFourAndKeepsEverythingElse) {
     PutSet(t, kWork, "A");
     t.put(kWork + "\\megjegyzes.txt", "marad");
     t.put(kWork + "\\alb\\belso.txt", "ez is");
-    ReplaceAnswers(t, SubjectSet("B"));
+    EXPECT_FALSE(ReplaceAnswers(t, SubjectSet("B")));  // no failure to say
     EXPECT_EQ(SubjectOfWorkFolder(t), "B");
     EXPECT_EQ(t.get(kWork + "\\megjegyzes.txt"), "marad");
     EXPECT_EQ(t.get(kWork + "\\alb\\belso.txt"), "ez is");
     EXPECT_FALSE(fs::exists(t.drive().hostPath(AnswerStagingFolder)));
     EXPECT_FALSE(fs::exists(t.drive().hostPath(AnswerRetiredFolder)));
 
-    ReplaceAnswers(t, Answers{});  // "Új vizsgálat"
+    EXPECT_FALSE(ReplaceAnswers(t, Answers{}));  // "Új vizsgálat"
     for (int n = 1; n <= kPictureCount; ++n) EXPECT_EQ(t.get(paths::AnswerFile(n)), "") << n;
 }
 
@@ -61,7 +49,7 @@ TEST(AnswerSet, AMissingWorkFolderIsAFileErrorAndCreatesNothing) {
     test::TempDrive t;
     fs::remove_all(t.root() / "kelmar" / "fkt" / "aktualis");
     try {
-        ReplaceAnswers(t, SubjectSet("B"));
+        (void)ReplaceAnswers(t, SubjectSet("B"));
         FAIL() << "no error";
     } catch (const platform::FileError& e) {
         EXPECT_EQ(e.path(), paths::WorkFolder);
@@ -112,7 +100,9 @@ TEST(AnswerSet, RecoveryLeavesOneWholeSetAfterACrashAtAnyStep) {
         EXPECT_EQ(SubjectOfWorkFolder(t), c.subject);
         EXPECT_FALSE(fs::exists(t.drive().hostPath(staging)));
         EXPECT_FALSE(fs::exists(t.drive().hostPath(retired)));
-        if (c.exchanged) EXPECT_EQ(t.get(kWork + "\\sajat.txt"), "a felhaszn\xE1l\xF3 f\xE1jlja");
+        if (c.exchanged) {
+            EXPECT_EQ(t.get(kWork + "\\sajat.txt"), "a felhaszn\xE1l\xF3 f\xE1jlja");
+        }
         RecoverAnswers(t);  // nothing left to do
         EXPECT_EQ(SubjectOfWorkFolder(t), c.subject);
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <set>
@@ -90,6 +92,48 @@ TEST(InstallTree, AddsWhatIsMissingAndNeverReplacesWhatIsThere) {
         "kelmar/",         "kelmar/fkt/",          "kelmar/fkt/archivum/",    "kelmar/fkt/archivum/ABC.fkt",
         "kelmar/fkt/help", "kelmar/fkt/pictures/", "kelmar/fkt/standard.dat", "kelmar/fkt/vv.txt"};
     EXPECT_EQ(entriesOf(user.root()), expected);  // nothing else, no staging folder
+}
+
+// First starts racing on one fresh drive: one lays the tree, the others find it whole and lay nothing.
+TEST(InstallTree, RacingFirstStartsLayTheTreeOnce) {
+    test::TempDrive parent(false);
+    const Drive drive(parent.root() / "drive_c");
+    const fs::path installRoot = drive.root() / "kelmar" / "fkt";
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> starts;
+    for (int i = 0; i < 12; ++i) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(go[1]);
+            char c;
+            if (::read(go[0], &c, 1) != 0) ::_exit(3);  // all start together, at the close below
+            try {
+                ::_exit(LayInstallTreeIfMissing(FKT_SHIPPED_TREE, drive, installRoot) ? 10 : 0);
+            } catch (...) {
+                ::_exit(1);
+            }
+        }
+        starts.push_back(child);
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    int laid = 0;
+    for (pid_t child : starts) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_TRUE(WEXITSTATUS(status) == 10 || WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
+        laid += WEXITSTATUS(status) == 10;
+    }
+    EXPECT_EQ(laid, 1);
+    std::set<std::string> expected;
+    for (const auto& e : fs::recursive_directory_iterator(FKT_SHIPPED_TREE))
+        if (e.path().filename() != ".gitkeep")
+            expected.insert(fs::relative(e.path(), FKT_SHIPPED_TREE).string() +
+                            (e.is_directory() ? "/" : ""));
+    EXPECT_EQ(entriesOf(drive.root()), expected);  // whole, and no staging folder left
+    EXPECT_FALSE(LayInstallTreeIfMissing(FKT_SHIPPED_TREE, drive, installRoot));
 }
 
 TEST(InstallTree, WithoutATemplateNothingIsTouched) {

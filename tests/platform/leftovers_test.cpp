@@ -176,7 +176,7 @@ TEST(Leftovers, AStagingFolderIsPrivateWhateverTheWorkFolderModeAndALeftoverOneG
     const int failed = AsOrdinaryUser(t, [&] {
         fs::permissions(work, fs::perms::none);
         try {
-            ReplaceAnswers(t, answers);
+            (void)ReplaceAnswers(t, answers);
             return 1;  // an unreadable WorkFolder cannot be switched
         } catch (const FileError&) {
         }
@@ -193,15 +193,15 @@ TEST(Leftovers, AStagingFolderIsPrivateWhateverTheWorkFolderModeAndALeftoverOneG
             return 3;
         }
         if (fs::exists(fs::symlink_status(staging))) return 4;
-        ReplaceAnswers(t, answers);
+        if (ReplaceAnswers(t, answers)) return 6;
         return readLines(t, paths::AnswerFile(1)) == Lines{"uj"} ? 0 : 5;
     });
     EXPECT_EQ(failed, 0) << "1: switched; 2: staging folder left; 3: leftover not removable; 4: leftover "
-                            "stays; 5: answers not switched";
+                            "stays; 5: answers not switched; 6: the old set not removed";
 
     // The WorkFolder a switch puts in place is 0700, not the mode the old one had.
     fs::permissions(work, fs::perms(0750));
-    ReplaceAnswers(t, answers);
+    EXPECT_FALSE(ReplaceAnswers(t, answers));
     struct stat st {};
     ASSERT_EQ(::stat(work.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0700u);

@@ -80,11 +80,11 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(cups.running()) << "run under tests/printing/private-cups";
         startAndUnlock();
-        ws->state.personal.name = hu("Kovács Éva");
+        ws->exam.personal().name = hu("Kovács Éva");
         const MarkingGrid marks = WorkedExample();
         for (int p = 1; p <= kPictureCount; ++p)
             for (int c = MarkColumn::OD; c <= MarkColumn::NP; ++c)
-                ws->state.marks.setCell(c, p, marks.cell(c, p));
+                ws->exam.marks().setCell(c, p, marks.cell(c, p));
         // Three lines an answer: the protocol runs over three pages.
         for (int n = 1; n <= kPictureCount; ++n)
             drive.put(paths::AnswerFile(n),
@@ -118,7 +118,7 @@ protected:
         };
     }
 
-    std::string sheetName() const { return platform::cp1250ToUtf8(ws->state.personal.name); }
+    std::string sheetName() const { return platform::cp1250ToUtf8(ws->exam.personal().name); }
 
     PrivateCups cups;
 };

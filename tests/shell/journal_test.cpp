@@ -1,6 +1,15 @@
 #include "shell/journal.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
 
 #include "platform/file_error.h"
 #include "support/temp_drive.h"
@@ -87,15 +96,102 @@ TEST(Journal, TheNewestWholeSlotIsOffered) {
     EXPECT_FALSE(ReadJournal(t));
 }
 
+// Runs work in a child process; true when it ended well within the time. A child that hangs is killed.
+bool EndsWellWithin(std::chrono::seconds limit, const std::function<void()>& work) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        try {
+            work();
+        } catch (...) {
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Whatever has a slot's name, the journal is written into a regular file of its own: a FIFO never makes a
+// keystroke wait, and a link never carries the client's data to where it points.
+TEST(Journal, ASlotIsWrittenOnlyIntoARegularFileOfItsOwn) {
+    const JournalRecord r = Full();
+    const std::string outsideText = "egy m\xE1sik f\xE1jl";
+    struct Case {
+        const char* name;
+        std::function<void(const test::TempDrive&, const std::filesystem::path& outside)> arrange;
+    } cases[] = {
+        {"a FIFO in place of the slot",
+         [](const test::TempDrive& t, const std::filesystem::path&) {
+             ASSERT_EQ(::mkfifo(t.drive().hostPath(JournalFiles[0]).c_str(), 0600), 0);
+         }},
+        {"a link in place of the slot",
+         [](const test::TempDrive& t, const std::filesystem::path& outside) {
+             std::filesystem::create_symlink(outside, t.drive().hostPath(JournalFiles[0]));
+         }},
+        {"a link where a new slot is made",
+         [](const test::TempDrive& t, const std::filesystem::path& outside) {
+             std::filesystem::create_symlink(outside, t.drive().hostPath(JournalFiles[0]).string() + ".uj");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDrive t;
+        const std::filesystem::path outside = t.root() / "kivul.txt";
+        t.put("c:\\kivul.txt", outsideText);
+        c.arrange(t, outside);
+        ExaminationJournal j;
+        j.start({});
+        EXPECT_TRUE(EndsWellWithin(std::chrono::seconds(5), [&] { j.changed(t, r); })) << "hung or failed";
+        EXPECT_EQ(t.get("c:\\kivul.txt"), outsideText);
+        EXPECT_TRUE(std::filesystem::is_regular_file(
+            std::filesystem::symlink_status(t.drive().hostPath(JournalFiles[0]))));
+        EXPECT_EQ(Offered(t), r);
+    }
+    // Read back, a slot that is no regular file holds no record, and the other slot's record is offered.
+    test::TempDrive t;
+    WriteJournalSlot(t, {1, 4, FormatJournal(r)});
+    ASSERT_EQ(::mkfifo(t.drive().hostPath(JournalFiles[0]).c_str(), 0600), 0);
+    EXPECT_TRUE(EndsWellWithin(std::chrono::seconds(5), [&] {
+        if (Offered(t) != r) throw std::runtime_error("not offered");
+    }));
+    EXPECT_TRUE(JournalPresent(t));
+}
+
+TEST(Journal, ASetAsideJournalIsKeptForABoundedTime) {
+    test::TempDrive t;
+    const std::string old = JournalFiles[0] + DamagedJournalSuffix,
+                      recent = JournalFiles[1] + DamagedJournalSuffix;
+    t.put(old, "r\xE9gi");
+    t.put(recent, "friss");
+    const auto now = std::filesystem::file_time_type::clock::now();
+    std::filesystem::last_write_time(t.drive().hostPath(old),
+                                     now - DamagedJournalKeptFor - std::chrono::hours(1));
+    std::filesystem::last_write_time(t.drive().hostPath(recent),
+                                     now - DamagedJournalKeptFor + std::chrono::hours(1));
+    RemoveOldDamagedJournals(t, now);
+    EXPECT_FALSE(t.has(old));
+    EXPECT_EQ(t.get(recent), "friss");
+}
+
 TEST(Journal, TheFlagAndTheFilesFollowTheChanges) {
     test::TempDrive t;
-    JournalRecord r = Full();
-    const std::string baseline = FormatJournal(r);
+    JournalRecord baseline = Full();
+    baseline.answer.reset();
     t.put(JournalFiles[0], "egy el\xF5z\xF5 fut\xE1s napl\xF3ja");
 
     ExaminationJournal j;
+    JournalRecord r = baseline;
     r.personal.name = "M\xE1s";
-    j.changed(t, FormatJournal(r));  // before start: the old journal waits for its question
+    j.changed(t, r);  // before start: the old journal waits for its question
     j.clean(t, baseline);
     j.close(t);
     EXPECT_EQ(t.get(JournalFiles[0]), "egy el\xF5z\xF5 fut\xE1s napl\xF3ja");
@@ -104,20 +200,30 @@ TEST(Journal, TheFlagAndTheFilesFollowTheChanges) {
     RemoveJournal(t);
     j.start(baseline);
     j.changed(t, baseline);  // a field set to what it held
+    JournalRecord elsewhere = baseline;
+    elsewhere.picture = 3;
+    j.changed(t, elsewhere);  // another picture, nothing typed on it: no change
     EXPECT_FALSE(j.modified());
     EXPECT_FALSE(JournalPresent(t));
-    j.changed(t, FormatJournal(r));
+    j.changed(t, r);
     EXPECT_TRUE(j.modified());
     EXPECT_EQ(Offered(t), r);
+    JournalRecord moved = r;
+    moved.picture = 17;
+    j.changed(t, moved);  // with unsaved work, the journal follows the picture, so a restore returns to it
+    EXPECT_EQ(Offered(t), moved);
     j.changed(t, baseline);  // changed back: still unsaved work, and the journal says so
     EXPECT_TRUE(j.modified());
-    EXPECT_EQ(ReadJournal(t)->record, baseline);
+    EXPECT_EQ(ReadJournal(t)->record, FormatJournal(baseline));
     EXPECT_TRUE(t.has(JournalFiles[0]) && t.has(JournalFiles[1]));
 
     j.clean(t, baseline);  // saved
     EXPECT_FALSE(j.modified());
     EXPECT_FALSE(JournalPresent(t));
-    j.changed(t, FormatJournal(r));
+    JournalRecord typed = baseline;
+    typed.answer = "";  // an answer deleted and not yet saved is a change
+    j.changed(t, typed);
+    EXPECT_TRUE(j.modified());
     j.close(t);  // a clean exit
     EXPECT_FALSE(JournalPresent(t));
 }
@@ -125,10 +231,13 @@ TEST(Journal, TheFlagAndTheFilesFollowTheChanges) {
 TEST(Journal, AFailedWriteIsReportedOnceAndKeepsTheFlag) {
     test::TempDrive t(false);  // no c:\\kelmar\\fkt\\ to write into
     ExaminationJournal j;
-    j.start("");
-    EXPECT_THROW(j.changed(t, "a"), platform::FileError);
+    j.start({});
+    JournalRecord a, b;
+    a.personal.name = "a";
+    b.personal.name = "b";
+    EXPECT_THROW(j.changed(t, a), platform::FileError);
     EXPECT_TRUE(j.modified());
-    EXPECT_NO_THROW(j.changed(t, "b"));  // the same failure again is not said again
+    EXPECT_NO_THROW(j.changed(t, b));  // the same failure again is not said again
 }
 
 }  // namespace

@@ -6,57 +6,6 @@
 
 namespace fkt::test {
 
-void FakePlatform::message(const std::string& text) {
-    calls.push_back("message: " + text);
-    messages.push_back(text);
-}
-
-bool FakePlatform::question(const std::string& text) {
-    calls.push_back("question: " + text);
-    if (answers.empty()) {
-        ADD_FAILURE() << "unexpected question: " << text;
-        return false;
-    }
-    bool a = answers.front();
-    answers.pop_front();
-    return a;
-}
-
-ui::Answer FakePlatform::questionYesNoCancel(const std::string& text) {
-    calls.push_back("question3: " + text);
-    if (threeWayAnswers.empty()) {
-        ADD_FAILURE() << "unexpected three-way question: " << text;
-        return ui::Answer::Cancel;
-    }
-    ui::Answer a = threeWayAnswers.front();
-    threeWayAnswers.pop_front();
-    return a;
-}
-
-std::optional<std::string> FakePlatform::openFileDialog(const ui::FileDialogOptions& options) {
-    calls.push_back("open: " + options.title);
-    dialogs.push_back(options);
-    if (fileChoices.empty()) {
-        ADD_FAILURE() << "unexpected open dialog";
-        return std::nullopt;
-    }
-    auto c = fileChoices.front();
-    fileChoices.pop_front();
-    return c;
-}
-
-std::optional<std::string> FakePlatform::saveFileDialog(const ui::FileDialogOptions& options) {
-    calls.push_back("save: " + options.title);
-    dialogs.push_back(options);
-    if (fileChoices.empty()) {
-        ADD_FAILURE() << "unexpected save dialog";
-        return std::nullopt;
-    }
-    auto c = fileChoices.front();
-    fileChoices.pop_front();
-    return c;
-}
-
 bool FakePlatform::printerSetupDialog(const std::string& document) {
     calls.push_back("printerSetup");
     printDocuments.push_back(document);
@@ -105,11 +54,8 @@ void FakePlatform::runModal(ui::Form& form) {
     if (form.isVisible()) form.hide();
 }
 
-std::vector<std::string> FakePlatform::callsStartingWith(const std::string& prefix) const {
-    std::vector<std::string> out;
-    for (const auto& c : calls)
-        if (c.rfind(prefix, 0) == 0) out.push_back(c);
-    return out;
+void FakePlatform::quit() {
+    calls.push_back("quit");
 }
 
 void activate(QWidget& window) {

@@ -7,26 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "support/scripted_dialogs.h"
 #include "ui/form.h"
 #include "ui/platform.h"
 
 namespace fkt::test {
 
-class FakePlatform : public ui::Platform {
+class FakePlatform : public ScriptedDialogs<ui::Platform> {
 public:
-    // What happened, in order: "message: text", "question: text", "open: title", "save: title",
-    // "printerSetup", "print", "printWidget", "printLines", "beep", "shell: file", "modal: objectName".
-    std::vector<std::string> calls;
-    std::vector<std::string> messages;
-    std::vector<ui::FileDialogOptions> dialogs;  // the options of every file dialog, in order
+    // calls records besides the dialogs: "printerSetup", "print", "printWidget", "printLines", "beep",
+    // "shell: file", "modal: objectName", "quit".
     std::vector<std::vector<std::string>> printedLines;
     std::string clipboard;
     int beeps = 0;
 
-    // Scripted answers, taken from the front; a question or a dialog without one fails the test.
-    std::deque<bool> answers;
-    std::deque<ui::Answer> threeWayAnswers;  // for questionYesNoCancel ("question3: text" in calls)
-    std::deque<std::optional<std::string>> fileChoices;
     bool printerSetupAnswer = true;
     bool printDialogAnswer = true;
     std::vector<std::string> printDocuments;  // the document of every printer set-up and print dialog
@@ -40,11 +34,6 @@ public:
     // form visible, the form is hidden as if closed.
     std::function<void(ui::Form&)> onModal;
 
-    void message(const std::string& text) override;
-    bool question(const std::string& text) override;
-    ui::Answer questionYesNoCancel(const std::string& text) override;
-    std::optional<std::string> openFileDialog(const ui::FileDialogOptions& options) override;
-    std::optional<std::string> saveFileDialog(const ui::FileDialogOptions& options) override;
     bool printerSetupDialog(const std::string& document) override;
     bool printDialog(const std::string& document) override;
     void printWidget(QWidget& widget) override;
@@ -55,9 +44,7 @@ public:
     bool shellStart(const std::string& file, const std::string& parameters, const std::string& folder,
                     ui::ShowMode mode) override;
     void runModal(ui::Form& form) override;
-
-    // The recorded calls that start with prefix.
-    std::vector<std::string> callsStartingWith(const std::string& prefix) const;
+    void quit() override;
 };
 
 // Makes a window the active one, as a click on it would, so that its activation handler runs.

@@ -16,12 +16,14 @@
 namespace fkt::test {
 namespace {
 
-enum class Armed { Nothing, Failing, KillAtRename };
+enum class Armed { Nothing, Failing, KillAtRename, FailingRemoval };
 
 std::atomic<Armed> armed{Armed::Nothing};
 std::string folder;  // set before armed, read after it
 int error = 0;
 bool allOpens = false;
+int failingRemoval = 0;  // the removal that fails, 1 for the first
+std::atomic<int> removals{0};
 
 bool Under(const char* path) {
     if (!path || std::strncmp(path, folder.c_str(), folder.size()) != 0) return false;
@@ -39,6 +41,23 @@ bool Fails(const char* path) {
 bool RenameFails(const char* to) {
     if (armed.load() == Armed::KillAtRename && Under(to)) ::kill(::getpid(), SIGKILL);
     return Fails(to);
+}
+
+// unlinkat, rmdir and remove: the nth removal in the folder fails. A name relative to a folder's descriptor
+// is taken with that folder's path.
+bool RemovalFails(int dir, const char* path) {
+    if (armed.load() != Armed::FailingRemoval || !path) return false;
+    std::string whole = path;
+    if (path[0] != '/' && dir != AT_FDCWD) {
+        char link[64], target[4096];
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", dir);
+        const ssize_t n = ::readlink(link, target, sizeof target - 1);
+        if (n < 0) return false;
+        whole = std::string(target, static_cast<std::size_t>(n)) + "/" + path;
+    }
+    if (!Under(whole.c_str()) || ++removals != failingRemoval) return false;
+    errno = error;
+    return true;
 }
 
 template <class F>
@@ -62,6 +81,19 @@ FileSystemFault FileSystemFault::KillAtRename(const std::filesystem::path& where
     return {};
 }
 
+FileSystemFault FileSystemFault::FailingRemoval(const std::filesystem::path& where, int n, int e) {
+    folder = where.string();
+    error = e;
+    failingRemoval = n;
+    removals = 0;
+    armed = Armed::FailingRemoval;
+    return {};
+}
+
+int FileSystemFault::Removals() {
+    return removals.load();
+}
+
 FileSystemFault::FileSystemFault(FileSystemFault&& other) noexcept : armed_(other.armed_) {
     other.armed_ = false;
 }
@@ -74,6 +106,7 @@ FileSystemFault::~FileSystemFault() {
 
 using fkt::test::Fails;
 using fkt::test::Real;
+using fkt::test::RemovalFails;
 using fkt::test::RenameFails;
 
 extern "C" int open(const char* path, int flags, ...) {
@@ -107,4 +140,23 @@ extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const c
     if (RenameFails(to)) return -1;
     static auto* real = Real<int(int, const char*, int, const char*, unsigned)>("renameat2");
     return real(fromFolder, from, toFolder, to, flags);
+}
+
+extern "C" int unlinkat(int folder, const char* path, int flags) noexcept {
+    if (RemovalFails(folder, path)) return -1;
+    static auto* real = Real<int(int, const char*, int)>("unlinkat");
+    return real(folder, path, flags);
+}
+
+extern "C" int rmdir(const char* path) noexcept {
+    if (RemovalFails(AT_FDCWD, path)) return -1;
+    static auto* real = Real<int(const char*)>("rmdir");
+    return real(path);
+}
+
+// What std::filesystem removes the last, emptied folder with.
+extern "C" int remove(const char* path) noexcept {
+    if (RemovalFails(AT_FDCWD, path)) return -1;
+    static auto* real = Real<int(const char*)>("remove");
+    return real(path);
 }

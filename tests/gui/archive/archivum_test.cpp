@@ -14,7 +14,6 @@
 #include "archive/archive_model.h"
 #include "marking/jelol.h"
 #include "platform/cp1250.h"
-#include "shell/current_exam.h"
 #include "shell/fo_menu.h"
 #include "shell/window_layout.h"
 #include "support/app_fixture.h"
@@ -76,20 +75,20 @@ TEST_F(ArchiveWindowTest, ReturnOpensTheChosenExaminationAsMegnyitasDoesAfterThe
     QTest::keyClicks(w.Edit1, "kovacs");
     QTest::keyClick(w.Edit1, Qt::Key_Down);  // the arrow keys move through the table
     ASSERT_EQ(w.StringGrid1->currentIndex().row(), 1);
-    ws->state.marks.setCell(MarkColumn::OD, 1, "EV");
-    ExaminationChanged(*ws);  // unsaved work
+    ws->exam.marks().setCell(MarkColumn::OD, 1, "EV");
+    ws->exam.changed();  // unsaved work
     platform.threeWayAnswers = {ui::Answer::Cancel};
     QTest::keyClick(w.Edit1, Qt::Key_Return);
     EXPECT_TRUE(platform.callsStartingWith("modal:").empty());
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(ws->state.marks.cell(MarkColumn::OD, 1), "EV");
+    EXPECT_EQ(ws->exam.marks().cell(MarkColumn::OD, 1), "EV");
 
     platform.threeWayAnswers = {ui::Answer::No};
     QTest::keyClick(w.Edit1, Qt::Key_Return);
     EXPECT_EQ(platform.callsStartingWith("modal:"), std::vector<std::string>{"modal: SzemAd"});
-    EXPECT_EQ(ws->state.personal.name, hu("Kovácsné Tóth Ágnes"));
-    EXPECT_EQ(ws->state.personal.code, "KOV2");
-    EXPECT_EQ(ws->state.CurrentExamFile, "c:\\kelmar\\fkt\\archivum\\KOV2.fkt");
+    EXPECT_EQ(ws->exam.personal().name, hu("Kovácsné Tóth Ágnes"));
+    EXPECT_EQ(ws->exam.personal().code, "KOV2");
+    EXPECT_EQ(ws->exam.CurrentExamFile(), "c:\\kelmar\\fkt\\archivum\\KOV2.fkt");
     EXPECT_EQ(ui::fromQt(ws->Jeloles->GCRosszesito->text()), GcrTotalText(ws->state.gcr));  // recomputed
     EXPECT_FALSE(w.isVisible());
 
@@ -101,14 +100,14 @@ TEST_F(ArchiveWindowTest, ReturnOpensTheChosenExaminationAsMegnyitasDoesAfterThe
     QTest::keyClick(w.StringGrid1, Qt::Key_Return);
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_NE(platform.messages[0].find("ROSSZ.fkt"), std::string::npos);
-    EXPECT_EQ(ws->state.personal.code, "KOV2");
+    EXPECT_EQ(ws->exam.personal().code, "KOV2");
     EXPECT_TRUE(w.isVisible());
     EXPECT_NE(ui::fromQt(w.Label1->text()).find(hu("ROSSZ.fkt sérült: A(z) ")), std::string::npos);
 }
 
 TEST_F(ArchiveWindowTest, AnExaminationSavedFromTheProgramAppearsAtOnce) {
     TArchivum& w = open(4);
-    ws->state.personal.name = hu("Új Elemér");
+    ws->exam.personal().name = hu("Új Elemér");
     platform.fileChoices = {std::string("c:\\kelmar\\fkt\\archivum\\UJ5.fkt")};
     ws->fomenu->Ment1->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.model().total() == 5; }, 10000));

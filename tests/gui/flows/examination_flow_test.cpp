@@ -62,9 +62,9 @@ TEST_F(ExaminationFlowTest, FromNewExaminationToTheArchiveAndBack) {
         QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
     };
     menu().jvizsglat1->trigger();
-    EXPECT_EQ(ws->state.personal.code, "FO01");
-    EXPECT_EQ(ws->state.personal.sex, Sex::Female);
-    EXPECT_EQ(ws->state.CurrentExamFile, "c:\\kelmar\\fkt\\archivum\\FO01");
+    EXPECT_EQ(ws->exam.personal().code, "FO01");
+    EXPECT_EQ(ws->exam.personal().sex, Sex::Female);
+    EXPECT_EQ(ws->exam.CurrentExamFile(), "c:\\kelmar\\fkt\\archivum\\FO01");
 
     // "Felvétel": an answer typed for every picture, each saved when the next picture is chosen.
     menu().Felvtel1->trigger();
@@ -85,11 +85,11 @@ TEST_F(ExaminationFlowTest, FromNewExaminationToTheArchiveAndBack) {
             if (code) pressMark(code);
         if (p < 24) QTest::mouseClick(ws->Jeloles->BitBtn15, Qt::LeftButton);
     }
-    EXPECT_EQ(ws->state.marks.cell(MarkColumn::ED, 5), "NI");
-    EXPECT_EQ(ws->state.marks.cell(MarkColumn::NP, 5), "KI");
-    EXPECT_EQ(ws->state.marks.cell(MarkColumn::ED, 19), "II");
-    EXPECT_EQ(ws->state.marks.cell(MarkColumn::OD, 19), "IV");
-    EXPECT_EQ(MarkedCount(ws->state.marks), 24);
+    EXPECT_EQ(ws->exam.marks().cell(MarkColumn::ED, 5), "NI");
+    EXPECT_EQ(ws->exam.marks().cell(MarkColumn::NP, 5), "KI");
+    EXPECT_EQ(ws->exam.marks().cell(MarkColumn::ED, 19), "II");
+    EXPECT_EQ(ws->exam.marks().cell(MarkColumn::OD, 19), "IV");
+    EXPECT_EQ(MarkedCount(ws->exam.marks()), 24);
     const std::string gcrTotal = OneDecimal(ws->state.gcr.GcrTotal);
 
     // "Eredmények": the sheet shows the figures of these marks for a woman.
@@ -117,8 +117,8 @@ TEST_F(ExaminationFlowTest, FromNewExaminationToTheArchiveAndBack) {
     platform.fileChoices = {"c:\\kelmar\\fkt\\archivum\\FO01.fkt"};
     menu().Ment1->trigger();
     EXPECT_EQ(platform.dialogs.back().fileName, "c:\\kelmar\\fkt\\archivum\\FO01");
-    const MarkingGrid marks = ws->state.marks;
-    const PersonalData personal = ws->state.personal;
+    const MarkingGrid marks = ws->exam.marks();
+    const PersonalData personal = ws->exam.personal();
 
     startProgram();
     unlock();
@@ -126,10 +126,10 @@ TEST_F(ExaminationFlowTest, FromNewExaminationToTheArchiveAndBack) {
     for (int p = 1; p <= 24; ++p) platform::writeFile(drive, paths::AnswerFile(p), {});
     platform.fileChoices = {"c:\\kelmar\\fkt\\archivum\\FO01.fkt"};
     menu().Betlt1->trigger();
-    EXPECT_EQ(ws->state.personal, personal);
+    EXPECT_EQ(ws->exam.personal(), personal);
     for (int p = 1; p <= 24; ++p)
         for (int c = MarkColumn::OD; c <= MarkColumn::Parenthesised; ++c)
-            EXPECT_EQ(ws->state.marks.cell(c, p), marks.cell(c, p)) << p << "/" << c;
+            EXPECT_EQ(ws->exam.marks().cell(c, p), marks.cell(c, p)) << p << "/" << c;
     for (int p = 1; p <= 24; ++p)
         EXPECT_EQ(drive.get(paths::AnswerFile(p)), hu("válasz ") + std::to_string(p) + "\r\n");
     EXPECT_EQ(OneDecimal(ws->state.gcr.GcrTotal), gcrTotal);

@@ -64,7 +64,7 @@ TEST_F(ExportMatchesFktscoreTest, TheSameLineForEveryFile) {
         hostFiles << QString::fromStdString(drive.drive().hostPath(file).string());
         platform.fileChoices = {file};
         ws->fomenu->Betlt1->trigger();
-        ASSERT_EQ(ws->state.CurrentExamFile, file);
+        ASSERT_EQ(ws->exam.CurrentExamFile(), file);
         platform.fileChoices = {exportFile};
         ws->fomenu->MentsEXCELhez1->trigger();
     }

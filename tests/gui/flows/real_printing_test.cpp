@@ -49,12 +49,12 @@ protected:
         test::writeSmallInstallation(drive);
         ws = std::make_unique<WindowSet>(platform, drive.drive(), std::vector<std::string>{});
         ReadPasswordInForce(*ws);
-        platform.setMainWindow(ws->fomenu.get());
-        ws->state.personal.name = hu("Kovács Éva");
+        platform.setMainWindow(ws->fomenu);
+        ws->exam.personal().name = hu("Kovács Éva");
         const MarkingGrid marks = test::WorkedExample();
         for (int p = 1; p <= kPictureCount; ++p)
             for (int c = MarkColumn::OD; c <= MarkColumn::NP; ++c)
-                ws->state.marks.setCell(c, p, marks.cell(c, p));
+                ws->exam.marks().setCell(c, p, marks.cell(c, p));
         // Three lines an answer: the protocol runs over more than one page.
         for (int n = 1; n <= kPictureCount; ++n)
             drive.put(paths::AnswerFile(n),
@@ -80,7 +80,7 @@ protected:
 
     // The sheet as texts and lines on one page, across the printable width.
     void expectSheet(const fs::path& pdf) {
-        test::ExpectPrintedSheet(pdf, platform::cp1250ToUtf8(ws->state.personal.name), 15);
+        test::ExpectPrintedSheet(pdf, platform::cp1250ToUtf8(ws->exam.personal().name), 15);
         EXPECT_EQ(Mode(pdf), 0600u);
     }
 

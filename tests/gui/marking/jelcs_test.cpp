@@ -22,14 +22,14 @@ protected:
         ws->state.CurrentPicture = 6;
     }
     void setRow(const char* od, const char* ed, const char* np, const char* paren) {
-        MarkingGrid& g = ws->state.marks;
+        MarkingGrid& g = ws->exam.marks();
         g.setCell(MarkColumn::OD, 6, od);
         g.setCell(MarkColumn::ED, 6, ed);
         g.setCell(MarkColumn::NP, 6, np);
         g.setCell(MarkColumn::Parenthesised, 6, paren);
     }
     std::string row() const {
-        const MarkingGrid& g = ws->state.marks;
+        const MarkingGrid& g = ws->exam.marks();
         return g.cell(1, 6) + "/" + g.cell(2, 6) + "/" + g.cell(3, 6) + "/" + g.cell(4, 6);
     }
     // The buttons as the dialog shows them: caption, or "-" for a disabled one.
@@ -62,9 +62,9 @@ TEST_F(DeletionDialogTest, ShowsTheMarksOfTheCurrentPictureAndDeletesThePressedO
 
     // The captions follow the row at each opening; a second click releases a button.
     ws->state.CurrentPicture = 7;
-    ws->state.marks.setCell(MarkColumn::ED, 7, "NEII");
+    ws->exam.marks().setCell(MarkColumn::ED, 7, "NEII");
     EXPECT_EQ(openAndPress({3, 4, 4}), "- - NE II - - - ");
-    EXPECT_EQ(ws->state.marks.cell(MarkColumn::ED, 7), "II");
+    EXPECT_EQ(ws->exam.marks().cell(MarkColumn::ED, 7), "II");
 }
 
 TEST_F(DeletionDialogTest, OkWithNothingPressedKeepsTheRow) {
@@ -93,7 +93,7 @@ TEST_F(DeletionDialogTest, OnlyOkClosesIt) {
     ws->JelCsere->show();
     QCloseEvent close;
     QSpontaneKeyEvent::setSpontaneous(&close);
-    QApplication::sendEvent(ws->JelCsere.get(), &close);
+    QApplication::sendEvent(ws->JelCsere, &close);
     EXPECT_TRUE(ws->JelCsere->isVisible());
     QTest::mouseClick(ws->JelCsere->OKBtn, Qt::LeftButton);
     EXPECT_FALSE(ws->JelCsere->isVisible());

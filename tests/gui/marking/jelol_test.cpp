@@ -50,7 +50,7 @@ protected:
         QTest::mouseRelease(button(code), mouse);
     }
     void setRow(int picture, const Row& r) {
-        MarkingGrid& g = ws->state.marks;
+        MarkingGrid& g = ws->exam.marks();
         g.setCell(MarkColumn::OD, picture, r.od);
         g.setCell(MarkColumn::ED, picture, r.ed);
         g.setCell(MarkColumn::NP, picture, r.np);
@@ -59,7 +59,7 @@ protected:
     std::string row(int picture) const {
         std::string out;
         for (int c = MarkColumn::OD; c <= MarkColumn::Parenthesised; ++c)
-            out += (c > 1 ? "/" : "") + ws->state.marks.cell(c, picture);
+            out += (c > 1 ? "/" : "") + ws->exam.marks().cell(c, picture);
         return out;
     }
     // What the grid view shows, for checking that it follows the marks.
@@ -221,7 +221,7 @@ TEST_F(MarkingTest, AMousePressEntersTheCodeUnderTheRules) {
         EXPECT_EQ(platform.beeps > 0, c.beep);
         EXPECT_EQ(dialogCaption, c.dialogDeletes >= 0 ? hu("Túl sok jel !!!") : "");
         EXPECT_EQ(jeloles().ParenthesisMode(), c.modeAfter);
-        EXPECT_EQ(ws->state.marks.cell(MarkColumn::GcrPoints, kPicture), c.points);
+        EXPECT_EQ(ws->exam.marks().cell(MarkColumn::GcrPoints, kPicture), c.points);
         EXPECT_EQ(field(jeloles().GCRosszesito),
                   hu("GCR érték összesen: ") + (c.points[0] == '1' ? " 1.0" : std::string(" ") + c.points));
         EXPECT_TRUE(platform.messages.empty());
@@ -233,8 +233,8 @@ TEST_F(MarkingTest, ChoosingTheArrangementShowsTheGcrOfTheCurrentMarksAndSex) {
     // Showing the marking window is its activation: the points and both fields are those of now.
     EXPECT_EQ(field(jeloles().gcrT), "T= 12");
     EXPECT_EQ(field(jeloles().GCRosszesito), hu("GCR érték összesen:  0.0"));
-    EXPECT_EQ(ws->state.marks.cell(6, 1), "0.0");
-    ws->state.personal.sex = Sex::Female;
+    EXPECT_EQ(ws->exam.marks().cell(6, 1), "0.0");
+    ws->exam.personal().sex = Sex::Female;
     ws->fomenu->Jells1->trigger();
     EXPECT_EQ(field(jeloles().gcrT), "T= 10");
 }
@@ -271,7 +271,7 @@ TEST_F(MarkingTest, TheParenthesisButtonSwitchesTheModeAndItsLed) {
     QTest::mouseClick(jeloles().BitBtn12, Qt::LeftButton);
     EXPECT_TRUE(jeloles().ParenthesisMode());
     EXPECT_TRUE(jeloles().BitBtn12->text().isEmpty());
-    EXPECT_EQ(ws->state.marks.cell(MarkColumn::GcrPoints, 1), "0.0");  // recomputed
+    EXPECT_EQ(ws->exam.marks().cell(MarkColumn::GcrPoints, 1), "0.0");  // recomputed
     QTest::mouseClick(jeloles().BitBtn12, Qt::LeftButton);
     EXPECT_FALSE(jeloles().ParenthesisMode());
 
@@ -290,7 +290,7 @@ TEST_F(MarkingTest, AMissingOffLedAtMarkEntryIsReportedOnceAndTheEntryCompletes)
     press("EV");
     EXPECT_EQ(row(kPicture), "///(EV)");
     EXPECT_FALSE(jeloles().ParenthesisMode());
-    EXPECT_EQ(ws->state.marks.cell(MarkColumn::GcrPoints, kPicture), "0.0");
+    EXPECT_EQ(ws->exam.marks().cell(MarkColumn::GcrPoints, kPicture), "0.0");
     EXPECT_EQ(platform.messages,
               std::vector<std::string>{hu("Egy fájl hiányzik, telepítse újra a programot!")});
     press("EV");  // the mode is over: a main mark, and no further message
@@ -312,16 +312,16 @@ TEST_F(MarkingTest, TheDeleteButtonOpensTheDialogAndRecomputes) {
     EXPECT_EQ(platform.callsStartingWith("modal:"), std::vector<std::string>{"modal: JelCsere"});
     EXPECT_EQ(row(kPicture), "EV///(NI)");
     EXPECT_EQ(shownRow(kPicture), "EV///(NI)");
-    EXPECT_EQ(ws->state.marks.cell(MarkColumn::GcrPoints, kPicture), "1");
+    EXPECT_EQ(ws->exam.marks().cell(MarkColumn::GcrPoints, kPicture), "1");
     EXPECT_EQ(field(jeloles().GCRosszesito), hu("GCR érték összesen:  1.0"));
     EXPECT_EQ(field(jeloles().gcrT), "T= 16");
 }
 
 TEST_F(MarkingTest, ActivationShowsThePictureAndRecomputes) {
-    ws->state.marks.setCell(MarkColumn::OD, kPicture, "EV");
-    ws->state.marks.setCell(MarkColumn::ED, 3, "NE");
+    ws->exam.marks().setCell(MarkColumn::OD, kPicture, "EV");
+    ws->exam.marks().setCell(MarkColumn::ED, 3, "NE");
     ws->state.CurrentPicture = 7;
-    ws->state.personal.sex = Sex::Female;
+    ws->exam.personal().sex = Sex::Female;
     test::activate(*ws->valasz);  // "Jelölés" left the marking window active: it is reached from another
     test::activate(jeloles());
     EXPECT_EQ(field(jeloles().Edit1), "7.");

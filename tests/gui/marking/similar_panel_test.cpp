@@ -61,7 +61,7 @@ TEST_F(SimilarAnswersTest, AnEqualArchivedAnswerComesFirstWithItsMarksAndCode) {
     EXPECT_TRUE(panel().StringGrid1->item(2, 0)->text().isEmpty());
 
     // The current subject's own files never: by its code.
-    ws->state.personal.code = "AZONOS";
+    ws->exam.personal().code = "AZONOS";
     ws->valasz->Memo1->setPlainText(ui::toQt(hu("Nem baj, majd kifizetem!")));
     EXPECT_EQ(codesShown(1), std::vector<std::string>{"MAS"});
 }

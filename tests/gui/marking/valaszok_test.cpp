@@ -75,7 +75,7 @@ TEST_F(RecordingTest, StartsOnPictureOneAndStepsThroughThePicturesSavingEachAnsw
     EXPECT_EQ(answerShown(), "M\xE1r megint?");
     EXPECT_FALSE(ws->valasz->IsEdited());
     QApplication::processEvents();
-    EXPECT_EQ(QApplication::activeWindow(), ws->valasz.get());  // the examiner types the next answer at once
+    EXPECT_EQ(QApplication::activeWindow(), ws->valasz);  // the examiner types the next answer at once
     EXPECT_TRUE(ws->valasz->Memo1->hasFocus());
     clickPicture(3);
     EXPECT_EQ(answerShown(), "Bocs\xE1nat!");
@@ -151,7 +151,7 @@ TEST_F(RecordingTest, APendingAnswerReachesItsFileBeforeTheExaminationFileAndAtE
 
 TEST_F(RecordingTest, AfterANewExaminationOrAReadFileTheFieldShowsTheFileUnedited) {
     platform::writeLines(drive, paths::AnswerFile(2), {"Ez a f\xE1jlban van."});
-    WriteExaminationFile(drive, "c:\\kelmar\\fkt\\archivum\\nagy.fkt", {}, ws->state.marks);
+    WriteExaminationFile(drive, "c:\\kelmar\\fkt\\archivum\\nagy.fkt", {}, ws->exam.marks());
     platform::writeLines(drive, paths::AnswerFile(2), {});
 
     clickPicture(2);

@@ -78,7 +78,7 @@ TEST_F(CalendarTest, ChoosingWritesTheDateAndTheCalendarReopensOnIt) {
     k.show();
     press(k.OKbutton);
     EXPECT_EQ(ws->SzemAd->Edit3->text(), "2024.03.05.");
-    EXPECT_EQ(ws->state.personal.examDate, "2024.03.05.");
+    EXPECT_EQ(ws->exam.personal().examDate, "2024.03.05.");
     EXPECT_FALSE(k.isVisible());
 
     k.show();

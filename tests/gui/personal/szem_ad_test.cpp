@@ -23,7 +23,6 @@
 #include "personal/vv.h"
 #include "platform/cp1250.h"
 #include "platform/text_file.h"
-#include "shell/current_exam.h"
 #include "shell/fo_menu.h"
 #include "support/app_fixture.h"
 #include "ui/text.h"
@@ -95,8 +94,8 @@ TEST_F(PersonalFormTest, TheControlsStandAtTheirPlaces) {
         EXPECT_EQ(list->currentText(), QString::fromUtf8("válasszon a listából"));
         EXPECT_EQ(list->lineEdit()->placeholderText(), "");
     }
-    EXPECT_EQ(ws->state.personal.examiner, "");
-    EXPECT_EQ(ws->state.personal.schooling, "");
+    EXPECT_EQ(ws->exam.personal().examiner, "");
+    EXPECT_EQ(ws->exam.personal().schooling, "");
     EXPECT_EQ(f.size(), QSize(390, 322));
     EXPECT_TRUE(platform.messages.empty());
 }
@@ -109,7 +108,7 @@ TEST_F(PersonalFormTest, AnArchivedCodeBlinksTheLampAndTheCaption) {
     form().Timer1->stop();  // the ticks are driven by hand below
     typeCode("abc");
     EXPECT_EQ(form().Edit4->text(), "ABC");
-    EXPECT_EQ(ws->state.personal.code, "ABC");
+    EXPECT_EQ(ws->exam.personal().code, "ABC");
     EXPECT_TRUE(lampShown());
     const std::string warning = hu("felülírásra kerül: ABC.fkt");
     EXPECT_EQ(caption(), warning);
@@ -175,7 +174,7 @@ TEST_F(PersonalFormTest, TheCodeFieldLeavesOutWhatAFileNameCannotHold) {
     open();
     typeCode("..\\a/b:c*?\"<>|d.e");
     EXPECT_EQ(form().Edit4->text(), "ABCD.E");
-    EXPECT_EQ(ws->state.personal.code, "ABCD.E");
+    EXPECT_EQ(ws->exam.personal().code, "ABCD.E");
     EXPECT_EQ(platform.beeps, 11);  // one for every character left out, the two leading points included
     EXPECT_NE(ui::fromQt(form().Edit4->toolTip()).find(std::string(kForbiddenInCode)), std::string::npos);
 
@@ -184,13 +183,13 @@ TEST_F(PersonalFormTest, TheCodeFieldLeavesOutWhatAFileNameCannotHold) {
     EXPECT_EQ(ui::fromQt(form().Edit4->text()), hu("KOVÁCS ÖDÖN"));
     EXPECT_EQ(platform.beeps, 0);
 
-    ws->state.personal.code = "..\\..\\x";  // as a file name or the sibling program may give it
+    ws->exam.personal().code = "..\\..\\x";  // as a file name or the sibling program may give it
     form().ShowPersonalData();
     EXPECT_EQ(form().Edit4->text(), "x");
-    EXPECT_EQ(ws->state.personal.code, "x");
-    ws->state.personal.code = "..x";
+    EXPECT_EQ(ws->exam.personal().code, "x");
+    ws->exam.personal().code = "..x";
     form().ShowPersonalData();  // the field already shows it: the value is cleaned all the same
-    EXPECT_EQ(ws->state.personal.code, "x");
+    EXPECT_EQ(ws->exam.personal().code, "x");
 }
 
 TEST_F(PersonalFormTest, ValuesFollowTheirFieldsAndTheSexIsTakenAtRendben) {
@@ -206,7 +205,7 @@ TEST_F(PersonalFormTest, ValuesFollowTheirFieldsAndTheSexIsTakenAtRendben) {
     f.ComboBox1->lineEdit()->selectAll();  // over the starting text
     QTest::keyClicks(f.ComboBox1->lineEdit(), "dr. X");
     f.RadioButton2->click();
-    PersonalData& p = ws->state.personal;
+    PersonalData& p = ws->exam.personal();
     EXPECT_EQ(p.name, hu("Kovács Éva"));
     EXPECT_EQ(p.birthDate, "1990.01.02.");
     EXPECT_EQ(p.examDate, "2024.03.05.");
@@ -239,14 +238,14 @@ TEST_F(PersonalFormTest, NewExaminationOpensTheFormModallyAndRendbenProposesTheA
     };
     ws->fomenu->jvizsglat1->trigger();
     EXPECT_TRUE(shownModally);
-    EXPECT_EQ(ws->state.CurrentExamFile, "c:\\kelmar\\fkt\\archivum\\");  // the empty code
+    EXPECT_EQ(ws->exam.CurrentExamFile(), "c:\\kelmar\\fkt\\archivum\\");  // the empty code
 
     platform.onModal = [&](ui::Form&) {
         typeCode("kv12");
         form().BitBtn1Click();
     };
     ws->fomenu->jvizsglat1->trigger();
-    EXPECT_EQ(ws->state.CurrentExamFile, "c:\\kelmar\\fkt\\archivum\\KV12");
+    EXPECT_EQ(ws->exam.CurrentExamFile(), "c:\\kelmar\\fkt\\archivum\\KV12");
 }
 
 TEST_F(PersonalFormTest, TannewStartImportsTheSubjectAndDeletesTheFile) {
@@ -272,7 +271,7 @@ TEST_F(PersonalFormTest, TannewStartImportsTheSubjectAndDeletesTheFile) {
         open();
         EXPECT_EQ(drive.has(kImportFile), c.name.empty());
         EXPECT_EQ(ui::fromQt(form().Edit1->text()), c.name);
-        EXPECT_EQ(ws->state.personal.name, c.name);
+        EXPECT_EQ(ws->exam.personal().name, c.name);
         EXPECT_EQ(form().RadioButton1->isChecked(), c.male);
         EXPECT_EQ(form().RadioButton2->isChecked(), !c.male);
     }
@@ -288,12 +287,12 @@ TEST_F(PersonalFormTest, TannewStartImportsTheSubjectAndDeletesTheFile) {
     };
     unlock();
     EXPECT_FALSE(drive.has(kImportFile));
-    const PersonalData& p = ws->state.personal;
+    const PersonalData& p = ws->exam.personal();
     EXPECT_EQ(p.code, "kv12");
     EXPECT_EQ(p.name, hu("Kovács; Éva"));
     EXPECT_EQ(p.birthDate, "1990.01.02.");
     EXPECT_EQ(p.sex, Sex::Female);
-    EXPECT_EQ(ws->state.CurrentExamFile, "c:\\kelmar\\fkt\\archivum\\kv12");
+    EXPECT_EQ(ws->exam.CurrentExamFile(), "c:\\kelmar\\fkt\\archivum\\kv12");
     EXPECT_TRUE(platform.messages.empty());
 }
 
@@ -310,7 +309,7 @@ TEST_F(PersonalFormTest, AMissingArchiveFolderIsReportedAndStartUpGoesOn) {
     };
     unlock();
     ws->fomenu->jvizsglat1->trigger();
-    EXPECT_EQ(ws->state.CurrentExamFile, "c:\\kelmar\\fkt\\archivum\\ABC");
+    EXPECT_EQ(ws->exam.CurrentExamFile(), "c:\\kelmar\\fkt\\archivum\\ABC");
 }
 
 TEST_F(PersonalFormTest, DropDownListsReloadTheirFileAtEveryOpening) {
@@ -328,7 +327,7 @@ TEST_F(PersonalFormTest, DropDownListsReloadTheirFileAtEveryOpening) {
     list->hidePopup();
     EXPECT_EQ(items(), (QStringList{"dr. Kiss Anna", QString::fromUtf8("Nagy Péter")}));
     EXPECT_EQ(list->currentText(), "dr. Y");  // loading keeps the text and its value
-    EXPECT_EQ(ws->state.personal.examiner, "dr. Y");
+    EXPECT_EQ(ws->exam.personal().examiner, "dr. Y");
 
     platform::writeLines(drive, "c:\\kelmar\\fkt\\vv.txt", {"", "dr. Y"});
     list->showPopup();
@@ -379,7 +378,7 @@ TEST_F(PersonalFormTest, EnteringTheEmptyExamDateOpensTheCalendar) {
     calendar.SetShownDate({2024, 3, 5});
     QTest::mouseClick(calendar.OKbutton, Qt::LeftButton);
     EXPECT_EQ(f.Edit3->text(), "2024.03.05.");
-    EXPECT_EQ(ws->state.personal.examDate, "2024.03.05.");
+    EXPECT_EQ(ws->exam.personal().examDate, "2024.03.05.");
     EXPECT_FALSE(calendar.isVisible());
 
     test::activate(f);
@@ -412,9 +411,9 @@ TEST_F(PersonalFormTest, TheCodeOfAFileNameStandsAsItIs) {
         EXPECT_FALSE(lampShown());  // the activation hides the lamp
         QTest::mouseClick(form().BitBtn1, Qt::LeftButton);
     };
-    ReadExaminationFile(*ws, kArchive + hu("ábel.fkt"));
-    EXPECT_EQ(ws->state.personal.code, hu("áBEL"));  // what the protocols read
-    EXPECT_EQ(ws->state.CurrentExamFile, kArchive + hu("áBEL"));
+    ws->exam.read(kArchive + hu("ábel.fkt"));
+    EXPECT_EQ(ws->exam.personal().code, hu("áBEL"));  // what the protocols read
+    EXPECT_EQ(ws->exam.CurrentExamFile(), kArchive + hu("áBEL"));
 
     open();
     form().Edit4->setFocus();
@@ -427,7 +426,7 @@ TEST_F(PersonalFormTest, TheCodeOfAFileNameStandsAsItIs) {
     form().Edit4->setSelection(1, 1);
     typeText(form().Edit4, QString::fromUtf8("x"));
     EXPECT_EQ(ui::fromQt(form().Edit4->text()), hu("ÁXBELŐ2"));
-    EXPECT_EQ(ws->state.personal.code, hu("ÁXBELŐ2"));
+    EXPECT_EQ(ws->exam.personal().code, hu("ÁXBELŐ2"));
     EXPECT_EQ(platform.beeps, 0);
 }
 
@@ -435,16 +434,16 @@ TEST_F(PersonalFormTest, TheCodeOfAFileNameStandsAsItIs) {
 TEST_F(PersonalFormTest, ADamagedFileChangesNothingOfTheCurrentExamination) {
     startProgram();
     unlock();
-    ws->state.personal.name = hu("Régi Név");
+    ws->exam.personal().name = hu("Régi Név");
     form().ShowPersonalData();
-    ws->state.marks.setCell(MarkColumn::OD, 1, "EV");
+    ws->exam.marks().setCell(MarkColumn::OD, 1, "EV");
     platform::writeLines(drive, paths::AnswerFile(1), {hu("régi válasz")});
     std::string damaged = test::fixture("exam_complete.fkt");
     damaged.replace(damaged.find("EVMV,,,(NE);"), 12, "EVMV,,,(NE)");  // line 10 without its semicolon
     drive.put(kArchive + "rossz.fkt", damaged);
 
     try {
-        ReadExaminationFile(*ws, kArchive + "rossz.fkt");
+        ws->exam.read(kArchive + "rossz.fkt");
         FAIL() << "a damaged file was read";
     } catch (const DamagedExaminationFile& e) {
         EXPECT_NE(std::string(e.what()).find(hu("A(z) 10. sor: itt a(z) 4. kép jelöléseinek sora")),
@@ -452,9 +451,9 @@ TEST_F(PersonalFormTest, ADamagedFileChangesNothingOfTheCurrentExamination) {
             << e.what();
     }
     EXPECT_TRUE(platform.callsStartingWith("modal:").empty());
-    EXPECT_EQ(ws->state.personal.name, hu("Régi Név"));
+    EXPECT_EQ(ws->exam.personal().name, hu("Régi Név"));
     EXPECT_EQ(ui::fromQt(form().Edit1->text()), hu("Régi Név"));
-    EXPECT_EQ(ws->state.marks.cell(MarkColumn::OD, 1), "EV");
+    EXPECT_EQ(ws->exam.marks().cell(MarkColumn::OD, 1), "EV");
     EXPECT_EQ(platform::readLines(drive, paths::AnswerFile(1)), platform::Lines{hu("régi válasz")});
 }
 
@@ -468,12 +467,12 @@ TEST_F(PersonalFormTest, PastedLineBreaksBecomeSpacesAndControlCharactersAreRefu
         std::string* value;
         const char* kept;
     } fields[] = {
-        {f.Edit1, &ws->state.personal.name, "Line1 Line2  x"},
-        {f.Edit2, &ws->state.personal.birthDate, "Line1 Line2  x"},
-        {f.Edit3, &ws->state.personal.examDate, "Line1 Line2  x"},
-        {f.ComboBox2->lineEdit(), &ws->state.personal.schooling, "Line1 Line2  x"},
-        {f.ComboBox1->lineEdit(), &ws->state.personal.examiner, "Line1 Line2  x"},
-        {f.Edit4, &ws->state.personal.code, "LINE1 LINE2  X"},
+        {f.Edit1, &ws->exam.personal().name, "Line1 Line2  x"},
+        {f.Edit2, &ws->exam.personal().birthDate, "Line1 Line2  x"},
+        {f.Edit3, &ws->exam.personal().examDate, "Line1 Line2  x"},
+        {f.ComboBox2->lineEdit(), &ws->exam.personal().schooling, "Line1 Line2  x"},
+        {f.ComboBox1->lineEdit(), &ws->exam.personal().examiner, "Line1 Line2  x"},
+        {f.Edit4, &ws->exam.personal().code, "LINE1 LINE2  X"},
     };
     for (const Field& field : fields) {
         SCOPED_TRACE(field.edit->objectName().toStdString() + " " +
@@ -502,12 +501,12 @@ TEST_F(PersonalFormTest, PastedLineBreaksBecomeSpacesAndControlCharactersAreRefu
     }
 
     // The program's own texts are made single-line before they reach a field.
-    ws->state.personal.name = "a\tb\r\nc\x01";
-    ws->state.personal.examiner = "x\x7Fy";
+    ws->exam.personal().name = "a\tb\r\nc\x01";
+    ws->exam.personal().examiner = "x\x7Fy";
     f.ShowPersonalData();
     EXPECT_EQ(f.Edit1->text(), "a b c");
-    EXPECT_EQ(ws->state.personal.name, "a b c");
-    EXPECT_EQ(ws->state.personal.examiner, "xy");
+    EXPECT_EQ(ws->exam.personal().name, "a b c");
+    EXPECT_EQ(ws->exam.personal().examiner, "xy");
 }
 
 // The drop-down lists start with "válasszon a listából", which is no value; the value follows the text only.
@@ -522,20 +521,20 @@ TEST_F(PersonalFormTest, TheListsStartingTextIsNoValue) {
     f.ComboBox2->showPopup();  // loading the items keeps the text, and the value stays empty
     f.ComboBox2->hidePopup();
     EXPECT_EQ(f.ComboBox2->currentText(), starting);
-    EXPECT_EQ(ws->state.personal.schooling, "");
+    EXPECT_EQ(ws->exam.personal().schooling, "");
     f.ComboBox2->setCurrentIndex(1);
-    EXPECT_EQ(ws->state.personal.schooling, hu("gimnázium"));
+    EXPECT_EQ(ws->exam.personal().schooling, hu("gimnázium"));
     QTest::keyClicks(f.ComboBox1->lineEdit(), "x");  // typed after the starting text: it is the value now
-    EXPECT_EQ(ui::toQt(ws->state.personal.examiner), starting + "x");
+    EXPECT_EQ(ui::toQt(ws->exam.personal().examiner), starting + "x");
 
     platform.threeWayAnswers = {ui::Answer::No};  // the typed examiner is unsaved work: not saved
     ws->fomenu->jvizsglat1->trigger();            // empties the examiner, keeps the schooling
     EXPECT_EQ(f.ComboBox1->currentText(), starting);
-    EXPECT_EQ(ws->state.personal.examiner, "");
+    EXPECT_EQ(ws->exam.personal().examiner, "");
     EXPECT_EQ(f.ComboBox2->currentText(), QString::fromUtf8("gimnázium"));
-    EXPECT_EQ(ws->state.personal.schooling, hu("gimnázium"));
+    EXPECT_EQ(ws->exam.personal().schooling, hu("gimnázium"));
     f.ComboBox1->lineEdit()->clear();
-    EXPECT_EQ(ws->state.personal.examiner, "");
+    EXPECT_EQ(ws->exam.personal().examiner, "");
     EXPECT_EQ(f.ComboBox1->currentText(), "");
 }
 

@@ -25,9 +25,9 @@ class TextProtocolTest : public test::AppTest {
 protected:
     TextProtocolTest() {
         startProgram();
-        ws->state.personal.name = "Kiss \xC9va";
-        ws->state.marks.setCell(MarkColumn::OD, 2, "EV");
-        ws->state.marks.setCell(MarkColumn::NP, 2, "KI");
+        ws->exam.personal().name = "Kiss \xC9va";
+        ws->exam.marks().setCell(MarkColumn::OD, 2, "EV");
+        ws->exam.marks().setCell(MarkColumn::NP, 2, "KI");
         drive.put(paths::AnswerFile(2), "Nem baj.\r\nMajd holnap.\r\n");
     }
     TFKTjkv& jkv() { return *ws->FKTjkv; }
@@ -55,7 +55,7 @@ TEST_F(TextProtocolTest, EveryActivationComposesTheFileAnewAndLoadsIt) {
     // An edit is lost when the user comes back from another window.
     jkv().Memo1->moveCursor(QTextCursor::Start);
     QTest::keyClicks(jkv().Memo1, "XX");
-    ws->state.personal.name = "Nagy";
+    ws->exam.personal().name = "Nagy";
     test::activate(*ws->fomenu);
     test::activate(jkv());
     EXPECT_EQ(memo().substr(0, 24), hu("A vizsgált személy: Nagy"));
@@ -67,7 +67,7 @@ TEST_F(TextProtocolTest, AMissingAnswerFileStopsTheCompositionAndKeepsMemoAndFil
     const std::string before = memo();
     const std::string fileBefore = drive.get(kProtocol);
     std::filesystem::remove(drive.drive().hostPath(paths::AnswerFile(7)));
-    ws->state.personal.name = "Nagy";
+    ws->exam.personal().name = "Nagy";
     test::activate(*ws->fomenu);
     test::activate(jkv());
     ASSERT_EQ(platform.messages.size(), 1u);

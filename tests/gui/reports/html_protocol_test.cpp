@@ -27,10 +27,10 @@ protected:
         drive.installShippedTree();
         startProgram();
         unlock();
-        ws->state.personal.name = "Kiss \xC9va";
-        ws->state.personal.code = "KOV12";
-        ws->state.marks.setCell(MarkColumn::OD, 6, "EV");
-        ws->state.marks.setCell(MarkColumn::NP, 6, "KI");
+        ws->exam.personal().name = "Kiss \xC9va";
+        ws->exam.personal().code = "KOV12";
+        ws->exam.marks().setCell(MarkColumn::OD, 6, "EV");
+        ws->exam.marks().setCell(MarkColumn::NP, 6, "KI");
     }
     void finishedProtocol() { ws->fomenu->Kszjegyzknyv1->trigger(); }
 };
@@ -69,7 +69,7 @@ TEST_F(HtmlProtocolWindowTest, WithoutACodeNothingIsWrittenAndTheCodeIsAskedFor)
     ws->state.CurrentAnswerFile = paths::AnswerFile(3);
     QTest::keyClicks(ws->valasz->Memo1, "gepelt");
     for (const char* code : {"", "   "}) {
-        ws->state.personal.code = code;
+        ws->exam.personal().code = code;
         platform.messages.clear();
         finishedProtocol();
         ASSERT_EQ(platform.messages.size(), 1u) << '"' << code << '"';
@@ -82,7 +82,7 @@ TEST_F(HtmlProtocolWindowTest, WithoutACodeNothingIsWrittenAndTheCodeIsAskedFor)
 }
 
 TEST_F(HtmlProtocolWindowTest, ThePageTheDesktopCannotOpenIsNamedByBothItsPaths) {
-    ws->state.personal.sex = Sex::Female;
+    ws->exam.personal().sex = Sex::Female;
     platform.shellStartAnswer = false;
     finishedProtocol();
     const std::string file = "c:\\kelmar\\fkt\\html\\KOV12.html";
@@ -102,7 +102,7 @@ TEST_F(HtmlProtocolWindowTest, ThePageTheDesktopCannotOpenIsNamedByBothItsPaths)
 
 TEST_F(HtmlProtocolWindowTest, TheLongestCodeStillHandsTheDesktopTheWholePath) {
     QTest::keyClicks(ws->SzemAd->Edit4, QString(70, QChar('A')));  // the field takes what fits
-    ASSERT_EQ(ws->state.personal.code, std::string(55, 'A'));
+    ASSERT_EQ(ws->exam.personal().code, std::string(55, 'A'));
     finishedProtocol();
     const std::string file = "c:\\kelmar\\fkt\\html\\" + std::string(55, 'A') + ".html";
     EXPECT_EQ(file.size(), 79u);
@@ -121,11 +121,11 @@ TEST_F(HtmlProtocolWindowTest, FailuresAreReportedAndNothingIsOpened) {
         {"missing answer", [&] { fs::remove(drive.drive().hostPath(paths::AnswerFile(9))); }, "9.val"},
         {"missing interpretation", [&] { fs::remove(drive.drive().hostPath(paths::HelpFolder + "ee.txt")); },
          "ee.txt"},
-        {"code with a folder", [&] { ws->state.personal.code = "..\\..\\X"; }, "X.html"},
+        {"code with a folder", [&] { ws->exam.personal().code = "..\\..\\X"; }, "X.html"},
     };
     for (const Case& c : cases) {
         drive.installShippedTree();
-        ws->state.personal.code = "KOV12";
+        ws->exam.personal().code = "KOV12";
         fs::remove(drive.drive().hostPath("c:\\kelmar\\fkt\\html\\KOV12.html"));
         c.arrange();
         platform.calls.clear();

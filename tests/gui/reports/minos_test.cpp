@@ -72,17 +72,17 @@ TEST_F(SituationAnalysisTest, StartsWithItsDesignTexts) {
 }
 
 TEST_F(SituationAnalysisTest, ActivationFillsTheMarksFieldsAndLoadsTheGeneralText) {
-    ws->state.marks.setCell(MarkColumn::ED, 2, "NI");
-    ws->state.marks.setCell(MarkColumn::NP, 2, "KI");
-    ws->state.marks.setCell(MarkColumn::OD, 4, "EV");
-    ws->state.marks.setCell(MarkColumn::OD, 3, "MV");  // not in any group
+    ws->exam.marks().setCell(MarkColumn::ED, 2, "NI");
+    ws->exam.marks().setCell(MarkColumn::NP, 2, "KI");
+    ws->exam.marks().setCell(MarkColumn::OD, 4, "EV");
+    ws->exam.marks().setCell(MarkColumn::OD, 3, "MV");  // not in any group
     open();
     EXPECT_EQ(minos().Felettes->text(), "NI,KI,EV,");
     EXPECT_EQ(minos().Agressziv->text(), "");
     EXPECT_EQ(memo(), text(kGeneral));
     EXPECT_EQ(minos().AnalysisTextFile(), kGeneral);
 
-    ws->state.marks.setCell(MarkColumn::Parenthesised, 7, "(NE)");
+    ws->exam.marks().setCell(MarkColumn::Parenthesised, 7, "(NE)");
     leaveAndComeBack();
     EXPECT_EQ(minos().Agressziv->text(), "(NE),");
 }
@@ -151,7 +151,7 @@ TEST_F(SituationAnalysisTest, NoteszbeCopiesTheSelection) {
 
 TEST_F(SituationAnalysisTest, TheMenuOpensItWithEighteenMarkedPictures) {
     unlock();
-    for (int p = 1; p <= 18; ++p) ws->state.marks.setCell(MarkColumn::OD, p, "EV");
+    for (int p = 1; p <= 18; ++p) ws->exam.marks().setCell(MarkColumn::OD, p, "EV");
     ws->fomenu->Minsgielemzs1->trigger();
     EXPECT_TRUE(minos().isVisible());
     test::activate(minos());

@@ -55,8 +55,8 @@ class ResultsSheetTest : public AppTest {
 protected:
     void SetUp() override {
         startProgram();
-        PutMarks(ws->state.marks, test::WorkedExample());
-        ws->state.personal.name = hu("Kovács Éva");
+        PutMarks(ws->exam.marks(), test::WorkedExample());
+        ws->exam.personal().name = hu("Kovács Éva");
         ws->state.gcr = {23.0, std::nullopt};  // stale figures of an earlier state: recomputed by the sheet
         sheet().show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet()));
@@ -123,7 +123,7 @@ TEST_F(ResultsSheetTest, ShowsTheWorkedExampleForEitherSex) {
          276},
     };
     for (const Case& c : cases) {
-        ws->state.personal.sex = c.sex;
+        ws->exam.personal().sex = c.sex;
         test::activate(*ws->fomenu);
         test::activate(s);
         // Every cell, headers included, shows what the sheet holds.
@@ -158,8 +158,8 @@ TEST_F(ResultsSheetTest, ShowsTheWorkedExampleForEitherSex) {
 TEST_F(ResultsSheetTest, FollowsTheMarksAtTheNextActivation) {
     TEredm& s = sheet();
     // Picture 7 loses its NI: T_NI falls from 62 to 55, from the 60-70% column to the 40-60% one.
-    ws->state.marks.setCell(MarkColumn::ED, 7, "");
-    ws->state.marks.setCell(MarkColumn::NP, 21, "KE");
+    ws->exam.marks().setCell(MarkColumn::ED, 7, "");
+    ws->exam.marks().setCell(MarkColumn::NP, 21, "KE");
     test::activate(*ws->fomenu);
     test::activate(s);
     EXPECT_EQ(Shown(s.Fsz), "20");
@@ -170,7 +170,7 @@ TEST_F(ResultsSheetTest, FollowsTheMarksAtTheNextActivation) {
     // A repaint recomputes too. No O-D mark at all: T_OD 20 puts Pont8 at 350.
     MarkingGrid onlyNe;
     for (int p = 1; p <= 19; ++p) onlyNe.setCell(MarkColumn::ED, p, "NE");
-    PutMarks(ws->state.marks, onlyNe);
+    PutMarks(ws->exam.marks(), onlyNe);
     s.repaint();
     EXPECT_EQ(Shown(s.Fsz), "19");
     EXPECT_EQ(ui::fromQt(s.StringGrid2->shownText(1, 6)), "20");

@@ -72,7 +72,7 @@ TEST_F(MainWindowTest, CreatesTheWindowsWithTheirNamesCaptionsAndKinds) {
         // Floating windows and dialogs belong to the main window and stay above it; an ordinary window
         // has no owner, so others may cover it.
         QWidget* expectedOwner = r.kind == ui::FormKind::StaysOnTop || r.kind == ui::FormKind::Dialog
-                                     ? static_cast<QWidget*>(ws->fomenu.get())
+                                     ? static_cast<QWidget*>(ws->fomenu)
                                      : nullptr;
         // The calendar and the list editor belong to the personal-data form, which may run modally.
         if (w == ws->windows()[8] || w == ws->windows()[7]) expectedOwner = ws->windows()[5];
@@ -207,16 +207,16 @@ TEST_F(MainWindowTest, TanStartReadsTheFileWithoutSettingTheProposedName) {
     platform::writeFile(drive, "c:\\kelmar\\fkt\\aktualis\\3.val", {});
 
     startProgram({"_tan", "c:\\kelmar\\fkt\\archivum\\eva.fkt"});
-    EXPECT_EQ(ws->state.marks.cell(1, 3), "");
+    EXPECT_EQ(ws->exam.marks().cell(1, 3), "");
     unlock();
     EXPECT_EQ(platform.callsStartingWith("modal: SzemAd").size(), 1u);
-    EXPECT_EQ(ws->state.marks.cell(1, 3), "EV");
-    EXPECT_EQ(ws->state.personal.name, "Teszt \xC9va");
-    EXPECT_EQ(ws->state.personal.code, "EVA");
-    EXPECT_EQ(ws->state.personal.sex, Sex::Female);
+    EXPECT_EQ(ws->exam.marks().cell(1, 3), "EV");
+    EXPECT_EQ(ws->exam.personal().name, "Teszt \xC9va");
+    EXPECT_EQ(ws->exam.personal().code, "EVA");
+    EXPECT_EQ(ws->exam.personal().sex, Sex::Female);
     EXPECT_EQ(drive.get("c:\\kelmar\\fkt\\aktualis\\3.val"), "k\xE9s\xF5n\r\n");
-    EXPECT_EQ(ws->state.CurrentExamFile, "");
-    EXPECT_EQ(ws->state.marks.cell(6, 3), "");  // the GCR waits for the marking window's activation
+    EXPECT_EQ(ws->exam.CurrentExamFile(), "");
+    EXPECT_EQ(ws->exam.marks().cell(6, 3), "");  // the GCR waits for the marking window's activation
 }
 
 // Marks pictures 1..count with one code each.
@@ -228,8 +228,8 @@ TEST_F(MainWindowTest, ResultsNeedEighteenMarkedPictures) {
     startProgram();
     unlock();
     Tfomenu& m = *ws->fomenu;
-    markPictures(ws->state.marks, 17);
-    ws->state.marks.setCell(4, 18, "(NE)");  // a parenthesised mark alone does not count
+    markPictures(ws->exam.marks(), 17);
+    ws->exam.marks().setCell(4, 18, "(NE)");  // a parenthesised mark alone does not count
     m.Jells1->trigger();
     ASSERT_TRUE(m.Jells1->isChecked());
     platform.calls.clear();
@@ -247,7 +247,7 @@ TEST_F(MainWindowTest, ResultsNeedEighteenMarkedPictures) {
     m.Minsgielemzs1->trigger();
     EXPECT_FALSE(m.Minsgielemzs1->isChecked());
 
-    ws->state.marks.setCell(3, 18, "KE");
+    ws->exam.marks().setCell(3, 18, "KE");
     m.Eredmnyek1->trigger();
     EXPECT_TRUE(ws->Eredm->isVisible());
     EXPECT_TRUE(m.Eredmnyek1->isChecked());
@@ -258,12 +258,13 @@ TEST_F(MainWindowTest, ExitAsksTwiceAndSavesOnlyWhenUnlocked) {
     startProgram();
     platform.answers = {false};  // "Ki akar lépni?" No
     EXPECT_FALSE(ws->fomenu->close());
-    EXPECT_EQ(platform.callsStartingWith("question:").size(), 1u);
+    EXPECT_EQ(platform.calls, std::vector<std::string>{hu("question: Ki akar lépni a FKT programból?")});
 
     platform.calls.clear();
-    platform.answers = {true};  // locked: no save question
+    platform.answers = {true};  // locked: no save question, and the program ends
     EXPECT_TRUE(ws->fomenu->close());
-    EXPECT_EQ(platform.calls, std::vector<std::string>{hu("question: Ki akar lépni a FKT programból?")});
+    EXPECT_EQ(platform.calls,
+              (std::vector<std::string>{hu("question: Ki akar lépni a FKT programból?"), "quit"}));
 
     startProgram();
     unlock();
@@ -271,9 +272,10 @@ TEST_F(MainWindowTest, ExitAsksTwiceAndSavesOnlyWhenUnlocked) {
     platform.answers = {true, true};
     platform.fileChoices = {std::nullopt};  // the save dialog cancelled: the program still ends
     EXPECT_TRUE(ws->fomenu->close());
-    EXPECT_EQ(platform.calls, (std::vector<std::string>{
-                                  hu("question: Ki akar lépni a FKT programból?"),
-                                  hu("question: El akarja menteni az aktuális vizsgálatot?"), "save: "}));
+    EXPECT_EQ(platform.calls,
+              (std::vector<std::string>{hu("question: Ki akar lépni a FKT programból?"),
+                                        hu("question: El akarja menteni az aktuális vizsgálatot?"),
+                                        "save: ", "quit"}));
 
     startProgram();
     unlock();
@@ -288,19 +290,19 @@ TEST_F(MainWindowTest, ExportWritesTheFiguresOfTheCurrentMarks) {
     unlock();
     // Right after start-up nothing is marked: eighteen zeros, and the GCR T-score of a total of 0 for the
     // sex, as the marking window shows it ("T= 12" for a man, "T= 10" for a woman).
-    ws->state.personal.name = "Els\xF5";
+    ws->exam.personal().name = "Els\xF5";
     platform.fileChoices = {"c:\\kelmar\\fkt\\excel\\elso.txt", "c:\\kelmar\\fkt\\excel\\elso.txt"};
     ws->fomenu->MentsEXCELhez1->trigger();
-    ws->state.personal.sex = Sex::Female;
+    ws->exam.personal().sex = Sex::Female;
     ws->fomenu->MentsEXCELhez1->trigger();
-    ws->state.personal.sex = Sex::Male;
+    ws->exam.personal().sex = Sex::Male;
     EXPECT_EQ(drive.get("c:\\kelmar\\fkt\\excel\\elso.txt"),
               "Els\xF5;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;12;\r\n"
               "Els\xF5;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;10;\r\n");
     platform.dialogs.clear();
     // The sheet was never shown for these marks: the export computes them itself.
-    for (int p = 1; p <= 18; ++p) ws->state.marks.setCell(MarkColumn::OD, p, "EV");
-    ws->state.personal.name = "Nagy";
+    for (int p = 1; p <= 18; ++p) ws->exam.marks().setCell(MarkColumn::OD, p, "EV");
+    ws->exam.personal().name = "Nagy";
     platform.fileChoices = {"c:\\kelmar\\fkt\\excel\\Noname.txt"};
     ws->fomenu->MentsEXCELhez1->trigger();
     const ui::FileDialogOptions& o = platform.dialogs.at(0);

@@ -1,4 +1,6 @@
-#include "shell/current_exam.h"
+// The examination through its windows: the commands from the menus, the modified flag as the examiner
+// makes it, and the journal across a crash.
+#include "shell/exam_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -43,18 +45,18 @@ protected:
 };
 
 TEST_F(CurrentExaminationTest, NewExaminationEmptiesAllButCodeAndSchooling) {
-    PersonalData& p = ws->state.personal;
+    PersonalData& p = ws->exam.personal();
     p = {"Kiss \xC9va", "KE01", "1970.01.02.", "gimn\xE1zium", "2026.12.30.", "dr. Nagy", Sex::Female};
-    ws->state.marks.setCell(1, 4, "EV");
-    ws->state.marks.setCell(4, 4, "(NE)");
+    ws->exam.marks().setCell(1, 4, "EV");
+    ws->exam.marks().setCell(4, 4, "(NE)");
     setAnswer(4, "valami\r\n");
     ws->fomenu->jvizsglat1->trigger();
     EXPECT_EQ(p, (PersonalData{"", "KE01", "", "gimn\xE1zium", "", "", Sex::Male}));
-    EXPECT_EQ(ws->state.marks.cell(1, 4), "");
-    EXPECT_EQ(ws->state.marks.cell(4, 4), "");
-    EXPECT_EQ(ws->state.marks.cell(0, 4), "4.");  // the picture column stays
+    EXPECT_EQ(ws->exam.marks().cell(1, 4), "");
+    EXPECT_EQ(ws->exam.marks().cell(4, 4), "");
+    EXPECT_EQ(ws->exam.marks().cell(0, 4), "4.");  // the picture column stays
     for (int n = 1; n <= 24; ++n) EXPECT_EQ(answer(n), "") << n;
-    EXPECT_EQ(ws->state.CurrentExamFile, "noname.fkt");
+    EXPECT_EQ(ws->exam.CurrentExamFile(), "noname.fkt");
     EXPECT_EQ(platform.callsStartingWith("modal:"), std::vector<std::string>{"modal: SzemAd"});
 }
 
@@ -69,7 +71,7 @@ TEST_F(CurrentExaminationTest, SaveProposesTheCurrentNameInTheArchive) {
     EXPECT_EQ(o.filter, hu("FKT vizsg. eredm.|*.fkt"));
     EXPECT_EQ(o.defaultExt, "fkt");
     EXPECT_EQ(o.initialDir, kArchive);
-    EXPECT_EQ(ws->state.CurrentExamFile, kArchive + "\\ELSO.fkt");
+    EXPECT_EQ(ws->exam.CurrentExamFile(), kArchive + "\\ELSO.fkt");
     const ExaminationFile saved = LoadExaminationFile(drive, kArchive + "\\ELSO.fkt");
     EXPECT_EQ(saved.answers[1], platform::Lines{"el\xF5z\xF5"});
 
@@ -77,7 +79,7 @@ TEST_F(CurrentExaminationTest, SaveProposesTheCurrentNameInTheArchive) {
     platform.fileChoices = {std::nullopt};
     ws->fomenu->Ment1->trigger();
     EXPECT_EQ(platform.dialogs[1].fileName, kArchive + "\\ELSO.fkt");
-    EXPECT_EQ(ws->state.CurrentExamFile, kArchive + "\\ELSO.fkt");
+    EXPECT_EQ(ws->exam.CurrentExamFile(), kArchive + "\\ELSO.fkt");
 }
 
 TEST_F(CurrentExaminationTest, OpenReadsTheFileAndRecomputesTheGcrEvenWhenCancelled) {
@@ -91,17 +93,17 @@ TEST_F(CurrentExaminationTest, OpenReadsTheFileAndRecomputesTheGcrEvenWhenCancel
     ws->fomenu->Betlt1->trigger();
     EXPECT_EQ(platform.dialogs[0].filter, hu("FKT. vizsg. eredm.|*.fkt"));
     EXPECT_EQ(platform.dialogs[0].initialDir, kArchive);
-    EXPECT_EQ(ws->state.marks.cell(6, 1), "0.0");  // recomputed although cancelled
-    EXPECT_EQ(ws->state.CurrentExamFile, "");
+    EXPECT_EQ(ws->exam.marks().cell(6, 1), "0.0");  // recomputed although cancelled
+    EXPECT_EQ(ws->exam.CurrentExamFile(), "");
 
     platform.fileChoices = {"c:\\masik\\other.fkt"};
     ws->fomenu->Betlt1->trigger();
-    EXPECT_EQ(ws->state.CurrentExamFile, "c:\\masik\\other.fkt");
-    EXPECT_EQ(ws->state.personal.name, "Teszt");
-    EXPECT_EQ(ws->state.personal.code, "OTHER");
-    EXPECT_EQ(ws->state.personal.sex, Sex::Female);
-    EXPECT_EQ(ws->state.marks.cell(2, 1), "NM");
-    EXPECT_EQ(ws->state.marks.cell(6, 1), "1");
+    EXPECT_EQ(ws->exam.CurrentExamFile(), "c:\\masik\\other.fkt");
+    EXPECT_EQ(ws->exam.personal().name, "Teszt");
+    EXPECT_EQ(ws->exam.personal().code, "OTHER");
+    EXPECT_EQ(ws->exam.personal().sex, Sex::Female);
+    EXPECT_EQ(ws->exam.marks().cell(2, 1), "NM");
+    EXPECT_EQ(ws->exam.marks().cell(6, 1), "1");
     EXPECT_EQ(ws->state.gcr.GcrTotal, 1.0);
 }
 
@@ -119,17 +121,17 @@ TEST_F(CurrentExaminationTest, UnusualMarksAreReadAndTheirPicturesNamed) {
     drive.put(kArchive + "\\furcsa.fkt", bytes);
     platform.fileChoices = {kArchive + "\\furcsa.fkt"};
     ws->fomenu->Betlt1->trigger();
-    EXPECT_EQ(ws->state.marks.cell(MarkColumn::OD, 3), "EVIVMV");
-    EXPECT_EQ(ws->state.marks.cell(MarkColumn::OD, 9), "NE");
-    EXPECT_EQ(ws->state.personal.sex, Sex::Female);
-    EXPECT_EQ(ws->state.marks.cell(MarkColumn::GcrPoints, 12), "1");  // the small key's KE
+    EXPECT_EQ(ws->exam.marks().cell(MarkColumn::OD, 3), "EVIVMV");
+    EXPECT_EQ(ws->exam.marks().cell(MarkColumn::OD, 9), "NE");
+    EXPECT_EQ(ws->exam.personal().sex, Sex::Female);
+    EXPECT_EQ(ws->exam.marks().cell(MarkColumn::GcrPoints, 12), "1");  // the small key's KE
     const std::vector<std::string> calls = {platform.calls.end() - 2, platform.calls.end()};
     EXPECT_EQ(calls, (std::vector<std::string>{"message: " + UnusualMarksMessage({3, 9}), "modal: SzemAd"}));
 }
 
 TEST_F(CurrentExaminationTest, ABrokenFileLeavesTheExaminationAsItWas) {
-    ws->state.personal.name = "Marad";
-    ws->state.marks.setCell(1, 7, "EV");
+    ws->exam.personal().name = "Marad";
+    ws->exam.marks().setCell(1, 7, "EV");
     setAnswer(7, "megmarad\r\n");
     drive.put(kArchive + "\\rossz.fkt", "csak\r\nn\xE9h\xE1ny\r\nsor\r\n");
     platform.fileChoices = {kArchive + "\\rossz.fkt", kArchive + "\\nincs.fkt"};
@@ -138,11 +140,11 @@ TEST_F(CurrentExaminationTest, ABrokenFileLeavesTheExaminationAsItWas) {
     ASSERT_EQ(platform.messages.size(), 2u);
     EXPECT_NE(platform.messages[0].find("rossz.fkt"), std::string::npos);
     EXPECT_NE(platform.messages[1].find("nincs.fkt"), std::string::npos);
-    EXPECT_EQ(ws->state.personal.name, "Marad");
-    EXPECT_EQ(ws->state.marks.cell(1, 7), "EV");
+    EXPECT_EQ(ws->exam.personal().name, "Marad");
+    EXPECT_EQ(ws->exam.marks().cell(1, 7), "EV");
     EXPECT_EQ(answer(7), "megmarad\r\n");
-    EXPECT_EQ(ws->state.marks.cell(6, 7), "");  // a failed reading skips the recomputation
-    EXPECT_EQ(ws->state.CurrentExamFile, kArchive + "\\nincs.fkt");
+    EXPECT_EQ(ws->exam.marks().cell(6, 7), "");  // a failed reading skips the recomputation
+    EXPECT_EQ(ws->exam.CurrentExamFile(), kArchive + "\\nincs.fkt");
     EXPECT_TRUE(platform.callsStartingWith("modal:").empty());
 }
 
@@ -156,7 +158,7 @@ void typeCodeAndConfirm(TSzemAd& form, const char* code) {
 TEST_F(CurrentExaminationTest, TheProposedNameFollowsItsFourEvents) {
     platform.onModal = [&](ui::Form&) { typeCodeAndConfirm(*ws->SzemAd, "ABC"); };
     ws->fomenu->jvizsglat1->trigger();
-    EXPECT_EQ(ws->state.CurrentExamFile, kArchive + "\\ABC");
+    EXPECT_EQ(ws->exam.CurrentExamFile(), kArchive + "\\ABC");
     platform.fileChoices = {kArchive + "\\ABC.fkt"};
     ws->fomenu->Ment1->trigger();
     EXPECT_EQ(platform.dialogs.back().fileName, kArchive + "\\ABC");
@@ -164,11 +166,11 @@ TEST_F(CurrentExaminationTest, TheProposedNameFollowsItsFourEvents) {
 
     // A file opened from another folder: after "rendben" the archive and the code are proposed again.
     std::filesystem::create_directory(drive.root() / "masik");
-    WriteExaminationFile(drive, "c:\\masik\\kov12.fkt", ws->state.personal, ws->state.marks);
+    WriteExaminationFile(drive, "c:\\masik\\kov12.fkt", ws->exam.personal(), ws->exam.marks());
     platform.onModal = [&](ui::Form&) { QTest::mouseClick(ws->SzemAd->BitBtn1, Qt::LeftButton); };
     platform.fileChoices = {"c:\\masik\\kov12.fkt", std::nullopt};
     ws->fomenu->Betlt1->trigger();
-    EXPECT_EQ(ws->state.CurrentExamFile, kArchive + "\\KOV12");
+    EXPECT_EQ(ws->exam.CurrentExamFile(), kArchive + "\\KOV12");
     ws->fomenu->Ment1->trigger();
     EXPECT_EQ(platform.dialogs.back().fileName, kArchive + "\\KOV12");
 
@@ -176,33 +178,39 @@ TEST_F(CurrentExaminationTest, TheProposedNameFollowsItsFourEvents) {
     platform.onModal = [&](ui::Form&) { QTest::mouseClick(ws->SzemAd->BitBtn1, Qt::LeftButton); };
     ws->fomenu->jvizsglat1->trigger();
     ws->fomenu->jvizsglat1->trigger();
-    EXPECT_EQ(ws->state.personal.code, "KOV12");
+    EXPECT_EQ(ws->exam.personal().code, "KOV12");
     EXPECT_EQ(ws->SzemAd->Edit4->text(), "KOV12");
 }
 
 TEST_F(CurrentExaminationTest, SavingOverAnExistingFileAsksFirst) {
     const std::string old = kArchive + "\\REGI.fkt", other = kArchive + "\\UJ.fkt";
-    drive.put(old, "a kor\xE1bbi vizsg\xE1lat");
-    ws->state.personal.name = "\xDAj alany";
+    drive.put(old,
+              "a kor\xE1"
+              "bbi vizsg\xE1lat");
+    ws->exam.personal().name = "\xDAj alany";
     const std::string question = hu("A(z) ") + old + hu(" fájl már létezik.\nFelülírja?");
 
     // "Nem": the dialog opens again with the name just chosen; another name is saved without a question.
     platform.fileChoices = {old, other};
     platform.answers = {false};
-    EXPECT_TRUE(SaveExamination(*ws));
+    EXPECT_TRUE(ws->exam.save());
     EXPECT_EQ(platform.callsStartingWith("question"), std::vector<std::string>{"question: " + question});
     ASSERT_EQ(platform.dialogs.size(), 2u);
     EXPECT_EQ(platform.dialogs[1].fileName, old);
-    EXPECT_EQ(drive.get(old), "a kor\xE1bbi vizsg\xE1lat");
+    EXPECT_EQ(drive.get(old),
+              "a kor\xE1"
+              "bbi vizsg\xE1lat");
     EXPECT_EQ(LoadExaminationFile(drive, other).personal.name, "\xDAj alany");
 
     // "Nem" and then cancelling: nothing written; "Igen": replaced.
     platform.fileChoices = {old, std::nullopt, old};
     platform.answers = {false, true};
-    EXPECT_FALSE(SaveExamination(*ws));
-    EXPECT_EQ(drive.get(old), "a kor\xE1bbi vizsg\xE1lat");
-    EXPECT_EQ(ws->state.CurrentExamFile, other);
-    EXPECT_TRUE(SaveExamination(*ws));
+    EXPECT_FALSE(ws->exam.save());
+    EXPECT_EQ(drive.get(old),
+              "a kor\xE1"
+              "bbi vizsg\xE1lat");
+    EXPECT_EQ(ws->exam.CurrentExamFile(), other);
+    EXPECT_TRUE(ws->exam.save());
     EXPECT_EQ(LoadExaminationFile(drive, old).personal.name, "\xDAj alany");
     EXPECT_TRUE(platform.answers.empty());
 }
@@ -236,7 +244,7 @@ const Change kChanges[] = {
          pressMark(ws);
          platform.fileChoices = {kArchive + "\\ELOTTE.fkt"};
          if (platform::fileExists(ws.drive, kArchive + "\\ELOTTE.fkt")) platform.answers = {true};  // replace
-         SaveExamination(ws);  // saved: unmodified, and then the mark is deleted
+         ws.exam.save();  // saved: unmodified, and then the mark is deleted
          platform.onModal = [](ui::Form& form) {
              auto& dialog = dynamic_cast<TJelCsere&>(form);
              QTest::mouseClick(dialog.Buttons[0], Qt::LeftButton);
@@ -258,11 +266,11 @@ TEST_P(ModifiedFlagTest, NewAndOpenAskBeforeTheyReplaceUnsavedWork) {
     platform.onModal = [&](ui::Form&) { QTest::mouseClick(ws->SzemAd->BitBtn1, Qt::LeftButton); };
     ws->fomenu->jvizsglat1->trigger();
     platform.onModal = {};
-    EXPECT_FALSE(ws->state.journal.modified());
+    EXPECT_FALSE(ws->exam.modified());
 
     GetParam().make(platform, *ws);
-    ASSERT_TRUE(ws->state.journal.modified());
-    const JournalRecord changed = CurrentRecord(*ws);
+    ASSERT_TRUE(ws->exam.modified());
+    const JournalRecord changed = ws->exam.record();
     const std::size_t modals = platform.callsStartingWith("modal:").size();
 
     // "Mégse", and "Igen" with the save dialog cancelled: nothing is replaced.
@@ -278,8 +286,8 @@ TEST_P(ModifiedFlagTest, NewAndOpenAskBeforeTheyReplaceUnsavedWork) {
         3u);
     EXPECT_TRUE(platform.callsStartingWith("open:").empty());
     EXPECT_EQ(platform.callsStartingWith("modal:").size(), modals);
-    EXPECT_EQ(CurrentRecord(*ws), changed);
-    EXPECT_TRUE(ws->state.journal.modified());
+    EXPECT_EQ(ws->exam.record(), changed);
+    EXPECT_TRUE(ws->exam.modified());
 
     // "Igen" and saved: the file holds the change, then the new examination starts.
     platform.threeWayAnswers = {ui::Answer::Yes};
@@ -289,17 +297,19 @@ TEST_P(ModifiedFlagTest, NewAndOpenAskBeforeTheyReplaceUnsavedWork) {
     for (int p = 1; p <= kPictureCount; ++p)
         for (int c = 0; c < 4; ++c) EXPECT_EQ(file.marks[p - 1][c], changed.marks[p - 1][c]);
     EXPECT_EQ(file.personal.name, changed.personal.name);
-    if (changed.answer) EXPECT_EQ(file.answers[4], platform::splitLines(*changed.answer));
-    EXPECT_FALSE(ws->state.journal.modified());
-    EXPECT_EQ(ws->state.personal.name, "");
+    if (changed.answer) {
+        EXPECT_EQ(file.answers[4], platform::splitLines(*changed.answer));
+    }
+    EXPECT_FALSE(ws->exam.modified());
+    EXPECT_EQ(ws->exam.personal().name, "");
 
     // "Nem": the change is given up and the file is read.
     GetParam().make(platform, *ws);
     platform.threeWayAnswers = {ui::Answer::No};
     platform.fileChoices = {saved};
     ws->fomenu->Betlt1->trigger();
-    EXPECT_EQ(ws->state.CurrentExamFile, saved);
-    EXPECT_FALSE(ws->state.journal.modified());
+    EXPECT_EQ(ws->exam.CurrentExamFile(), saved);
+    EXPECT_FALSE(ws->exam.modified());
     EXPECT_FALSE(JournalPresent(drive));
     EXPECT_TRUE(platform.threeWayAnswers.empty());
 }
@@ -316,7 +326,7 @@ protected:
         QTest::mouseClick(ws->SzemAd->BitBtn1, Qt::LeftButton);
         pressMark(*ws);
         typeAnswer(*ws, "Jaj");
-        return CurrentRecord(*ws);
+        return ws->exam.record();
     }
     // The process dies: no exit question, nothing written at its end.
     void crashAndStart(std::vector<std::string> commandLine = {}) {
@@ -335,32 +345,34 @@ TEST_F(RecoveryTest, AfterACrashTheUnsavedExaminationIsOfferedBack) {
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_NE(asked[0].find(hu("nem szabályosan ért véget")), std::string::npos);
     EXPECT_NE(asked[0].find("Kiss"), std::string::npos);
-    EXPECT_EQ(CurrentRecord(*ws), before);
-    EXPECT_TRUE(ws->state.journal.modified());
+    EXPECT_EQ(ws->exam.record(), before);
+    EXPECT_TRUE(ws->exam.modified());
     EXPECT_EQ(ws->SzemAd->Edit1->text(), "Kiss");
     EXPECT_TRUE(ws->SzemAd->RadioButton2->isChecked());
     EXPECT_EQ(ws->state.CurrentPicture, 5);
     EXPECT_EQ(ws->valasz->Memo1->toPlainText(), "Jaj");
-    EXPECT_EQ(ws->state.marks.cell(MarkColumn::GcrPoints, 1), "0.0");  // the GCR follows the restored marks
-    EXPECT_EQ(ParseJournal(ReadJournal(drive)->record), before);       // a second crash loses nothing either
+    EXPECT_EQ(ws->exam.marks().cell(MarkColumn::GcrPoints, 1), "0.0");  // the GCR follows the restored marks
+    EXPECT_EQ(ParseJournal(ReadJournal(drive)->record), before);        // a second crash loses nothing either
 
     crashAndStart();
     platform.answers = {false};  // Nem: the journal goes
     unlock();
     EXPECT_FALSE(JournalPresent(drive));
-    EXPECT_EQ(ws->state.personal.name, "");
-    EXPECT_FALSE(ws->state.journal.modified());
+    EXPECT_EQ(ws->exam.personal().name, "");
+    EXPECT_FALSE(ws->exam.modified());
 }
 
 TEST_F(RecoveryTest, ARestoredExaminationIsNotReplacedByTheStartCommandUnasked) {
-    WriteExaminationFile(drive, kArchive + "\\MASIK.fkt", {"M\xE1sik"}, MarkingGrid{});
+    PersonalData other;
+    other.name = "M\xE1sik";
+    WriteExaminationFile(drive, kArchive + "\\MASIK.fkt", other, MarkingGrid{});
     work();
     crashAndStart({"_tan", kArchive + "\\MASIK.fkt"});
     platform.answers = {true};
     platform.threeWayAnswers = {ui::Answer::Cancel};
     unlock();
     EXPECT_EQ(platform.callsStartingWith("question3: ").size(), 1u);
-    EXPECT_EQ(ws->state.personal.name, "Kiss");
+    EXPECT_EQ(ws->exam.personal().name, "Kiss");
 }
 
 TEST_F(RecoveryTest, ACleanExitLeavesNothingToRestoreUnlessTheSaveAskedForDidNotHappen) {

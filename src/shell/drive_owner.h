@@ -1,0 +1,80 @@
+#pragma once
+// One program per drive. The program that takes the drive's lock (platform::DriveLock) owns the drive, and
+// listens on a local socket for the command lines of later starts on the same drive: each of them hands its
+// command line over and ends, without touching the drive.
+
+#include <QLocalServer>
+#include <QObject>
+#include <QString>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/drive.h"
+#include "platform/drive_lock.h"
+
+namespace fkt {
+
+class Tfomenu;
+namespace ui {
+class Platform;
+}
+
+// The socket: "fkt-" and 32 hexadecimal digits of the SHA-256 of the drive root's real path, in the user's
+// runtime folder ($XDG_RUNTIME_DIR). Two spellings of one drive give one name; two drives, two.
+QString OwnerSocketName(const platform::Drive& drive);
+
+// How long a later start waits for an owner that is still starting up, or busy, to answer.
+inline constexpr std::chrono::milliseconds kHandOverPatience{10000};
+
+class DriveOwner : public QObject {
+    Q_OBJECT
+public:
+    // Takes the drive: its lock, and the socket. Nothing when another program holds the lock. Throws
+    // FileError when the lock file can be neither opened nor made.
+    static std::unique_ptr<DriveOwner> take(const platform::Drive& drive);
+    ~DriveOwner() override;
+
+    // From now on, command lines handed over go to the main window (Tfomenu::HandOver); those that came
+    // before go there at once.
+    void serve(Tfomenu& main);
+
+    // Whether later starts can reach this program (the socket could be made).
+    bool listening() const { return server_.isListening(); }
+
+private:
+    DriveOwner(platform::DriveLock lock, const QString& name);
+    void accept();
+    void deliver(std::vector<std::string> commandLine);
+
+    platform::DriveLock lock_;
+    QLocalServer server_;
+    std::vector<std::vector<std::string>> waiting_;
+    Tfomenu* main_ = nullptr;
+};
+
+// A later start's part: hands the command line to the drive's owner. Delivered once the owner took it;
+// waits up to patience for an owner that is still starting up, and says NoAnswer after that; NoOwner as soon
+// as the drive has no owner any more (it may be taken then). The command line is sent at most once.
+enum class HandOver { Delivered, NoOwner, NoAnswer };
+HandOver HandToOwner(const platform::Drive& drive, const std::vector<std::string>& commandLine,
+                     std::chrono::milliseconds patience = kHandOverPatience);
+
+// A later start's quick way, before it makes anything of its own (no application object, no connection to
+// the desktop): when another program holds the drive, the command line goes to it. Nothing when the drive
+// has no owner (or no installation tree yet).
+std::optional<HandOver> HandOverIfOwned(const platform::Drive& drive,
+                                        const std::vector<std::string>& commandLine);
+
+// The owner took nothing: says so.
+void SayOwnerDoesNotAnswer(ui::Platform& platform, const platform::Drive& drive);
+
+// At start: the drive's owner, when this program becomes it. Otherwise the command line went to the owner
+// (status 0) or the owner did not answer, or the lock could not be taken, and the user was told why (status
+// 1); nothing is returned then.
+std::unique_ptr<DriveOwner> TakeDriveOrHandOver(ui::Platform& platform, const platform::Drive& drive,
+                                                const std::vector<std::string>& commandLine, int& status);
+
+}  // namespace fkt

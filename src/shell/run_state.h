@@ -1,0 +1,28 @@
+#pragma once
+// The run-wide values that the windows share besides the examination. The window set owns one; windows read
+// and write it.
+
+#include <string>
+#include <vector>
+
+#include "marking/gcr.h"
+#include "model/score_profile.h"
+
+namespace fkt {
+
+struct RunState {
+    // The start command in force: the arguments after the program's name, or those a later start on the
+    // same drive handed over since.
+    std::vector<std::string> commandLine;
+
+    GcrKeys gcrKeys;
+    GcrFigures gcr;
+    ScoreProfile profile;
+
+    int CurrentPicture = 1;
+    std::string CurrentAnswerFile;
+    std::string LayoutMode;  // "", "felvetel" or "jeloles"
+    std::string HelpFile;
+};
+
+}  // namespace fkt

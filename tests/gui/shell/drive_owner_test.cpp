@@ -1,0 +1,137 @@
+#include "shell/drive_owner.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+#include "marking/exam_file.h"
+#include "marking/jelol.h"
+#include "personal/szem_ad.h"
+#include "platform/cp1250.h"
+#include "platform/text_file.h"
+#include "shell/fo_menu.h"
+#include "support/app_fixture.h"
+
+namespace fkt {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kB = "c:\\kelmar\\fkt\\archivum\\BELA.fkt";
+const std::string kC = "c:\\kelmar\\fkt\\archivum\\CILI.fkt";
+
+class HandOverTest : public test::AppTest {
+protected:
+    HandOverTest() {
+        for (const auto& [path, name] : {std::pair{kB, "B\xE9la"}, std::pair{kC, "Cili"}}) {
+            PersonalData p;
+            p.name = name;
+            MarkingGrid marks;
+            marks.setCell(MarkColumn::ED, 1, "NM");  // the small installation's key of picture 1: 1 point
+            WriteExaminationFile(drive, path, p, marks);
+        }
+    }
+    std::size_t forms() const { return platform.callsStartingWith("modal: SzemAd").size(); }
+};
+
+TEST_F(HandOverTest, WhileLockedTheNewestStartCommandWaitsForThePassword) {
+    startProgram();
+    ws->fomenu->HandOver({"_tan", kC});
+    ws->fomenu->HandOver({"_tan", kB});  // a second double click before the password
+    ws->fomenu->HandOver({});            // a plain start only brings the program to the front
+    EXPECT_EQ(forms(), 0u);
+    EXPECT_EQ(ws->exam.personal().name, "");
+    unlock();
+    EXPECT_EQ(forms(), 1u);
+    EXPECT_EQ(ws->exam.personal().name, "B\xE9la");
+    EXPECT_EQ(ws->exam.CurrentExamFile(), kB);  // opened as "Megnyitás" opens it
+    EXPECT_EQ(ws->exam.marks().cell(MarkColumn::GcrPoints, 1), "1");
+    EXPECT_TRUE(platform.callsStartingWith("question").empty());  // nothing unsaved, nothing to restore
+}
+
+TEST_F(HandOverTest, UnsavedWorkIsAskedAboutFirst) {
+    startProgram();
+    unlock();
+    QTest::keyClicks(ws->SzemAd->Edit1, "Anna");
+    ASSERT_TRUE(ws->exam.modified());
+    platform.threeWayAnswers = {Answer::Cancel};  // "Mégse": A stays whole
+    ws->fomenu->HandOver({"_tan", kB});
+    EXPECT_EQ(ws->exam.personal().name, "Anna");
+    EXPECT_TRUE(ws->exam.modified());
+    EXPECT_EQ(forms(), 0u);
+    platform.threeWayAnswers = {Answer::No};  // "Nem": B whole
+    ws->fomenu->HandOver({"_tan", kB});
+    EXPECT_EQ(ws->exam.personal().name, "B\xE9la");
+    EXPECT_FALSE(ws->exam.modified());
+    EXPECT_EQ(forms(), 1u);
+    EXPECT_EQ(platform.callsStartingWith("question3").size(), 2u);
+}
+
+TEST_F(HandOverTest, ANewExaminationHandedOverTakesTheSubjectFromTheSiblingProgram) {
+    startProgram();
+    unlock();
+    drive.put(paths::SubjectImportFile, hu("kód=IMP7;\r\nnév=Import Ági;\r\n"));
+    ws->fomenu->HandOver({"_tannew"});
+    EXPECT_EQ(forms(), 1u);
+    EXPECT_EQ(ws->exam.personal().name, hu("Import Ági"));
+    EXPECT_EQ(ws->exam.personal().code, "IMP7");
+    EXPECT_FALSE(drive.has(paths::SubjectImportFile));
+}
+
+// Runs a later start's hand-over beside the owner's event loop, as another process would.
+HandOver HandOverFromAnotherThread(const platform::Drive& drive, std::vector<std::string> commandLine,
+                                   std::chrono::milliseconds patience = kHandOverPatience) {
+    std::atomic<bool> done = false;
+    HandOver result = HandOver::NoAnswer;
+    std::thread later([&] {
+        result = HandToOwner(drive, commandLine, patience);
+        done = true;
+    });
+    while (!done) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    later.join();
+    return result;
+}
+
+TEST_F(HandOverTest, ALaterStartHandsItsCommandLineToTheOwnerOverTheSocket) {
+    startProgram();
+    EXPECT_EQ(HandToOwner(drive, {}, 2s), HandOver::NoOwner);  // nobody holds the drive: take it
+    const std::unique_ptr<DriveOwner> owner = DriveOwner::take(drive);
+    ASSERT_TRUE(owner);
+    ASSERT_TRUE(owner->listening());
+    EXPECT_FALSE(DriveOwner::take(drive));
+    // Before the windows are there, what comes waits in the owner.
+    EXPECT_EQ(HandOverFromAnotherThread(drive, {"_tan", kB}), HandOver::Delivered);
+    owner->serve(*ws->fomenu);
+    QTest::qWait(50);
+    unlock();
+    EXPECT_EQ(ws->exam.personal().name, "B\xE9la");
+    EXPECT_EQ(HandOverFromAnotherThread(drive, {"_tan", kC}), HandOver::Delivered);
+    platform.onModal = [](ui::Form&) {};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ws->exam.personal().name == "Cili"; }, 2000));
+}
+
+TEST(DriveOwner, AnOwnerThatNeverAnswersIsSaidAfterThePatience) {
+    test::TempDrive t;
+    const auto held = platform::DriveLock::tryAcquire(t);  // holds the drive, but listens nowhere
+    ASSERT_TRUE(held);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(HandOverFromAnotherThread(t, {}, 500ms), HandOver::NoAnswer);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 500ms);
+}
+
+TEST(DriveOwner, OneDriveOneSocketWhateverItsSpelling) {
+    test::TempDrive a, b;
+    const std::filesystem::path link = b.root() / "a-masik-neven";
+    std::filesystem::create_directory_symlink(a.root(), link);
+    EXPECT_EQ(OwnerSocketName(a), OwnerSocketName(platform::Drive(link)));
+    EXPECT_EQ(OwnerSocketName(a), OwnerSocketName(platform::Drive(a.root() / "kelmar" / "..")));
+    EXPECT_NE(OwnerSocketName(a), OwnerSocketName(b));
+}
+
+}  // namespace
+}  // namespace fkt
