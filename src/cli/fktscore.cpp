@@ -17,7 +17,9 @@
 #include "cli/agree.h"
 #include "cli/agree_summary.h"
 #include "cli/explain.h"
+#include "cli/research.h"
 #include "cli/score_file.h"
+#include "cli/summary.h"
 #include "marking/exam_file.h"
 #include "marking/gcr.h"
 #include "model/mark_code.h"
@@ -35,12 +37,18 @@ constexpr std::string_view kUsage =
     "       fktscore --explain [--key FILE] [--json] [--verbose] FILE...\n"
     "       fktscore --agree [--key FILE] [--json] [--verbose] FIRST SECOND\n"
     "       fktscore --agree-summary [--key FILE] [--json] [--verbose] REFERENCE_DIR TRAINEE_DIR\n"
+    "       fktscore --csv [--pseudonymise KEYFILE] [--key FILE] [--verbose] FILE...\n"
+    "       fktscore --summary [--key FILE] [--json] [--verbose] FILE...\n"
+    "       fktscore --new-key KEYFILE\n"
     "Try 'fktscore --help' for more information.\n";
 
 constexpr std::string_view kHelp = R"(usage: fktscore [--key FILE] [--json] [--verbose] FILE...
        fktscore --explain [--key FILE] [--json] [--verbose] FILE...
        fktscore --agree [--key FILE] [--json] [--verbose] FIRST SECOND
        fktscore --agree-summary [--key FILE] [--json] [--verbose] REFERENCE_DIR TRAINEE_DIR
+       fktscore --csv [--pseudonymise KEYFILE] [--key FILE] [--verbose] FILE...
+       fktscore --summary [--key FILE] [--json] [--verbose] FILE...
+       fktscore --new-key KEYFILE
 
 Scores FKT examination files (.fkt) as the program does after opening one: the
 marks of the 24 pictures and the sex line are read from each file, the group
@@ -67,6 +75,14 @@ Options:
   --agree     compare two markings of one examination, FIRST and SECOND
   --agree-summary
               compare the markings of two folders, paired by code (below)
+  --csv       one CSV table of all FILEs for research tools (below)
+  --pseudonymise KEYFILE
+              with --csv: the subject's code and name replaced by a keyed
+              hash, the file name left out, the birth date cut to its year
+  --summary   the group's figures (below)
+  --new-key KEYFILE
+              make a new key file for --pseudonymise (0600, never over an
+              existing file)
   --help      this text, whatever else is on the command line
   --          every later argument is a FILE, even one that begins with "-"
 
@@ -153,6 +169,27 @@ one code in one folder, and a pair that is not two markings of one
 examination are named on standard error and left out. Hungarian text, or one
 JSON object with --json: "reference", "trainee", "pairs" and "means".
 
+--csv: RFC 4180, UTF-8, comma-separated, CR LF; a header row, then one row a
+file: file, code, name, sex, birth_date, examination_date, examiner,
+schooling, MarkedPictures, the 11 raw scores, the 6 sums, the 9 percentages,
+the 18 T-scores and GcrTotal, GcrTScore, named and written as in the JSON
+output (a T-score field is empty when no picture is marked, GcrTScore when the
+total has none). A text field has no control character ("?" instead) and gets
+a leading "'" when it begins with "=", "+", "-" or "@", as in the program's
+export; a field is quoted when it holds a comma, a quote or a line break or
+begins or ends with a space. With --pseudonymise: code and name both hold the
+subject's pseudonym, 32 hex digits of BLAKE2b keyed with the key file over the
+code and the name, each in lower case with runs of blanks as one space (the
+same subject gives the same pseudonym under one key, an unrelated one under
+another); file is empty; only the year (the first four-digit number) stays of
+the birth date.
+
+--summary: the number of files by sex; for the 18 T-scores and the GCR
+T-score over the files with at least one marked picture: n, mean, sample
+standard deviation (n - 1), median, minimum, maximum and the share of each
+band (alacsony, norm., emelkedett, magas); the mean raw score of each code.
+Hungarian text (UTF-8), or one JSON object with --json.
+
 Encodings: examination files and key files are code page 1250. The default
 output is code page 1250 (the name's bytes as the file holds them, but for
 the two rules above). JSON and the --explain and --agree texts are UTF-8: the
@@ -227,7 +264,7 @@ void Complain(Output& out, std::string_view message) {
     WriteAll(STDERR_FILENO, line);
 }
 
-enum class Mode { Score, Explain, Agree, AgreeSummary };
+enum class Mode { Score, Explain, Agree, AgreeSummary, Csv, Summary, NewKey };
 
 struct Options {
     Mode mode = Mode::Score;
@@ -235,6 +272,7 @@ struct Options {
     bool verbose = false;
     bool help = false;
     std::optional<std::string> key;
+    std::optional<std::string> pseudonymiseKey, newKey;
     std::vector<std::string> files;
     std::string error;  // empty when the arguments are usable
 };
@@ -256,7 +294,14 @@ Options ParseArguments(int argc, char** argv) {
     app.add_flag("--verbose", o.verbose);
     CLI::Option* explainFlag = app.add_flag("--explain", explain);
     CLI::Option* agreeFlag = app.add_flag("--agree", agree)->excludes(explainFlag);
-    app.add_flag("--agree-summary", summary)->excludes(explainFlag)->excludes(agreeFlag);
+    CLI::Option* agreeSummaryFlag =
+        app.add_flag("--agree-summary", summary)->excludes(explainFlag)->excludes(agreeFlag);
+    bool csv = false, groupSummary = false;
+    std::string pseudonymise, newKey;
+    CLI::Option* csvFlag = app.add_flag("--csv", csv)->excludes(explainFlag, agreeFlag, agreeSummaryFlag);
+    app.add_flag("--summary", groupSummary)->excludes(explainFlag, agreeFlag, agreeSummaryFlag, csvFlag);
+    CLI::Option* pseudonymiseOption = app.add_option("--pseudonymise", pseudonymise)->type_name("KEYFILE");
+    CLI::Option* newKeyOption = app.add_option("--new-key", newKey)->type_name("KEYFILE");
     CLI::Option* keyOption = app.add_option("--key", key)
                                  ->type_name("FILE")
                                  ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
@@ -268,8 +313,25 @@ Options ParseArguments(int argc, char** argv) {
         return o;
     }
     if (keyOption->count() != 0) o.key = key;
-    o.mode = summary ? Mode::AgreeSummary : agree ? Mode::Agree : explain ? Mode::Explain : Mode::Score;
-    if (o.files.empty())
+    if (pseudonymiseOption->count() != 0) o.pseudonymiseKey = pseudonymise;
+    if (newKeyOption->count() != 0) o.newKey = newKey;
+    o.mode = summary        ? Mode::AgreeSummary
+             : agree        ? Mode::Agree
+             : explain      ? Mode::Explain
+             : csv          ? Mode::Csv
+             : groupSummary ? Mode::Summary
+             : o.newKey     ? Mode::NewKey
+                            : Mode::Score;
+    if (o.newKey && (agree || summary || explain || csv || groupSummary || o.json || o.key ||
+                     o.pseudonymiseKey || !o.files.empty()))
+        o.error = "--new-key takes its KEYFILE and nothing else";
+    else if (o.mode == Mode::NewKey)
+        return o;
+    else if (o.pseudonymiseKey && !csv)
+        o.error = "--pseudonymise goes with --csv";
+    else if (csv && o.json)
+        o.error = "--csv and --json are two outputs: choose one";
+    else if (o.files.empty())
         o.error = "no examination file given";
     else if (o.mode == Mode::Agree && o.files.size() != 2)
         o.error = "--agree compares exactly two files, FIRST and SECOND";
@@ -333,7 +395,7 @@ std::optional<fkt::GcrKeys> ReadKey(fkt::cli::FileReader& reader, const std::str
 // Reads and scores one file; false, with its message given, when it cannot be scored. Unusual marks are
 // named. With answers, the whole file is read into it as well.
 bool ScoreFile(fkt::cli::FileReader& reader, fkt::cli::Scorer& scorer, const std::string& file, Output& out,
-               fkt::Answers* answers = nullptr) {
+               fkt::Answers* answers = nullptr, std::string_view* fileBytes = nullptr) {
     std::string_view bytes;
     const std::string reason = reader.Read(file.c_str(), fkt::cli::FileReader::kExaminationLimit, bytes);
     const std::string shown = fkt::cli::PrintableUtf8(file);
@@ -353,6 +415,7 @@ bool ScoreFile(fkt::cli::FileReader& reader, fkt::cli::Scorer& scorer, const std
                           " (not what mark entry writes); read and counted as the program counts them");
     }
     if (answers) *answers = std::move(fkt::ParseExaminationFile(bytes)->answers);  // read whole just above
+    if (fileBytes) *fileBytes = bytes;
     return true;
 }
 
@@ -467,6 +530,23 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape): see abo
         return kUsageOrKey;
     }
 
+    if (options.mode == Mode::NewKey) {
+        const std::string why = fkt::cli::MakeKeyFile(options.newKey->c_str());
+        if (why.empty()) return 0;
+        Complain(out, "cannot make the key file " + fkt::cli::PrintableUtf8(*options.newKey) + ": " + why);
+        return kFileFailed;
+    }
+    std::optional<fkt::cli::PseudonymKey> pseudonymKey;
+    if (options.pseudonymiseKey) {
+        std::string why;
+        pseudonymKey = fkt::cli::ReadKeyFile(options.pseudonymiseKey->c_str(), why);
+        if (!pseudonymKey) {
+            Complain(out, "cannot read the key file " + fkt::cli::PrintableUtf8(*options.pseudonymiseKey) +
+                              ": " + why);
+            return kUsageOrKey;
+        }
+    }
+
     fkt::cli::FileReader reader;
     KeyChoice key;
     try {
@@ -482,14 +562,22 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape): see abo
 
     fkt::cli::Scorer scorer(*keys);
     int status = 0;
+    fkt::cli::Summary summary;
+    if (options.mode == Mode::Csv) out.buffer() += fkt::cli::CsvHeader();
     if (options.mode == Mode::Agree) {
         status = Agree(options, reader, scorer, out);
     } else if (options.mode == Mode::AgreeSummary) {
         status = AgreeSummary(options, reader, scorer, out);
     } else {
         for (const std::string& file : options.files) {
-            if (!ScoreFile(reader, scorer, file, out)) {
+            std::string_view bytes;
+            if (!ScoreFile(reader, scorer, file, out, nullptr, &bytes)) {
                 status = kFileFailed;
+            } else if (options.mode == Mode::Csv) {
+                fkt::cli::AppendCsvRow(out.buffer(), file, bytes, scorer,
+                                       pseudonymKey ? &*pseudonymKey : nullptr);
+            } else if (options.mode == Mode::Summary) {
+                summary.Add(scorer);
             } else if (options.mode == Mode::Explain && options.json) {
                 fkt::cli::AppendExplainJson(out.buffer(), file, scorer);
             } else if (options.mode == Mode::Explain) {
@@ -504,6 +592,10 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape): see abo
             out.FlushWhenFull();
             if (!out.ok()) break;
         }
+        if (options.mode == Mode::Summary && options.json)
+            summary.AppendJson(out.buffer());
+        else if (options.mode == Mode::Summary)
+            summary.AppendText(out.buffer());
     }
     out.Flush();
     if (!out.ok()) {

@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <utility>
 
+#include "cli/profile_fields.h"
 #include "marking/exam_file.h"
 #include "marking/export.h"
 #include "platform/cp1250.h"
@@ -22,65 +24,6 @@ namespace fkt::cli {
 namespace {
 
 constexpr int kHeadLines = 6 + kPictureCount;  // the personal lines and the MarkLines
-
-struct RawField {
-    std::string_view name;
-    double ScoreProfile::*field;
-};
-struct ByteField {
-    std::string_view name;
-    std::uint8_t ScoreProfile::*field;
-};
-
-constexpr std::array<RawField, 17> kRawFields{{
-    {"Raw_EV", &ScoreProfile::Raw_EV},
-    {"Raw_IV", &ScoreProfile::Raw_IV},
-    {"Raw_MV", &ScoreProfile::Raw_MV},
-    {"Raw_NE", &ScoreProfile::Raw_NE},
-    {"Raw_NI", &ScoreProfile::Raw_NI},
-    {"Raw_NM", &ScoreProfile::Raw_NM},
-    {"Raw_EE", &ScoreProfile::Raw_EE},
-    {"Raw_II", &ScoreProfile::Raw_II},
-    {"Raw_KE", &ScoreProfile::Raw_KE},
-    {"Raw_KI", &ScoreProfile::Raw_KI},
-    {"Raw_KM", &ScoreProfile::Raw_KM},
-    {"Sum_OD", &ScoreProfile::Sum_OD},
-    {"Sum_ED", &ScoreProfile::Sum_ED},
-    {"Sum_NP", &ScoreProfile::Sum_NP},
-    {"Sum_E", &ScoreProfile::Sum_E},
-    {"Sum_I", &ScoreProfile::Sum_I},
-    {"Sum_M", &ScoreProfile::Sum_M},
-}};
-
-constexpr std::array<ByteField, 27> kByteFields{{
-    {"Pct_OD", &ScoreProfile::Pct_OD},       {"Pct_ED", &ScoreProfile::Pct_ED},
-    {"Pct_NP", &ScoreProfile::Pct_NP},       {"Pct_E", &ScoreProfile::Pct_E},
-    {"Pct_I", &ScoreProfile::Pct_I},         {"Pct_M", &ScoreProfile::Pct_M},
-    {"Pct_EE", &ScoreProfile::Pct_EE},       {"Pct_II", &ScoreProfile::Pct_II},
-    {"Pct_EE_II", &ScoreProfile::Pct_EE_II}, {"T_OD", &ScoreProfile::T_OD},
-    {"T_ED", &ScoreProfile::T_ED},           {"T_NP", &ScoreProfile::T_NP},
-    {"T_EXP", &ScoreProfile::T_EXP},         {"T_INP", &ScoreProfile::T_INP},
-    {"T_IMP", &ScoreProfile::T_IMP},         {"T_EE", &ScoreProfile::T_EE},
-    {"T_II", &ScoreProfile::T_II},           {"T_EE_II", &ScoreProfile::T_EE_II},
-    {"T_EV", &ScoreProfile::T_EV},           {"T_NE", &ScoreProfile::T_NE},
-    {"T_KE", &ScoreProfile::T_KE},           {"T_IV", &ScoreProfile::T_IV},
-    {"T_NI", &ScoreProfile::T_NI},           {"T_KI", &ScoreProfile::T_KI},
-    {"T_MV", &ScoreProfile::T_MV},           {"T_NM", &ScoreProfile::T_NM},
-    {"T_KM", &ScoreProfile::T_KM},
-}};
-
-// Scores and sums are multiples of 0.5, so one decimal is exact: 3.5, 12.0.
-void AppendScore(std::string& out, double value) {
-    char text[32];
-    const auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 1);
-    out.append(text, ec == std::errc() ? end : text);
-}
-
-void AppendInteger(std::string& out, unsigned value) {
-    char text[16];
-    const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-    out.append(text, ec == std::errc() ? end : text);
-}
 
 void AppendKey(std::string& out, std::string_view name) {
     out += ",\"";
@@ -123,6 +66,18 @@ void AppendUnicodeEscape(std::string& out, unsigned char c) {
 }
 
 }  // namespace
+
+void AppendScore(std::string& out, double value) {
+    char text[32];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 1);
+    out.append(text, ec == std::errc() ? end : text);
+}
+
+void AppendInteger(std::string& out, unsigned value) {
+    char text[16];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    out.append(text, ec == std::errc() ? end : text);
+}
 
 bool Scorer::Score(std::string_view bytes) {
     // The whole file is checked, so that a file the program refuses is refused here too.
@@ -181,13 +136,18 @@ void AppendJsonLine(std::string& out, std::string_view file, const Scorer& score
     AppendInteger(out, p.AnswerCount);
     AppendKey(out, "MarkedPictures");
     AppendInteger(out, unsigned(score.markedPictures));
-    for (const RawField& f : kRawFields) {
+    for (const auto& fields : {std::span<const ScoreField>(kRawScores), std::span<const ScoreField>(kSums)})
+        for (const ScoreField& f : fields) {
+            AppendKey(out, f.name);
+            AppendScore(out, p.*f.field);
+        }
+    for (const ByteField& f : kPercentages) {
         AppendKey(out, f.name);
-        AppendScore(out, p.*f.field);
+        AppendInteger(out, p.*f.field);
     }
-    for (const ByteField& f : kByteFields) {
+    for (const ByteField& f : kTScores) {
         AppendKey(out, f.name);
-        if (f.name.starts_with("T_") && score.markedPictures == 0)
+        if (score.markedPictures == 0)
             out += "null";  // no results without a single mark
         else
             AppendInteger(out, p.*f.field);

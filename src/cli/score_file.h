@@ -69,6 +69,11 @@ void AppendExportLine(std::string& out, const Scorer& scorer);
 // path taken as UTF-8. The 18 T-scores are null when no picture is marked.
 void AppendJsonLine(std::string& out, std::string_view file, const Scorer& scorer);
 
+// A raw score or a sum with one decimal, exact since it is a multiple of 0.5 ("3.5", "12.0"); a count, a
+// percentage or a T-score as plain digits. The numbers of the JSON and CSV outputs.
+void AppendScore(std::string& out, double value);
+void AppendInteger(std::string& out, unsigned value);
+
 // Appends text as a JSON string with its quotes: '"', '\\' and the control characters (U+0000 to U+001F,
 // U+007F to U+009F) escaped, any malformed UTF-8 sequence replaced by U+FFFD, so the result is always valid
 // JSON and no control character reaches a terminal.

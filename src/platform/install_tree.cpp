@@ -39,15 +39,9 @@ void makePrivate(const Drive& drive, const fs::path& p, mode_t mode) {
     if (::chmod(p.c_str(), mode) != 0) fail(drive, p, errno);
 }
 
-// The root and the folders above it that are missing, each 0700 (mkdir -p under umask 077); the root made
-// 0700.
+// The root and the folders above it that are missing, each 0700; the root made 0700.
 void makeRoot(const Drive& drive) {
-    fs::path walk;
-    for (const auto& part : drive.root()) {
-        walk /= part;
-        if (::mkdir(walk.c_str(), 0700) != 0 && errno != EEXIST) fail(drive, walk, errno);
-    }
-    if (!fs::is_directory(drive.root())) fail(drive, drive.root(), ENOTDIR);
+    MakePrivateFolders(drive, drive.root());
     makePrivate(drive, drive.root(), 0700);
 }
 
@@ -98,6 +92,15 @@ void mergeInto(const Drive& drive, const fs::path& staged, const fs::path& to) {
 }
 
 }  // namespace
+
+void MakePrivateFolders(const Drive& drive, const fs::path& folder) {
+    fs::path walk;
+    for (const auto& part : folder) {
+        walk /= part;
+        if (::mkdir(walk.c_str(), 0700) != 0 && errno != EEXIST) fail(drive, walk, errno);
+    }
+    if (!fs::is_directory(folder)) fail(drive, folder, ENOTDIR);
+}
 
 fs::path TemplateBesideExecutable(const fs::path& exe) {
     return (exe.parent_path() / ".." / "share" / "fkt" / "drive_c").lexically_normal();

@@ -8,6 +8,10 @@
 
 namespace fkt::platform {
 
+// Makes the host folder and those above it that are missing, each readable by the user only (0700), as mkdir
+// -p does under umask 077. Throws FileError naming the logical path.
+void MakePrivateFolders(const Drive& drive, const std::filesystem::path& folder);
+
 // The template that belongs to the executable at exe: <exe's folder>/../share/fkt/drive_c.
 std::filesystem::path TemplateBesideExecutable(const std::filesystem::path& exe);
 

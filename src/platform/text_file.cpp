@@ -78,8 +78,14 @@ std::string randomSuffix() {
     return suffix;
 }
 
-// Creates writeFile's temporary file beside host, "." + its name + "." + six characters, 0600, and names it
-// in the note before it exists. Returns its descriptor; temp is its path.
+std::string lowerAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(cp1250Lower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+}  // namespace
+
 int createTemporary(const fs::path& host, SaveNote& note, fs::path& temp, std::string_view logical) {
     for (int attempt = 1;; ++attempt) {
         temp = host.parent_path() / ("." + host.filename().string() + "." + randomSuffix());
@@ -90,14 +96,6 @@ int createTemporary(const fs::path& host, SaveNote& note, fs::path& temp, std::s
         if (errno != EEXIST || attempt == 100) fail(logical, errno);
     }
 }
-
-std::string lowerAscii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(cp1250Lower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-}  // namespace
 
 std::vector<std::string_view> splitLineViews(std::string_view text) {
     std::vector<std::string_view> lines;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/drive.h"
+#include "platform/leftovers.h"
 
 namespace fkt::platform {
 
@@ -40,6 +41,12 @@ Lines readLines(const Drive& drive, std::string_view logical, std::size_t limit 
 // (FileError, protected) and stays as it is.
 void writeFile(const Drive& drive, std::string_view logical, std::string_view bytes);
 void writeLines(const Drive& drive, std::string_view logical, const Lines& lines);
+
+// writeFile's temporary file beside the host path host: "." + its name + "." + six letters or digits, 0600,
+// named in the note before it exists, so that a kill leaves nothing the next start does not remove. Returns
+// its descriptor, and its path in temp; throws FileError naming logical.
+int createTemporary(const std::filesystem::path& host, SaveNote& note, std::filesystem::path& temp,
+                    std::string_view logical);
 
 // Adds one line and its CR LF at the end of the file in a single write, creating the file when missing. When
 // the file's last line has no line end, one is written first, so the line never joins it. A failed append

@@ -30,6 +30,7 @@
 #include "reports/r_inf.h"
 #include "results/eredmeny.h"
 #include "shell/about.h"
+#include "shell/backup_commands.h"
 #include "shell/keves.h"
 #include "shell/pw.h"
 #include "shell/window_layout.h"
@@ -89,6 +90,10 @@ Tfomenu::Tfomenu(WindowSet& ws)
     addSeparator(nn1, "N1");
     Ablakkonfigurcimentse1 = addItem(nn1, "Ablakkonfigurcimentse1", "Ablakkonfiguráció mentése",
                                      &Tfomenu::Ablakkonfigurcimentse1Click);
+    addSeparator(nn1, "N8");
+    BiztonsagiMentes1 =
+        addItem(nn1, "BiztonsagiMentes1", "Biztonsági mentés…", &Tfomenu::BiztonsagiMentes1Click);
+    Visszaallitas1 = addItem(nn1, "Visszaallitas1", "Visszaállítás…", &Tfomenu::Visszaallitas1Click);
     addSeparator(nn1, "N2");
     KIlp1 = addItem(nn1, "KIlp1", "Kilép", &Tfomenu::KIlp1Click);
 
@@ -250,6 +255,14 @@ void Tfomenu::Archivum1Click() {
 void Tfomenu::Ablakkonfigurcimentse1Click() {
     // Before either arrangement was chosen there is no layout to save.
     if (!ws_.state.LayoutMode.empty()) SaveLayout(ws_, ws_.state.LayoutMode);
+}
+
+void Tfomenu::BiztonsagiMentes1Click() {
+    BackupCommand(ws_);
+}
+
+void Tfomenu::Visszaallitas1Click() {
+    RestoreCommand(ws_);
 }
 
 void Tfomenu::KIlp1Click() {

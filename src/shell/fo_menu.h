@@ -42,6 +42,8 @@ public:
     void Betlt1Click();                  // "Megnyitás": opens an examination file
     void Archivum1Click();               // "Archívum": the archive window
     void Ablakkonfigurcimentse1Click();  // "Ablakkonfiguráció mentése": saves the arrangement's layout
+    void BiztonsagiMentes1Click();       // "Biztonsági mentés…": a backup of the whole drive
+    void Visszaallitas1Click();          // "Visszaállítás…": restores the drive from a backup
     void KIlp1Click();                   // "Kilép": closes the main window, which asks first
     void Szemadatok1Click();             // "Szem. adatok": the personal-data form
     void Felvtel1Click();                // "Felvétel": the recording arrangement
@@ -59,6 +61,7 @@ public:
     // "File", "Vizsgálat" (examination), "Beállítások" (settings), "Súgó" (help).
     QMenu *nn1, *Vizsglat1, *Belltsok1, *Ablakok;
     QAction *jvizsglat1, *Ment1, *MentsEXCELhez1, *Betlt1, *Archivum1, *Ablakkonfigurcimentse1, *KIlp1;
+    QAction *BiztonsagiMentes1, *Visszaallitas1;
     QAction *Szemadatok1, *Felvtel1, *Jells1, *Eredmnyek1, *Kszjegyzknyv1, *Minsgielemzs1;
     QAction* Jelszmdosts1;
     // The guides of "Súgó" (HelpItemClick 1..5), the notepad and the about box.

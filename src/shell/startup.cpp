@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <filesystem>
 
+#include "backup/restore.h"
 #include "model/paths.h"
 #include "platform/cp1250.h"
 #include "platform/drive.h"
@@ -52,6 +53,11 @@ std::vector<std::string> CommandLine(int argc, char** argv, const platform::Driv
 
 bool PrepareDrive(ui::Platform& platform, const platform::Drive& drive) {
     std::error_code ec;
+    try {  // a restore that a kill cut short is ended first: the tree is then the old one or the restored one
+        backup::FinishInterruptedRestore(drive);
+    } catch (const std::exception& e) {
+        platform.message(e.what());
+    }
     const auto installRoot = drive.hostPath(paths::InstallRoot);
     try {  // first start of an installed program: its template becomes the drive's tree
         platform::LayInstallTreeIfMissing(platform::InstalledTemplate(), drive, installRoot);

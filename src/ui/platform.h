@@ -51,6 +51,11 @@ public:
 
     // Ends the program's event loop, once the main window has closed: the program then ends.
     virtual void quit() = 0;
+
+    // Ends this run at once and starts the program afresh, with no start command: nothing this run holds in
+    // memory is written again (no exit question, no journal). For after a restore, which replaced the whole
+    // drive under the running program.
+    virtual void restartProgram() = 0;
 };
 
 }  // namespace fkt::ui

@@ -1,5 +1,7 @@
 #include "ui/qt_platform.h"
 
+#include <unistd.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
@@ -278,6 +280,16 @@ void QtPlatform::runModal(Form& form) {
 
 void QtPlatform::quit() {
     QApplication::exit(0);  // not quit(): that would ask every window to close again
+}
+
+void QtPlatform::restartProgram() {
+    // The same executable in place of this process: its memory, its windows and their pending writes are gone
+    // at once; the drive's lock and the X connection are closed with the process's descriptors.
+    std::string exe = "/proc/self/exe";
+    char* args[] = {exe.data(), nullptr};
+    ::execv(exe.c_str(), args);
+    message(hu("Az FKT nem tudott újraindulni; indítsa el újra."));
+    ::_exit(1);
 }
 
 }  // namespace fkt::ui

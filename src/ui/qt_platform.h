@@ -37,6 +37,7 @@ public:
                     ShowMode mode) override;
     void runModal(Form& form) override;
     void quit() override;
+    void restartProgram() override;
 
     // For the printing tests, which have no one to answer a dialog; the program never calls it, and no
     // command line, environment or file leads to it. From this call on, the printer set-up and print dialogs

@@ -61,6 +61,8 @@ TEST_P(LayoutDesktopTest, SaveApplySaveKeepsEveryNumberAndEveryWindowWhereTheFil
     for (const LayoutLine& line : lines) {
         const QWidget* w = windows[line.window];
         if (!w || !w->isVisible()) continue;
+        // The window manager frames and moves asynchronously: a window still on its way is given time.
+        waitUntil([&] { return shownBounds(*w) == line.bounds; }, 2000);
         EXPECT_EQ(shownBounds(*w), line.bounds) << kLayoutKeys[line.window];
     }
 }

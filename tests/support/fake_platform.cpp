@@ -46,6 +46,10 @@ bool FakePlatform::shellStart(const std::string& file, const std::string&, const
     return shellStartAnswer;
 }
 
+void FakePlatform::restartProgram() {
+    calls.push_back("restart");
+}
+
 void FakePlatform::runModal(ui::Form& form) {
     calls.push_back("modal: " + form.objectName().toStdString());
     form.show();

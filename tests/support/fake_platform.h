@@ -45,6 +45,8 @@ public:
                     ui::ShowMode mode) override;
     void runModal(ui::Form& form) override;
     void quit() override;
+    // Records "restart"; the test goes on with the same window set.
+    void restartProgram() override;
 };
 
 // Makes a window the active one, as a click on it would, so that its activation handler runs.

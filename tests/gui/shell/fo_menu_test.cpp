@@ -97,6 +97,8 @@ TEST_F(MainWindowTest, MenusAreTheTableAndLockedUntilThePassword) {
         {m.Betlt1, "Betlt1", "Megnyitás"},
         {m.Archivum1, "Archivum1", "Archívum"},
         {m.Ablakkonfigurcimentse1, "Ablakkonfigurcimentse1", "Ablakkonfiguráció mentése"},
+        {m.BiztonsagiMentes1, "BiztonsagiMentes1", "Biztonsági mentés…"},
+        {m.Visszaallitas1, "Visszaallitas1", "Visszaállítás…"},
         {m.KIlp1, "KIlp1", "Kilép"},
         {m.Szemadatok1, "Szemadatok1", "Szem. adatok"},
         {m.Felvtel1, "Felvtel1", "Felvétel"},
@@ -123,9 +125,9 @@ TEST_F(MainWindowTest, MenusAreTheTableAndLockedUntilThePassword) {
             out << (a->isSeparator() ? "-" + a->objectName() : a->objectName());
         return out.join(' ');
     };
-    EXPECT_EQ(
-        names(m.nn1),
-        "jvizsglat1 -N4 Ment1 MentsEXCELhez1 -N3 Betlt1 Archivum1 -N1 Ablakkonfigurcimentse1 -N2 KIlp1");
+    EXPECT_EQ(names(m.nn1),
+              "jvizsglat1 -N4 Ment1 MentsEXCELhez1 -N3 Betlt1 Archivum1 -N1 Ablakkonfigurcimentse1 -N8 "
+              "BiztonsagiMentes1 Visszaallitas1 -N2 KIlp1");
     EXPECT_EQ(names(m.Vizsglat1), "Szemadatok1 -N5 Felvtel1 Jells1 Eredmnyek1 Kszjegyzknyv1 Minsgielemzs1");
     EXPECT_EQ(names(m.Ablakok),
               "Dominelrend1 Ajells1 Feldolgozs1 Azeredmnyekrtelmezse1 AFKTszituciselemzse1 -N6 Notesz1 -N7 "

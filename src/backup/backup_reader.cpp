@@ -1,0 +1,337 @@
+#include "backup/backup_reader.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <fcntl.h>
+#include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <exception>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "backup/backup_error.h"
+#include "backup/sealed_stream.h"
+#include "backup/tree.h"
+#include "platform/cp1250.h"
+#include "platform/file_error.h"
+
+namespace fkt::backup {
+namespace {
+
+constexpr std::size_t kBlock = 64 * 1024;
+constexpr std::uint64_t kManifestLimit = std::uint64_t(128) << 20;
+
+[[noreturn]] void fail(BackupError::Kind kind, const std::string& what) {
+    throw BackupError(kind, hu("A biztonsági mentés ") + what);
+}
+
+struct ArchiveFree {
+    void operator()(archive* a) const { archive_read_free(a); }
+};
+
+// libarchive reads through this; an exception of a lower layer is kept and thrown again once libarchive
+// has given up.
+struct ReadContext {
+    ByteSource& source;
+    std::string buffer = std::string(kBlock, '\0');
+    std::exception_ptr failure;
+};
+
+la_ssize_t ReadCallback(archive* a, void* client, const void** data) {
+    auto* context = static_cast<ReadContext*>(client);
+    try {
+        *data = context->buffer.data();
+        return static_cast<la_ssize_t>(context->source.read(context->buffer.data(), context->buffer.size()));
+    } catch (...) {
+        context->failure = std::current_exception();
+        archive_set_error(a, EIO, "source failed");
+        return -1;
+    }
+}
+
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// A folder of the tree, its mode and modification time set only once everything below it is written.
+struct PendingFolder {
+    std::string relative;
+    unsigned mode;
+    timespec mtime;
+};
+
+class Extraction {
+public:
+    Extraction(ByteSource& tar, int staging, const ReadLimits& limits, const std::function<void()>& tick)
+        : context_{tar, std::string(kBlock, '\0'), {}},
+          staging_(staging),
+          limits_(limits),
+          tick_(tick),
+          archive_(archive_read_new()) {
+        if (!archive_) throw std::bad_alloc();
+        archive_read_support_format_tar(archive_.get());
+    }
+
+    Manifest Run() {
+        if (archive_read_open(archive_.get(), &context_, nullptr, ReadCallback, nullptr) != ARCHIVE_OK)
+            Broken();
+        for (;;) {
+            archive_entry* entry = nullptr;
+            const int r = archive_read_next_header(archive_.get(), &entry);
+            if (r == ARCHIVE_EOF) break;
+            if (r < ARCHIVE_WARN) Broken();
+            if (manifest_) fail(BackupError::Kind::Damaged, hu("sérült: a jegyzék után még bejegyzés áll."));
+            if (++entries_ > limits_.maxEntries)
+                fail(BackupError::Kind::Damaged, hu("sérült: túl sok bejegyzést tartalmaz."));
+            Entry(entry);
+        }
+        if (!manifest_)
+            fail(BackupError::Kind::Truncated, hu("csonka vagy sérült: hiányzik belőle a jegyzék."));
+        // libarchive stops at the archive's end mark: the rest is read too, so that the layers below check
+        // their ends (the checksums, nothing after them).
+        while (context_.source.read(context_.buffer.data(), context_.buffer.size()) != 0) {
+        }
+        Compare();
+        SetFolders();
+        return std::move(*manifest_);
+    }
+
+private:
+    // libarchive gave up: a lower layer's error, or the tar itself is broken.
+    [[noreturn]] void Broken() {
+        if (context_.failure) std::rethrow_exception(context_.failure);
+        const char* text = archive_error_string(archive_.get());
+        fail(BackupError::Kind::Damaged, hu("sérült: a tar archívum hibás (") + (text ? text : "?") + ").");
+    }
+
+    void Entry(archive_entry* entry) {
+        const char* name = archive_entry_pathname(entry);
+        if (!name) fail(BackupError::Kind::Damaged, hu("sérült: egy bejegyzésének nincs neve."));
+        std::string path = name;
+        const auto type = archive_entry_filetype(entry);
+        const bool folder = type == AE_IFDIR;
+        const std::string shown = platform::utf8ToCp1250(path);
+        if (archive_entry_hardlink(entry) || archive_entry_symlink(entry) || (type != AE_IFREG && !folder))
+            fail(BackupError::Kind::Unsafe, hu("nem állítható vissza: a(z) „") + shown +
+                                                hu("” bejegyzés nem fájl és nem mappa (link vagy eszköz)."));
+        if (!folder && path == kManifestName) {
+            ReadManifest(entry);
+            return;
+        }
+        if (folder && path.size() > 1 && path.back() == '/') path.pop_back();
+        if (!IsValidEntryPath(path) || path == std::string(kTreeName) + "/" + std::string(kRestoreMark))
+            fail(BackupError::Kind::Unsafe, hu("nem állítható vissza: a(z) „") + shown +
+                                                hu("” név a fán kívülre mutat vagy nem megengedett."));
+        const bool first = seen_.empty();
+        if (first != (path == kTreeName) || (first && !folder) ||
+            (!first && !folders_.contains(ParentOf(path))))
+            fail(BackupError::Kind::Damaged,
+                 hu("sérült: a(z) „") + shown + hu("” bejegyzés nem a mappája után áll."));
+        if (!paths_.insert(path).second)
+            fail(BackupError::Kind::Damaged, hu("sérült: a(z) „") + shown + hu("” kétszer szerepel benne."));
+
+        ManifestEntry got;
+        got.folder = folder;
+        got.mode = static_cast<unsigned>(archive_entry_perm(entry)) & 0777;
+        got.path = path;
+        const timespec mtime{archive_entry_mtime(entry), archive_entry_mtime_nsec(entry)};
+        const std::string relative = path == kTreeName ? std::string() : path.substr(kTreeName.size() + 1);
+        if (folder) {
+            folders_.insert(path);
+            if (staging_ >= 0 && !relative.empty()) MakeFolder(relative, path);
+            pending_.push_back({relative, got.mode, mtime});
+        } else {
+            ReadFile(entry, relative, got, mtime);
+        }
+        seen_.push_back(std::move(got));
+    }
+
+    void MakeFolder(const std::string& relative, const std::string& path) {
+        const std::size_t slash = relative.rfind('/');
+        Fd parent(OpenBelow(staging_, slash == std::string::npos ? "" : relative.substr(0, slash),
+                            O_RDONLY | O_DIRECTORY));
+        const std::string leaf = slash == std::string::npos ? relative : relative.substr(slash + 1);
+        if (parent.get() < 0 || ::mkdirat(parent.get(), leaf.c_str(), 0700) != 0)
+            throw platform::FileError::fromErrno(LogicalOfEntry(path), errno);
+    }
+
+    void ReadFile(archive_entry* entry, const std::string& relative, ManifestEntry& got,
+                  const timespec& mtime) {
+        Fd out(staging_ < 0 ? -1 : OpenBelow(staging_, relative, O_WRONLY | O_CREAT | O_EXCL, 0600));
+        if (staging_ >= 0 && out.get() < 0)
+            throw platform::FileError::fromErrno(LogicalOfEntry(got.path), errno);
+        crypto_hash_sha256_state hash;
+        crypto_hash_sha256_init(&hash);
+        std::uint64_t size = 0;
+        for (;;) {
+            const la_ssize_t n = archive_read_data(archive_.get(), block_.data(), block_.size());
+            if (n < 0) Broken();
+            if (n == 0) break;
+            size += static_cast<std::uint64_t>(n);
+            bytes_ += static_cast<std::uint64_t>(n);
+            if (bytes_ > limits_.maxBytes)
+                fail(BackupError::Kind::Damaged, hu("sérült: a tartalma nagyobb a megengedettnél."));
+            crypto_hash_sha256_update(&hash, reinterpret_cast<const unsigned char*>(block_.data()),
+                                      static_cast<unsigned long long>(n));
+            if (out.get() >= 0) WriteAll(out.get(), static_cast<std::size_t>(n), got.path);
+            if (tick_) tick_();
+        }
+        if (archive_entry_size_is_set(entry) && archive_entry_size(entry) != static_cast<la_int64_t>(size))
+            fail(BackupError::Kind::Damaged, hu("sérült: a(z) „") + platform::utf8ToCp1250(got.path) +
+                                                 hu("” mérete nem egyezik a fejlécével."));
+        crypto_hash_sha256_final(&hash, got.sha256.data());
+        got.size = size;
+        if (out.get() >= 0) {
+            written_.push_back(relative);
+            const timespec times[2] = {mtime, mtime};
+            if (::fchmod(out.get(), got.mode) != 0 || ::futimens(out.get(), times) != 0)
+                throw platform::FileError::fromErrno(LogicalOfEntry(got.path), errno);
+        }
+    }
+
+    void WriteAll(int fd, std::size_t size, const std::string& path) {
+        const char* at = block_.data();
+        while (size != 0) {
+            const ssize_t n = ::write(fd, at, size);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                throw platform::FileError::fromErrno(LogicalOfEntry(path), errno);
+            }
+            at += n;
+            size -= static_cast<std::size_t>(n);
+        }
+    }
+
+    void ReadManifest(archive_entry* entry) {
+        if (archive_entry_size_is_set(entry) &&
+            static_cast<std::uint64_t>(archive_entry_size(entry)) > kManifestLimit)
+            fail(BackupError::Kind::Damaged, hu("sérült: a jegyzéke túl nagy."));
+        std::string bytes;
+        for (;;) {
+            const la_ssize_t n = archive_read_data(archive_.get(), block_.data(), block_.size());
+            if (n < 0) Broken();
+            if (n == 0) break;
+            bytes.append(block_.data(), static_cast<std::size_t>(n));
+            if (bytes.size() > kManifestLimit)
+                fail(BackupError::Kind::Damaged, hu("sérült: a jegyzéke túl nagy."));
+        }
+        ManifestFault fault;
+        manifest_ = ParseManifest(bytes, &fault);
+        if (manifest_) return;
+        if (fault.newer)
+            throw BackupError(
+                BackupError::Kind::NewerFormat,
+                hu("A biztonsági mentést az FKT egy újabb változata készítette; ez a változat nem "
+                   "tudja visszaállítani."));
+        fail(BackupError::Kind::Damaged,
+             hu("sérült: a jegyzéke hibás (") + std::to_string(fault.line) + hu(". sor)."));
+    }
+
+    // The archive must hold exactly what the manifest lists, in its order.
+    void Compare() {
+        const std::vector<ManifestEntry>& listed = manifest_->entries;
+        const std::size_t common = std::min(listed.size(), seen_.size());
+        for (std::size_t i = 0; i < common; ++i) {
+            if (listed[i] == seen_[i]) continue;
+            const ManifestEntry &want = listed[i], &got = seen_[i];
+            const std::string shown = hu("„") + LogicalOfEntry(got.path) + hu("”");
+            if (want.path != got.path || want.folder != got.folder)
+                fail(BackupError::Kind::Damaged,
+                     hu("sérült: a(z) ") + shown + hu(" nem az, amit a jegyzék felsorol."));
+            if (want.size != got.size)
+                fail(BackupError::Kind::Damaged,
+                     hu("sérült: a(z) ") + shown + hu(" mérete nem egyezik a jegyzékkel."));
+            if (want.sha256 != got.sha256)
+                fail(BackupError::Kind::Damaged,
+                     hu("sérült: a(z) ") + shown + hu(" tartalma (SHA-256) nem egyezik a jegyzékkel."));
+            fail(BackupError::Kind::Damaged,
+                 hu("sérült: a(z) ") + shown + hu(" módja nem egyezik a jegyzékkel."));
+        }
+        if (listed.size() > seen_.size())
+            fail(BackupError::Kind::Damaged, hu("sérült: hiányzik belőle a(z) „") +
+                                                 LogicalOfEntry(listed[common].path) +
+                                                 hu("”, amelyet a jegyzék felsorol."));
+        if (seen_.size() > listed.size())
+            fail(BackupError::Kind::Damaged,
+                 hu("sérült: a(z) „") + LogicalOfEntry(seen_[common].path) + hu("” nincs a jegyzékben."));
+    }
+
+    // The folders' modes and times, the deepest first, once nothing more is written into them; then every
+    // file and folder flushed to the disk. Flushed only now, most files are already on the disk when their
+    // turn comes: a flush right after each file would wait for the disk once a file.
+    void SetFolders() {
+        if (staging_ < 0) return;
+        for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
+            Fd folder(OpenBelow(staging_, it->relative, O_RDONLY | O_DIRECTORY));
+            const timespec times[2] = {it->mtime, it->mtime};
+            if (folder.get() < 0 || ::fchmod(folder.get(), it->mode) != 0 ||
+                ::futimens(folder.get(), times) != 0)
+                throw platform::FileError::fromErrno(
+                    LogicalOfEntry(it->relative.empty() ? std::string(kTreeName)
+                                                        : std::string(kTreeName) + "/" + it->relative),
+                    errno);
+        }
+        if (::syncfs(staging_) != 0)
+            throw platform::FileError::fromErrno(LogicalOfEntry(std::string(kTreeName)), errno);
+    }
+
+    ReadContext context_;
+    int staging_;
+    ReadLimits limits_;
+    const std::function<void()>& tick_;
+    std::unique_ptr<archive, ArchiveFree> archive_;
+    std::string block_ = std::string(kBlock, '\0');
+    std::optional<Manifest> manifest_;
+    std::vector<ManifestEntry> seen_;
+    std::vector<PendingFolder> pending_;
+    std::vector<std::string> written_;
+    std::set<std::string, std::less<>> folders_, paths_;
+    std::uint64_t entries_ = 0, bytes_ = 0;
+};
+
+}  // namespace
+
+BackupForm FormOf(std::string_view firstBytes, bool withPassphrase) {
+    if (firstBytes.starts_with(kZstdMagic)) return BackupForm::Plain;
+    if (!firstBytes.starts_with(kSealedMagic))
+        throw BackupError(BackupError::Kind::NotABackup, hu("A fájl nem FKT biztonsági mentés."));
+    if (!withPassphrase)
+        throw BackupError(
+            BackupError::Kind::PassphraseNeeded,
+            hu("A biztonsági mentés jelszóval védett: a visszaállításhoz meg kell adni a jelszavát."));
+    return BackupForm::Sealed;
+}
+
+Manifest ReadArchive(ByteSource& tar, int staging, const ReadLimits& limits,
+                     const std::function<void()>& tick) {
+    return Extraction(tar, staging, limits, tick).Run();
+}
+
+Manifest ReadBackup(ByteSource& file, const std::optional<std::string>& passphrase, int staging,
+                    const ReadLimits& limits, const std::function<void()>& tick) {
+    std::string first(kSealedMagic.size(), '\0');
+    first.resize(ReadFully(file, first.data(), first.size()));
+    PrefixSource whole(first, file);
+    if (FormOf(first, passphrase.has_value()) == BackupForm::Plain) {
+        ZstdSource tar(whole);
+        return ReadArchive(tar, staging, limits, tick);
+    }
+    UnsealingSource plain(whole, *passphrase, limits.maxKeyCost);
+    ZstdSource tar(plain);
+    return ReadArchive(tar, staging, limits, tick);
+}
+
+}  // namespace fkt::backup

@@ -1,0 +1,45 @@
+#pragma once
+// Reads a backup and checks all of it: the encryption (with a passphrase), the compression, the tar archive
+// and every entry against the manifest. The reader is a parser of outside input: it takes only folders and
+// regular files whose names stay inside the tree (no absolute path, no "..", no link, no device), creates
+// each of them anew below the staging folder it is given without ever following a link, and refuses anything
+// else whole.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "backup/byte_stream.h"
+#include "backup/manifest.h"
+#include "backup/sealed_stream.h"
+
+namespace fkt::backup {
+
+struct ReadLimits {
+    std::uint64_t maxBytes = std::uint64_t(1) << 40;  // all files' contents together
+    std::uint64_t maxEntries = 1000000;
+    KeyCost maxKeyCost = kMaxKeyCost;  // what a sealed file's header may ask of the key derivation
+};
+
+enum class BackupForm { Plain, Sealed };
+// The form a backup has by its first bytes (at least 8 of them, when the file has them). Throws BackupError
+// for a file that is no backup, and for a sealed one when there is no passphrase.
+BackupForm FormOf(std::string_view firstBytes, bool withPassphrase);
+
+// The tar layer: reads the archive from tar and checks it against the manifest at its end. With staging (an
+// open, empty folder: -1 for checking alone), writes the tree into it: "fkt" is the staging folder itself,
+// each folder and file gets its mode and modification time. tick runs now and then while data are read.
+// Returns the manifest. Throws BackupError naming what failed, FileError when the staging folder cannot be
+// written.
+Manifest ReadArchive(ByteSource& tar, int staging, const ReadLimits& limits = {},
+                     const std::function<void()>& tick = {});
+
+// A whole backup file as it lies on the disk: plain (zstd) or sealed with a passphrase. A sealed file without
+// a passphrase throws BackupError (passphrase needed); a passphrase for a plain file is not needed and is
+// not used.
+Manifest ReadBackup(ByteSource& file, const std::optional<std::string>& passphrase, int staging,
+                    const ReadLimits& limits = {}, const std::function<void()>& tick = {});
+
+}  // namespace fkt::backup

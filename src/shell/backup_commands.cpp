@@ -1,0 +1,137 @@
+#include "shell/backup_commands.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+#include "backup/backup_reader.h"
+#include "backup/backup_writer.h"
+#include "backup/restore.h"
+#include "marking/valaszok.h"
+#include "model/paths.h"
+#include "platform/cp1250.h"
+#include "platform/file_error.h"
+#include "platform/install_tree.h"
+#include "platform/text_file.h"
+#include "shell/mentes_jelszo.h"
+#include "shell/window_set.h"
+#include "ui/progress.h"
+
+namespace fkt {
+namespace {
+
+const std::string kFilter = hu("FKT biztonsági mentés|*.fktbak");
+
+// Backups are proposed in the user's home folder: beside the drive, not in it.
+std::string HomeFolder(const platform::Drive& drive) {
+    const char* home = std::getenv("HOME");
+    return home && *home ? drive.logicalPath(home) : std::string("z:\\");
+}
+
+// The passphrase from the dialog: empty for none; nothing when the user cancelled.
+std::optional<std::string> AskPassphrase(WindowSet& ws, TMentesJelszo::Purpose purpose) {
+    TMentesJelszo dialog(ws, purpose);
+    ws.platform.runModal(dialog);
+    return dialog.accepted() ? dialog.passphrase() : std::nullopt;
+}
+
+// The first bytes of a file, to tell a sealed backup from a plain one before asking for a passphrase.
+std::string FirstBytes(const platform::Drive& drive, const std::string& logical) {
+    const int fd = ::open(drive.hostPath(logical).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) throw platform::FileError::fromErrno(logical, errno);
+    std::string first(backup::kSealedMagic.size(), '\0');
+    const ssize_t n = ::read(fd, first.data(), first.size());
+    ::close(fd);
+    first.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return first;
+}
+
+std::string Count(std::size_t files, std::size_t folders) {
+    return std::to_string(files) + hu(" fájl, ") + std::to_string(folders) + hu(" mappa");
+}
+
+}  // namespace
+
+void BackupCommand(WindowSet& ws) {
+    char date[16];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(date, sizeof date, "%Y-%m-%d", std::localtime(&now));
+    const std::optional<std::string> path =
+        ws.platform.saveFileDialog({hu("Biztonsági mentés"), kFilter, "fktbak",
+                                    std::string("fkt-mentes-") + date, HomeFolder(ws.drive)});
+    if (!path) return;
+    if (platform::fileExists(ws.drive, *path) &&
+        !ws.platform.question(hu("A(z) ") + *path + hu(" fájl már létezik. Felülírja?")))
+        return;
+    const std::optional<std::string> passphrase = AskPassphrase(ws, TMentesJelszo::Purpose::Backup);
+    if (!passphrase) return;
+    ws.valasz->SavePendingEdit();  // the answer being typed goes into the backup too
+
+    backup::BackupOptions options;
+    if (!passphrase->empty()) options.passphrase = *passphrase;
+    backup::BackupSummary summary;
+    const auto target = ws.drive.hostPath(*path);
+    ui::RunWithProgress(ws.owner(), hu("A biztonsági mentés készül, majd ellenőrződik…"),
+                        [&](const ui::ProgressSink& progress) {
+                            options.progress = [&](backup::Stage stage, std::uint64_t done,
+                                                   std::uint64_t total) {
+                                // Writing is the first half of the bar, reading it back the second.
+                                const std::uint64_t half = stage == backup::Stage::Writing ? 0 : total;
+                                progress(half + done, 2 * total);
+                            };
+                            summary = backup::WriteBackup(ws.drive, target, options);
+                        });
+    std::string text = hu("A biztonsági mentés elkészült, és visszaolvasva ép:\n") + *path + "\n(" +
+                       Count(summary.files, summary.folders) +
+                       (options.passphrase ? hu(", jelszóval titkosítva") : std::string()) + ").";
+    if (!summary.skipped.empty()) {
+        text += hu("\n\nKimaradt, mert nem fájl és nem mappa (link vagy eszköz):");
+        for (const std::string& skipped : summary.skipped) text += "\n" + skipped;
+    }
+    ws.platform.message(text);
+}
+
+void RestoreCommand(WindowSet& ws) {
+    const std::optional<std::string> path = ws.platform.openFileDialog(
+        {hu("Visszaállítás biztonsági mentésből"), kFilter, "fktbak", "", HomeFolder(ws.drive)});
+    if (!path) return;
+    std::optional<std::string> passphrase;
+    if (backup::FormOf(FirstBytes(ws.drive, *path), true) == backup::BackupForm::Sealed) {
+        passphrase = AskPassphrase(ws, TMentesJelszo::Purpose::Restore);
+        if (!passphrase) return;
+    }
+    ws.valasz->SavePendingEdit();  // the answer being typed stays with the data moved aside
+
+    // This program owns the drive: no other writes it while the backup is read and put in place.
+    std::unique_ptr<backup::StagedRestore> staged;
+    ui::RunWithProgress(
+        ws.owner(), hu("A biztonsági mentés ellenőrzése…"), [&](const ui::ProgressSink& progress) {
+            staged = std::make_unique<backup::StagedRestore>(
+                ws.drive, ws.drive.hostPath(*path), passphrase,
+                [&](backup::Stage, std::uint64_t done, std::uint64_t total) { progress(done, total); });
+        });
+    std::size_t files = 0, folders = 0;
+    for (const backup::ManifestEntry& e : staged->manifest().entries) ++(e.folder ? folders : files);
+    if (!ws.platform.question(
+            hu("A biztonsági mentés ép (") + Count(files, folders) +
+            hu(").\n\nA visszaállítás a mostani adatokat (") + paths::InstallRoot +
+            hu(") egy keltezett mappába teszi félre (c:\\kelmar\\fkt-regi-…), és a helyükre a mentés "
+               "tartalmát "
+               "teszi. Utána az FKT újraindul, és a mentés jelszavával nyílik.\n\nVisszaállítja?")))
+        return;
+    const std::string former = staged->Commit();
+    std::string text = hu("A visszaállítás kész.");
+    if (!former.empty()) text += hu("\nA korábbi adatok: ") + former;
+    try {  // what this program ships and an older tree lacks
+        platform::LayInstallTree(platform::InstalledTemplate(), ws.drive);
+    } catch (const std::exception& e) {
+        text += "\n\n" + std::string(e.what());
+    }
+    ws.platform.message(text + hu("\n\nAz FKT most újraindul."));
+    ws.platform.restartProgram();
+}
+
+}  // namespace fkt

@@ -1,0 +1,205 @@
+// Backup and restore through the core: what a backup holds, that a restore gives it back byte for byte, and
+// that a damaged, cut or wrongly opened backup changes nothing.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "backup/backup_drive.h"
+#include "backup/backup_error.h"
+#include "backup/backup_writer.h"
+#include "backup/restore.h"
+#include "backup/tree.h"
+#include "model/paths.h"
+#include "platform/drive_lock.h"
+#include "shell/password.h"
+
+namespace fs = std::filesystem;
+
+namespace fkt::backup {
+namespace {
+
+using Kind = BackupError::Kind;
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void Spit(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+BackupOptions Sealed(std::string passphrase) {
+    BackupOptions o;
+    o.passphrase = std::move(passphrase);
+    o.cost = kCheapKeyCost;
+    return o;
+}
+
+// The kind of the error a restore of file throws, the drive then compared with before.
+std::optional<Kind> RestoreFails(const test::TempDrive& drive, const fs::path& file,
+                                 const std::optional<std::string>& passphrase) {
+    try {
+        StagedRestore staged(drive, file, passphrase);
+        staged.Commit();
+    } catch (const BackupError& e) {
+        return e.kind();
+    }
+    return std::nullopt;
+}
+
+class Backup : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        source_ = new test::TempDrive(false);
+        test::FillDrive(*source_, 200);
+        before_ = new std::map<std::string, std::string>(test::TreeSnapshot(test::TreeOf(*source_)));
+    }
+    static void TearDownTestSuite() {
+        delete source_;
+        delete before_;
+    }
+    static test::TempDrive* source_;
+    static std::map<std::string, std::string>* before_;
+    test::TempDrive out_{false};
+};
+test::TempDrive* Backup::source_ = nullptr;
+std::map<std::string, std::string>* Backup::before_ = nullptr;
+
+TEST_F(Backup, ARestoreOnAnEmptyDriveGivesTheTreeBackByteForByteModesIncluded) {
+    struct Case {
+        const char* name;
+        BackupOptions options;
+        std::optional<std::string> passphrase;
+    };
+    for (const Case& c : {Case{"plain", {}, std::nullopt},
+                          Case{"sealed", Sealed("j\xC3\xB3 jelsz\xC3\xB3"), "j\xC3\xB3 jelsz\xC3\xB3"}}) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = out_.root() / "mentes.fktbak";
+        const BackupSummary summary = WriteBackup(*source_, file, c.options);
+        EXPECT_EQ(summary.skipped, std::vector<std::string>{"c:\\kelmar\\fkt\\doc\\link"});
+        const auto backedUp = test::BackedUpPart(*before_);
+        EXPECT_EQ(summary.files,
+                  std::size_t(std::count_if(backedUp.begin(), backedUp.end(), [](const auto& e) {
+                      return e.second.find(" file ") != std::string::npos;
+                  })));
+        EXPECT_EQ(test::TreeSnapshot(test::TreeOf(*source_)), *before_) << "a backup changes nothing";
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        EXPECT_EQ(Slurp(file).substr(0, 8) == "FKTCRYPT", c.passphrase.has_value());
+
+        test::TempDrive restored(false);  // a new machine: not even the drive's folder exists
+        const fs::path root = restored.root() / "uj";
+        const platform::Drive drive(root);
+        StagedRestore staged(drive, file, c.passphrase);
+        EXPECT_EQ(staged.Commit(), "") << "there was no tree to move aside";
+        auto tree = test::TreeSnapshot(root / "kelmar" / "fkt");
+        EXPECT_TRUE(tree.erase("fkt.zar")) << "the lock file made for the restored tree";
+        EXPECT_EQ(tree, test::BackedUpPart(*before_));
+        EXPECT_EQ(test::TreeSnapshot(root / "kelmar").size(), tree.size() + 2) << "nothing beside the tree";
+        EXPECT_TRUE(ReadProgramPassword(drive).Matches(test::kChangedPassword));
+        fs::remove(file);
+    }
+}
+
+TEST_F(Backup, ARestoreOverDataMovesTheDataAsideIntoADatedFolder) {
+    const fs::path file = out_.root() / "m.fktbak";
+    WriteBackup(*source_, file);
+    test::TempDrive target;
+    target.put(paths::NotepadFile, "mostani munka");
+    target.put(paths::ArchiveFolder + "\\UJ.fkt", "friss vizsgalat");
+    const auto current = test::TreeSnapshot(test::TreeOf(target));
+    ASSERT_TRUE(TreeHoldsData(target));
+
+    std::string former;
+    {
+        StagedRestore staged(target, file, std::nullopt);
+        former = staged.Commit();
+        EXPECT_FALSE(platform::DriveLock::tryAcquire(target))
+            << "the restore owns the restored tree until it ends";
+    }
+    EXPECT_TRUE(platform::DriveLock::tryAcquire(target));
+    EXPECT_TRUE(former.starts_with("c:\\kelmar\\fkt-regi-20")) << former;
+    EXPECT_EQ(test::TreeSnapshot(target.drive().hostPath(former)), current);
+    auto restored = test::TreeSnapshot(test::TreeOf(target));
+    EXPECT_TRUE(restored.erase("fkt.zar")) << "the lock file made for the restored tree";
+    EXPECT_EQ(restored, test::BackedUpPart(*before_));
+
+    StagedRestore again(target, file, std::nullopt);  // the same second: the dated name gets a number
+    const std::string second = again.Commit();
+    EXPECT_NE(second, former);
+    EXPECT_TRUE(second.starts_with("c:\\kelmar\\fkt-regi-20")) << second;
+}
+
+// Every byte of a small backup flipped in turn, the file cut at every length, the passphrase wrong or
+// missing: each refused, and the drive exactly as it was.
+TEST_F(Backup, ADamagedCutOrWronglyOpenedBackupIsRefusedAndTheDriveIsUntouched) {
+    test::TempDrive small(false);
+    small.put(paths::NotepadFile, "jegyzet");
+    small.put(paths::ArchiveFolder + "\\A.fkt", std::string(3000, 'a'));
+    test::TempDrive target;
+    target.put(paths::NotepadFile, "marad");
+    const auto untouched = test::DriveSnapshot(target);
+
+    for (const bool sealed : {false, true}) {
+        SCOPED_TRACE(sealed ? "sealed" : "plain");
+        const fs::path file = out_.root() / "kicsi.fktbak";
+        WriteBackup(small, file, sealed ? Sealed("titok") : BackupOptions{});
+        const std::optional<std::string> passphrase =
+            sealed ? std::optional<std::string>("titok") : std::nullopt;
+        const std::string good = Slurp(file);
+        const fs::path bad = out_.root() / "rossz.fktbak";
+        // Sealed, every byte costs a key derivation: the header's bytes all, the rest a sample.
+        for (std::size_t at = 0; at < good.size(); at += sealed && at >= kSealedHeaderSize ? 37 : 1) {
+            std::string flipped = good;
+            flipped[at] = static_cast<char>(flipped[at] ^ (1 << (at % 8)));
+            Spit(bad, flipped);
+            ASSERT_TRUE(RestoreFails(target, bad, passphrase)) << "byte " << at;
+        }
+        for (std::size_t length = 0; length < good.size(); length += sealed ? 29 : 1) {
+            Spit(bad, good.substr(0, length));
+            const std::optional<Kind> kind = RestoreFails(target, bad, passphrase);
+            ASSERT_TRUE(kind) << "cut at " << length;
+            if (length >= 8 && !sealed) {
+                EXPECT_EQ(*kind, Kind::Truncated) << "cut at " << length;
+            }
+        }
+        Spit(bad, good + "x");
+        const std::optional<Kind> trailing = RestoreFails(target, bad, passphrase);
+        EXPECT_EQ(trailing, sealed ? Kind::Truncated : Kind::Damaged)
+            << "sealed, the last message does not authenticate";
+        if (sealed) {
+            EXPECT_EQ(RestoreFails(target, file, "Titok"), Kind::WrongPassphrase);
+            EXPECT_EQ(RestoreFails(target, file, std::nullopt), Kind::PassphraseNeeded);
+        }
+        EXPECT_EQ(test::DriveSnapshot(target), untouched);
+    }
+    Spit(out_.root() / "x.fktbak", "FKT? nem mentes");
+    EXPECT_EQ(RestoreFails(target, out_.root() / "x.fktbak", std::nullopt), Kind::NotABackup);
+    EXPECT_EQ(test::DriveSnapshot(target), untouched);
+}
+
+TEST_F(Backup, ThePreviousBackupStaysWhenANewOneFailsAndNoBackupGoesIntoTheTree) {
+    const fs::path file = out_.root() / "m.fktbak";
+    Spit(file, "elozo mentes");
+    test::TempDrive empty(false);
+    EXPECT_THROW(WriteBackup(empty, file), BackupError);  // no tree to back up
+    EXPECT_EQ(Slurp(file), "elozo mentes");
+    try {
+        WriteBackup(*source_, test::TreeOf(*source_) / "excel" / "m.fktbak");
+        FAIL() << "a backup inside the tree";
+    } catch (const BackupError& e) {
+        EXPECT_EQ(e.kind(), Kind::Refused);
+    }
+    EXPECT_EQ(test::TreeSnapshot(test::TreeOf(*source_)), *before_);
+    EXPECT_EQ(test::TreeSnapshot(out_.root()).size(), 1u) << "no temporary file left beside the target";
+}
+
+}  // namespace
+}  // namespace fkt::backup
