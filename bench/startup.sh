@@ -1,33 +1,61 @@
 #!/usr/bin/env bash
-# Start-up against a bare Qt Widgets window: the time until the locked main window is on the screen (first
-# paint), the time until start-up is complete (every window made, password read), and the resident memory
-# with every window shown. Usage: bench/startup.sh [BUILD_DIR] (default build). Offscreen unless DISPLAY is set.
+# Start-up against two yardsticks, in one interleaved run: a bare Qt Widgets window and a window with text
+# (a menu bar, a label and a line edit: what any window with text pays), both shown maximized, against FKT's
+# locked main window; each to the end of its first frame (bench/startup/first_frame.h: the backing store
+# flushed and, on X, a round trip to the server), from just before the process is started. FKT is timed
+# twice, on a fresh drive and on one whose archive holds 10,000 examinations. Also: FKT's start-up complete
+# (every window made, the password read) and the resident memory with every window shown.
+# Offscreen, then on a private Xvfb with openbox (tests/desktop/xsession).
+#
+# usage: bench/startup.sh [BUILD_DIR]     (default build; RUNS, default 30; ONLY=offscreen or ONLY=xcb for one)
 set -euo pipefail
 build=${1:-build}
 root=$(cd "$(dirname "$0")/.." && pwd)
-export FKT_DRIVE_C=$(mktemp -d)
-trap 'rm -rf "$FKT_DRIVE_C"' EXIT
-"$root/scripts/install-data" >/dev/null
-[ -n "${DISPLAY:-}" ] || export QT_QPA_PLATFORM=offscreen
-bare="$root/$build/bench/fkt_bench_bare_window"
-fkt="$root/$build/bench/fkt_bench_startup"
 runs=${RUNS:-30}
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-# One run: "microseconds-to-first-paint microseconds-to-exit".
-run() {
-  local s e p
-  s=$(date +%s%N); p=$("$@" 2>/dev/null | head -1); e=$(date +%s%N)
-  echo "$(((p - s) / 1000)) $(((e - s) / 1000))"
+bench=$root/$build/bench
+
+if [ "${FKT_STARTUP_INNER:-}" = "" ]; then
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  mkdir -p "$work/fresh" "$work/archive"
+  FKT_DRIVE_C=$work/fresh "$root/scripts/install-data" >/dev/null
+  FKT_DRIVE_C=$work/archive "$root/scripts/install-data" >/dev/null
+  "$bench/fktscore_gen" "$work/archive/kelmar/fkt/archivum" 10000
+  export FKT_STARTUP_INNER=$work
+  echo "$(nproc) processors, load $(cut -d' ' -f1-3 /proc/loadavg); medians of $runs interleaved runs"
+  [ "${ONLY:-offscreen}" != offscreen ] || QT_QPA_PLATFORM=offscreen "$0" "$@"
+  [ "${ONLY:-xcb}" != xcb ] || "$root/tests/desktop/xsession" -- env -u QT_LINUX_ACCESSIBILITY_ALWAYS_ON "$0" "$@"
+  exit
+fi
+
+work=$FKT_STARTUP_INNER
+median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+# time NAME DRIVE COMMAND...: microseconds to the first frame and to the end, appended to $work/NAME.
+time_one() {
+  local name=$1 drive=$2 s p e
+  shift 2
+  s=$(date +%s%N)
+  p=$(FKT_DRIVE_C=$drive "$@" 2>/dev/null | head -1)
+  e=$(date +%s%N)
+  echo "$(((p - s) / 1000)) $(((e - s) / 1000))" >>"$work/$name"
 }
-"$fkt" >/dev/null 2>&1; "$bare" >/dev/null 2>&1  # warm the caches
-for _ in $(seq "$runs"); do run "$bare"; done >/tmp/fkt-bench-bare.$$
-for _ in $(seq "$runs"); do run "$fkt"; done >/tmp/fkt-bench-fkt.$$
-b=$(cut -d' ' -f1 /tmp/fkt-bench-bare.$$ | median)
-f=$(cut -d' ' -f1 /tmp/fkt-bench-fkt.$$ | median)
-r=$(cut -d' ' -f2 /tmp/fkt-bench-fkt.$$ | median)
-rm -f /tmp/fkt-bench-bare.$$ /tmp/fkt-bench-fkt.$$
-echo "bare Qt window on the screen:   ${b} us (median of $runs)"
-echo "FKT locked window on the screen: ${f} us"
-awk -v f="$f" -v b="$b" 'BEGIN {printf "ratio:                           %.2f\n", f / b}'
-echo "FKT start-up complete:           ${r} us (every window made, password read)"
-echo "resident memory, every window shown: $("$fkt" --all-windows 2>/dev/null | tail -1) KiB"
+rm -f "$work"/{bare,text,fkt,fktarchive}
+for ((i = 0; i < runs + 2; ++i)); do
+  time_one bare "$work/fresh" "$bench/fkt_bench_bare_window"
+  time_one text "$work/fresh" "$bench/fkt_bench_text_window"
+  time_one fkt "$work/fresh" "$bench/fkt_bench_startup"
+  time_one fktarchive "$work/archive" "$bench/fkt_bench_startup"
+done
+first() { tail -n "$runs" "$work/$1" | cut -d' ' -f1 | median; }  # the first two rounds warm the caches
+b=$(first bare) t=$(first text) f=$(first fkt) a=$(first fktarchive)
+c=$(tail -n "$runs" "$work/fkt" | cut -d' ' -f2 | median)
+ca=$(tail -n "$runs" "$work/fktarchive" | cut -d' ' -f2 | median)
+m=$(FKT_DRIVE_C=$work/fresh "$bench/fkt_bench_startup" --all-windows 2>/dev/null | tail -1)
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+echo "${QT_QPA_PLATFORM}:"
+echo "  bare window, first frame            ${b} us"
+echo "  text window, first frame            ${t} us"
+echo "  FKT locked window, first frame      ${f} us   (/text $(ratio "$f" "$t"), /bare $(ratio "$f" "$b"))"
+echo "  the same, 10,000 archived           ${a} us   (difference $(((a - f))) us)"
+echo "  FKT start-up complete               ${c} us   (10,000 archived: ${ca} us, difference $(((ca - c))) us)"
+echo "  resident memory, every window shown ${m} KiB"

@@ -1,14 +1,15 @@
-// The yardstick of start-up: a bare Qt Widgets window, shown maximized; prints when it first painted.
-#include <QApplication>
+// The first yardstick of start-up: a bare Qt Widgets window, shown maximized; prints when its first frame
+// was on the screen (first_frame.h).
 #include <QWidget>
 
-#include "first_paint.h"
+#include "first_frame.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    FirstFrameApplication app(argc, argv);
+    app.watch([](QWidget* w) { return w->objectName() == "bare"; }, true);
     QWidget window;
+    window.setObjectName("bare");
     window.setWindowTitle("bare");
-    FirstPaintClock clock(&window, true);
     window.showMaximized();
     return QApplication::exec();
 }

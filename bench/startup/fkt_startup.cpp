@@ -1,13 +1,13 @@
-// Start-up of FKT: prints when the locked main window first painted, and ends once start-up is complete
-// (every window made, the password read). With --all-windows it then shows every window and prints the
-// resident memory in KiB.
+// Start-up of FKT: prints when the locked main window's first frame was on the screen (first_frame.h), and
+// ends once start-up is complete (every window made, the password read). With --all-windows it then shows
+// every window and prints the resident memory in KiB.
 #include <QApplication>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <string>
 
-#include "first_paint.h"
+#include "first_frame.h"
 #include "platform/drive.h"
 #include "shell/fo_menu.h"
 #include "shell/startup.h"
@@ -25,29 +25,15 @@ long residentKiB() {
     return -1;
 }
 
-// Watches for the main window, which start-up creates first.
-class MainWindowWatch : public QObject {
-public:
-    MainWindowWatch() { qApp->installEventFilter(this); }
-    std::unique_ptr<FirstPaintClock> clock;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!clock && event->type() == QEvent::Show && watched->objectName() == "fomenu")
-            clock = std::make_unique<FirstPaintClock>(static_cast<QWidget*>(watched), false);
-        return false;
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     const bool allWindows = argc > 1 && std::strcmp(argv[1], "--all-windows") == 0;
-    QApplication app(argc, argv);
+    FirstFrameApplication app(argc, argv);
+    app.watch([](QWidget* w) { return w->objectName() == "fomenu"; }, false);
     fkt::SetUpApplication();
     const fkt::platform::Drive drive(fkt::platform::Drive::defaultRoot());
     fkt::ui::QtPlatform platform(drive);
-    MainWindowWatch watch;
     auto ws = fkt::StartFkt(platform, drive, {});
     if (!ws) return 1;
     if (allWindows) {

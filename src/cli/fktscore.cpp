@@ -9,6 +9,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 
 #include "cli/agree.h"
 #include "cli/agree_summary.h"
+#include "cli/batch.h"
 #include "cli/explain.h"
 #include "cli/research.h"
 #include "cli/score_file.h"
@@ -33,20 +35,20 @@ namespace {
 constexpr int kFileFailed = 1, kUsageOrKey = 2, kOutputFailed = 3;
 
 constexpr std::string_view kUsage =
-    "usage: fktscore [--key FILE] [--json] [--verbose] FILE...\n"
-    "       fktscore --explain [--key FILE] [--json] [--verbose] FILE...\n"
+    "usage: fktscore [--key FILE] [--json] [--verbose] [-j N] FILE...\n"
+    "       fktscore --explain [--key FILE] [--json] [--verbose] [-j N] FILE...\n"
     "       fktscore --agree [--key FILE] [--json] [--verbose] FIRST SECOND\n"
     "       fktscore --agree-summary [--key FILE] [--json] [--verbose] REFERENCE_DIR TRAINEE_DIR\n"
-    "       fktscore --csv [--pseudonymise KEYFILE] [--key FILE] [--verbose] FILE...\n"
+    "       fktscore --csv [--pseudonymise KEYFILE] [--key FILE] [--verbose] [-j N] FILE...\n"
     "       fktscore --summary [--key FILE] [--json] [--verbose] FILE...\n"
     "       fktscore --new-key KEYFILE\n"
     "Try 'fktscore --help' for more information.\n";
 
-constexpr std::string_view kHelp = R"(usage: fktscore [--key FILE] [--json] [--verbose] FILE...
-       fktscore --explain [--key FILE] [--json] [--verbose] FILE...
+constexpr std::string_view kHelp = R"(usage: fktscore [--key FILE] [--json] [--verbose] [-j N] FILE...
+       fktscore --explain [--key FILE] [--json] [--verbose] [-j N] FILE...
        fktscore --agree [--key FILE] [--json] [--verbose] FIRST SECOND
        fktscore --agree-summary [--key FILE] [--json] [--verbose] REFERENCE_DIR TRAINEE_DIR
-       fktscore --csv [--pseudonymise KEYFILE] [--key FILE] [--verbose] FILE...
+       fktscore --csv [--pseudonymise KEYFILE] [--key FILE] [--verbose] [-j N] FILE...
        fktscore --summary [--key FILE] [--json] [--verbose] FILE...
        fktscore --new-key KEYFILE
 
@@ -71,6 +73,12 @@ Options:
               the eleven codes is an error.
   --json      JSON instead of the spreadsheet line or the Hungarian text
   --verbose   name the GCR key used, and where it comes from, on standard error
+  -j N, --jobs N
+              read and score on N threads (1 to 1024; default: the number
+              of processors this process may use). The output and the
+              messages are the same, in the order of the files, whatever
+              N is; --agree, --agree-summary and --summary read their
+              files one after the other.
   --explain   for each FILE, where every figure comes from (below)
   --agree     compare two markings of one examination, FIRST and SECOND
   --agree-summary
@@ -255,13 +263,25 @@ private:
     int error_ = 0;
 };
 
-// Output gathered so far goes first, so that a terminal shows the message after the lines before it.
-void Complain(Output& out, std::string_view message) {
+// Adds a message line for standard error to messages.
+void Note(std::string& messages, std::string_view message) {
+    messages += "fktscore: ";
+    messages += message;
+    messages += '\n';
+}
+
+// Writes message lines to standard error. Output gathered so far goes first, so that a terminal shows them
+// after the lines before them.
+void Tell(Output& out, std::string_view messages) {
+    if (messages.empty()) return;
     out.Flush();
-    std::string line = "fktscore: ";
-    line += message;
-    line += '\n';
-    WriteAll(STDERR_FILENO, line);
+    WriteAll(STDERR_FILENO, messages);
+}
+
+void Complain(Output& out, std::string_view message) {
+    std::string line;
+    Note(line, message);
+    Tell(out, line);
 }
 
 enum class Mode { Score, Explain, Agree, AgreeSummary, Csv, Summary, NewKey };
@@ -271,6 +291,7 @@ struct Options {
     bool json = false;
     bool verbose = false;
     bool help = false;
+    unsigned jobs = fkt::cli::ProcessorCount();
     std::optional<std::string> key;
     std::optional<std::string> pseudonymiseKey, newKey;
     std::vector<std::string> files;
@@ -305,13 +326,40 @@ Options ParseArguments(int argc, char** argv) {
     CLI::Option* keyOption = app.add_option("--key", key)
                                  ->type_name("FILE")
                                  ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("-j,--jobs", o.jobs)->type_name("N")->check(CLI::Range(1u, 1024u));
     app.add_option("FILE", o.files);
+    // The FILE arguments are taken here and only the options go to CLI11, which would spend about 3 µs on
+    // each argument (0.3 s before the first of 100,000 files is read): every argument that does not begin
+    // with "-", unless it is the value of an option that takes one, and every argument after "--".
+    std::vector<std::string> takesValue;
+    for (const CLI::Option* option : app.get_options()) {
+        if (option->get_positional() || option->get_expected_min() == 0) continue;
+        for (const std::string& name : option->get_lnames()) takesValue.push_back("--" + name);
+        for (const std::string& name : option->get_snames()) takesValue.push_back("-" + name);
+    }
+    std::vector<const char*> options{argv[0]};
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == "--") {
+            files.insert(files.end(), argv + i + 1, argv + argc);
+            break;
+        }
+        if (a.size() < 2 || a.front() != '-') {
+            files.emplace_back(a);
+            continue;
+        }
+        options.push_back(argv[i]);
+        if (std::find(takesValue.begin(), takesValue.end(), a) != takesValue.end() && i + 1 < argc)
+            options.push_back(argv[++i]);
+    }
     try {
-        app.parse(argc, argv);
+        app.parse(int(options.size()), options.data());
     } catch (const CLI::ParseError& e) {
         o.error = e.what();
         return o;
     }
+    o.files.insert(o.files.begin(), files.begin(), files.end());
     if (keyOption->count() != 0) o.key = key;
     if (pseudonymiseOption->count() != 0) o.pseudonymiseKey = pseudonymise;
     if (newKeyOption->count() != 0) o.newKey = newKey;
@@ -392,27 +440,28 @@ std::optional<fkt::GcrKeys> ReadKey(fkt::cli::FileReader& reader, const std::str
     return keys;
 }
 
-// Reads and scores one file; false, with its message given, when it cannot be scored. Unusual marks are
+// Reads and scores one file; false, with its message noted, when it cannot be scored. Unusual marks are
 // named. With answers, the whole file is read into it as well.
-bool ScoreFile(fkt::cli::FileReader& reader, fkt::cli::Scorer& scorer, const std::string& file, Output& out,
-               fkt::Answers* answers = nullptr, std::string_view* fileBytes = nullptr) {
+bool ScoreFile(fkt::cli::FileReader& reader, fkt::cli::Scorer& scorer, const std::string& file,
+               std::string& messages, fkt::Answers* answers = nullptr,
+               std::string_view* fileBytes = nullptr) {
     std::string_view bytes;
     const std::string reason = reader.Read(file.c_str(), fkt::cli::FileReader::kExaminationLimit, bytes);
     const std::string shown = fkt::cli::PrintableUtf8(file);
     if (!reason.empty()) {
-        Complain(out, shown + ": " + reason);
+        Note(messages, shown + ": " + reason);
         return false;
     }
     if (!scorer.Score(bytes)) {
-        Complain(out, shown + ": damaged examination file: line " + std::to_string(scorer.fault().line) +
-                          " cannot be read as the program reads it");
+        Note(messages, shown + ": damaged examination file: line " + std::to_string(scorer.fault().line) +
+                           " cannot be read as the program reads it");
         return false;
     }
     if (const std::vector<int>& unusual = scorer.score().unusualPictures; !unusual.empty()) {
         std::string pictures;
         for (const int p : unusual) pictures += (pictures.empty() ? "" : ", ") + std::to_string(p);
-        Complain(out, shown + ": unusual marks on picture" + (unusual.size() == 1 ? " " : "s ") + pictures +
-                          " (not what mark entry writes); read and counted as the program counts them");
+        Note(messages, shown + ": unusual marks on picture" + (unusual.size() == 1 ? " " : "s ") + pictures +
+                           " (not what mark entry writes); read and counted as the program counts them");
     }
     if (answers) *answers = std::move(fkt::ParseExaminationFile(bytes)->answers);  // read whole just above
     if (fileBytes) *fileBytes = bytes;
@@ -421,15 +470,69 @@ bool ScoreFile(fkt::cli::FileReader& reader, fkt::cli::Scorer& scorer, const std
 
 // A batch line for a file without enough marks for results is written all the same, as the program's export
 // writes it; standard error names the file.
-void NoteFewMarks(Output& out, const std::string& file, const fkt::cli::FileScore& score, bool json) {
+void NoteFewMarks(std::string& messages, const std::string& file, const fkt::cli::FileScore& score,
+                  bool json) {
     if (score.markedPictures >= fkt::cli::kPicturesForResults) return;
     const std::string shown = fkt::cli::PrintableUtf8(file);
     if (score.markedPictures == 0)
-        Complain(out, shown + ": no picture marked: no results, its 18 T-scores are written as " +
-                          (json ? "null" : "0"));
+        Note(messages, shown + ": no picture marked: no results, its 18 T-scores are written as " +
+                           (json ? "null" : "0"));
     else
-        Complain(out, shown + ": only " + std::to_string(score.markedPictures) +
-                          " pictures marked, the results need 18; its line is written all the same");
+        Note(messages, shown + ": only " + std::to_string(score.markedPictures) +
+                           " pictures marked, the results need 18; its line is written all the same");
+}
+
+// One file of a scoring, --explain, --csv or --summary run: its messages and its output, as that run writes
+// them (--summary adds the file to the summary instead).
+void ScoreBatchFile(const Options& options, fkt::cli::FileReader& reader, fkt::cli::Scorer& scorer,
+                    const fkt::cli::PseudonymKey* pseudonymKey, fkt::cli::Summary& summary,
+                    const std::string& file, fkt::cli::FileResult& result) {
+    std::string_view bytes;
+    if (!ScoreFile(reader, scorer, file, result.messages, nullptr, &bytes)) {
+        result.failed = true;
+    } else if (options.mode == Mode::Csv) {
+        fkt::cli::AppendCsvRow(result.output, file, bytes, scorer, pseudonymKey);
+    } else if (options.mode == Mode::Summary) {
+        summary.Add(scorer);
+    } else if (options.mode == Mode::Explain && options.json) {
+        fkt::cli::AppendExplainJson(result.output, file, scorer);
+    } else if (options.mode == Mode::Explain) {
+        fkt::cli::AppendExplainText(result.output, file, scorer);
+    } else {
+        NoteFewMarks(result.messages, file, scorer.score(), options.json);
+        if (options.json)
+            fkt::cli::AppendJsonLine(result.output, file, scorer);
+        else
+            fkt::cli::AppendExportLine(result.output, scorer);
+    }
+}
+
+// The files of a batch on options.jobs threads, each with its own reader and scorer; what they give is
+// written in the order of the files. --summary adds the files up one after the other, on this thread, so
+// that its sums are made in the order of the files.
+int ScoreBatch(const Options& options, const fkt::GcrKeys& keys, const fkt::cli::PseudonymKey* pseudonymKey,
+               fkt::cli::Summary& summary, Output& out) {
+    int status = 0;
+    const fkt::cli::JobMaker makeJob = [&options, &keys, pseudonymKey, &summary]() -> fkt::cli::FileJob {
+        struct State {
+            fkt::cli::FileReader reader;
+            fkt::cli::Scorer scorer;
+        };
+        auto state = std::make_shared<State>(State{{}, fkt::cli::Scorer(keys)});
+        return [&options, pseudonymKey, &summary, state](std::size_t i, fkt::cli::FileResult& result) {
+            ScoreBatchFile(options, state->reader, state->scorer, pseudonymKey, summary, options.files[i],
+                           result);
+        };
+    };
+    const unsigned threads = options.mode == Mode::Summary ? 1 : options.jobs;
+    fkt::cli::RunInOrder(options.files.size(), threads, makeJob, [&](fkt::cli::FileResult& result) {
+        Tell(out, result.messages);
+        if (result.failed) status = kFileFailed;
+        out.buffer() += result.output;
+        out.FlushWhenFull();
+        return out.ok();
+    });
+    return status;
 }
 
 // Two scored files as two markings of one examination, or the message why they are not.
@@ -448,7 +551,10 @@ std::optional<std::string> NotTwoMarkings(const fkt::cli::ScoredFile& first,
 bool ScoreMarking(fkt::cli::FileReader& reader, fkt::cli::Scorer& scorer, const std::string& file,
                   Output& out, fkt::cli::ScoredFile& scored) {
     scored.file = file;
-    if (!ScoreFile(reader, scorer, file, out, &scored.answers)) return false;
+    std::string messages;
+    const bool ok = ScoreFile(reader, scorer, file, messages, &scored.answers);
+    Tell(out, messages);
+    if (!ok) return false;
     scored.score = scorer.score();
     scored.grid = scorer.grid();
     return true;
@@ -569,29 +675,7 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape): see abo
     } else if (options.mode == Mode::AgreeSummary) {
         status = AgreeSummary(options, reader, scorer, out);
     } else {
-        for (const std::string& file : options.files) {
-            std::string_view bytes;
-            if (!ScoreFile(reader, scorer, file, out, nullptr, &bytes)) {
-                status = kFileFailed;
-            } else if (options.mode == Mode::Csv) {
-                fkt::cli::AppendCsvRow(out.buffer(), file, bytes, scorer,
-                                       pseudonymKey ? &*pseudonymKey : nullptr);
-            } else if (options.mode == Mode::Summary) {
-                summary.Add(scorer);
-            } else if (options.mode == Mode::Explain && options.json) {
-                fkt::cli::AppendExplainJson(out.buffer(), file, scorer);
-            } else if (options.mode == Mode::Explain) {
-                fkt::cli::AppendExplainText(out.buffer(), file, scorer);
-            } else {
-                NoteFewMarks(out, file, scorer.score(), options.json);
-                if (options.json)
-                    fkt::cli::AppendJsonLine(out.buffer(), file, scorer);
-                else
-                    fkt::cli::AppendExportLine(out.buffer(), scorer);
-            }
-            out.FlushWhenFull();
-            if (!out.ok()) break;
-        }
+        status = ScoreBatch(options, *keys, pseudonymKey ? &*pseudonymKey : nullptr, summary, out);
         if (options.mode == Mode::Summary && options.json)
             summary.AppendJson(out.buffer());
         else if (options.mode == Mode::Summary)

@@ -81,21 +81,20 @@ void AppendInteger(std::string& out, unsigned value) {
 
 bool Scorer::Score(std::string_view bytes) {
     // The whole file is checked, so that a file the program refuses is refused here too.
-    std::optional<ExaminationFile> file = ParseExaminationFile(bytes, &fault_, Reading::WithoutAnswers);
-    if (!file) return false;
+    if (!ParseExaminationFile(bytes, file_, &fault_, Reading::WithoutAnswers)) return false;
     for (int p = 1; p <= kPictureCount; ++p)
-        for (int c = 0; c < 4; ++c) grid_.setCell(MarkColumn::OD + c, p, std::move(file->marks[p - 1][c]));
+        for (int c = 0; c < 4; ++c) grid_.setCell(MarkColumn::OD + c, p, file_.marks[p - 1][c]);
 
     FileScore& s = score_;
-    s.name = std::move(file->personal.name);
-    s.sex = file->personal.sex;
+    s.name = file_.personal.name;
+    s.sex = file_.personal.sex;
     s.gcr = RecomputeGcr(grid_, keys_, s.sex);
     for (int p = 1; p <= kPictureCount; ++p) s.gcrPoints[p - 1] = grid_.cell(MarkColumn::GcrPoints, p);
     s.profile = ScoreProfile{};
     CountProfile(grid_, s.profile);
     AssignTScores(s.profile, s.sex);
     s.markedPictures = MarkedCount(grid_);
-    s.unusualPictures = std::move(file->unusualPictures);
+    s.unusualPictures = file_.unusualPictures;
     return true;
 }
 

@@ -48,6 +48,7 @@ public:
 
 private:
     GcrKeys keys_;
+    ExaminationFile file_;  // the last file read, its texts' room kept for the next
     MarkingGrid grid_;
     FileScore score_;
     ExaminationFileFault fault_;

@@ -1,5 +1,8 @@
 #include "marking/exam_file.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <utility>
 
 #include "marking/answer_set.h"
@@ -13,14 +16,36 @@ namespace {
 constexpr int kPersonalLines = 6;
 constexpr int kHeadLines = kPersonalLines + kPictureCount;
 
-std::string OpeningLine(int picture) {
-    return "[" + std::to_string(picture) + "]";
+// The opening and closing lines of the answer blocks, "[1]" .. "[24]" and "[/1]" .. "[/24]", made at compile
+// time: every file read looks for all 48.
+struct BlockTag {
+    char text[5]{};
+    std::size_t size = 0;
+    constexpr std::string_view view() const { return {text, size}; }
+};
+constexpr BlockTag MakeTag(int picture, bool closing) {
+    BlockTag tag;
+    tag.text[tag.size++] = '[';
+    if (closing) tag.text[tag.size++] = '/';
+    if (picture >= 10) tag.text[tag.size++] = char('0' + picture / 10);
+    tag.text[tag.size++] = char('0' + picture % 10);
+    tag.text[tag.size++] = ']';
+    return tag;
 }
-std::string ClosingLine(int picture) {
-    return "[/" + std::to_string(picture) + "]";
+constexpr auto MakeTags(bool closing) {
+    std::array<BlockTag, kPictureCount + 1> tags{};
+    for (int p = 1; p <= kPictureCount; ++p) tags[p] = MakeTag(p, closing);
+    return tags;
 }
+constexpr auto kOpeningTags = MakeTags(false), kClosingTags = MakeTags(true);
+static_assert(kOpeningTags[7].view() == "[7]" && kClosingTags[24].view() == "[/24]");
 
-using LineViews = std::vector<std::string_view>;
+constexpr std::string_view OpeningLine(int picture) {
+    return kOpeningTags[picture].view();
+}
+constexpr std::string_view ClosingLine(int picture) {
+    return kClosingTags[picture].view();
+}
 
 std::string Num(std::size_t n) {
     return std::to_string(n);
@@ -37,7 +62,8 @@ bool IsMarkCell(std::string_view cell, int column) {
     if (cell.empty()) return true;
     if (cell.size() == 2) return IsCodeOfColumn(cell, column);
     return cell.size() == 4 && IsCodeOfColumn(cell.substr(0, 2), column) &&
-           IsCodeOfColumn(cell.substr(2), column) && cell.substr(0, 2) != cell.substr(2);
+           IsCodeOfColumn(cell.substr(2), column) &&
+           MarkCodeNumber(cell.substr(0, 2)) != MarkCodeNumber(cell.substr(2));
 }
 
 bool IsParenthesisedCell(std::string_view cell) {
@@ -45,11 +71,71 @@ bool IsParenthesisedCell(std::string_view cell) {
            (cell.size() == 4 && cell.front() == '(' && cell.back() == ')' && IsMarkCode(cell.substr(1, 2)));
 }
 
-// index: the 0-based line where the data cannot be placed; expected: what should stand there.
-ExaminationFileFault Misfit(const LineViews& lines, std::size_t index, const std::string& expected) {
-    if (index < lines.size()) return {index + 1, hu("itt ") + expected + hu(" kellene állnia.")};
-    if (lines.empty()) return {1, hu("a fájl üres.")};
-    return {index + 1, hu("itt véget ér a fájl, pedig ") + expected + hu(" következne.")};
+// ParseMarkLine into a row that is already there, so that reading a file copies each field once. The fields
+// are a few bytes long and most are empty, so they are scanned here rather than searched with find.
+bool SplitMarkLine(std::string_view line, MarkRow& row) {
+    std::size_t from = 0;
+    for (int c = 0; c < 4; ++c) {
+        const char separator = c < 3 ? ',' : ';';
+        std::size_t end = from;
+        while (end < line.size() && line[end] != separator) ++end;
+        if (end == line.size()) return false;
+        if (end == from)
+            row[c].clear();
+        else
+            row[c].assign(line.data() + from, end - from);
+        from = end + 1;
+    }
+    return true;
+}
+
+// The file is read from the front without splitting it into lines first: the reader looks at the head's
+// 30 lines one by one and then, for each tag, only at the places where a "[" begins a line. Offsets of line
+// starts are turned into line numbers only for a fault.
+bool IsBreak(char c) {
+    return c == '\r' || c == '\n';
+}
+
+// The end of the line that begins at `from`: its CR or LF, or the end of the bytes.
+std::size_t LineEnd(std::string_view bytes, std::size_t from) {
+    while (from < bytes.size() && !IsBreak(bytes[from])) ++from;
+    return from;
+}
+
+// Where the next line begins, past the CR, LF or CR LF at end.
+std::size_t PastBreak(std::string_view bytes, std::size_t end) {
+    if (end >= bytes.size()) return bytes.size();
+    return end + (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1);
+}
+
+// The 0-based number of the line that begins at offset, or the number of lines when offset is the end.
+std::size_t LineIndex(std::string_view bytes, std::size_t offset) {
+    std::size_t index = 0;
+    for (std::size_t at = 0; at < offset; at = PastBreak(bytes, LineEnd(bytes, at))) ++index;
+    return index;
+}
+
+// The offset of the first line at or after the line start `from` that equals tag, or npos.
+std::size_t FindLine(std::string_view bytes, std::size_t from, std::string_view tag) {
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    for (const char* at = begin + from; at < end; ++at) {
+        at = static_cast<const char*>(std::memchr(at, tag.front(), std::size_t(end - at)));
+        if (!at) break;
+        if (at != begin && !IsBreak(at[-1])) continue;
+        if (std::size_t(end - at) < tag.size() || !std::equal(tag.begin(), tag.end(), at)) continue;
+        if (at + tag.size() == end || IsBreak(at[tag.size()])) return std::size_t(at - begin);
+    }
+    return std::string_view::npos;
+}
+
+// offset: the start of the line where the data cannot be placed, or the end of the file; expected: what
+// should stand there.
+ExaminationFileFault Misfit(std::string_view bytes, std::size_t offset, const std::string& expected) {
+    const std::size_t line = LineIndex(bytes, offset) + 1;
+    if (offset < bytes.size()) return {line, hu("itt ") + expected + hu(" kellene állnia.")};
+    if (bytes.empty()) return {1, hu("a fájl üres.")};
+    return {line, hu("itt véget ér a fájl, pedig ") + expected + hu(" következne.")};
 }
 
 std::string MarkLineExpected(int picture) {
@@ -58,38 +144,72 @@ std::string MarkLineExpected(int picture) {
               "„EVMV,NI,,(KE);”)");
 }
 
-// The index of the first line at or after `from` that equals tag, or lines.size().
-std::size_t Find(const LineViews& lines, std::size_t from, std::string_view tag) {
-    while (from < lines.size() && lines[from] != tag) ++from;
-    return from;
-}
-
-// Reads the 24 answer blocks after the MarkLines as the blocks are read one after the other: the lines up
-// to the opening line are skipped, and the block ends at its first closing line.
-std::optional<ExaminationFileFault> ReadAnswerBlocks(const LineViews& lines, Answers* answers) {
-    std::size_t next = kHeadLines;
+// Reads the 24 answer blocks from the line start `next` after the MarkLines as the blocks are read one after
+// the other: the lines up to the opening line are skipped, and the block ends at its first closing line.
+std::optional<ExaminationFileFault> ReadAnswerBlocks(std::string_view bytes, std::size_t next,
+                                                     Answers* answers) {
     for (int p = 1; p <= kPictureCount; ++p) {
-        const std::string opening = OpeningLine(p), closing = ClosingLine(p);
-        const std::size_t open = Find(lines, next, opening);
-        if (open == lines.size()) {
-            if (next >= lines.size())
-                return Misfit(
-                    lines, next,
-                    hu("a(z) ") + Num(p) + hu(". kép válaszának kezdő sora („") + opening + hu("”)"));
-            return ExaminationFileFault{next + 1, hu("innen a fájl végéig nincs meg a(z) ") + Num(p) +
-                                                      hu(". kép válaszának kezdő sora („") + opening +
-                                                      hu("”).")};
+        const std::string_view opening = OpeningLine(p), closing = ClosingLine(p);
+        const std::size_t open = FindLine(bytes, next, opening);
+        if (open == std::string_view::npos) {
+            const std::string line =
+                hu("a(z) ") + Num(p) + hu(". kép válaszának kezdő sora („") + std::string(opening) + hu("”)");
+            if (next >= bytes.size()) return Misfit(bytes, next, line);
+            return ExaminationFileFault{LineIndex(bytes, next) + 1,
+                                        hu("innen a fájl végéig nincs meg ") + line + "."};
         }
-        const std::size_t close = Find(lines, open + 1, closing);
-        if (close == lines.size())
-            return ExaminationFileFault{open + 1, hu("itt kezdődik a(z) ") + Num(p) +
-                                                      hu(". kép válasza, de nincs záró sora („") + closing +
-                                                      hu("”).")};
+        const std::size_t first = PastBreak(bytes, open + opening.size());
+        const std::size_t close = FindLine(bytes, first, closing);
+        if (close == std::string_view::npos)
+            return ExaminationFileFault{LineIndex(bytes, open) + 1,
+                                        hu("itt kezdődik a(z) ") + Num(p) +
+                                            hu(". kép válasza, de nincs záró sora („") +
+                                            std::string(closing) + hu("”).")};
         if (answers)
-            for (std::size_t i = open + 1; i < close; ++i) (*answers)[p - 1].emplace_back(lines[i]);
-        next = close + 1;
+            for (std::size_t at = first; at < close;) {
+                const std::size_t end = LineEnd(bytes, at);
+                (*answers)[p - 1].emplace_back(bytes.substr(at, end - at));
+                at = PastBreak(bytes, end);
+            }
+        next = PastBreak(bytes, close + closing.size());
     }
     return std::nullopt;
+}
+
+// The file's data into file, or the first line where it cannot be placed.
+std::optional<ExaminationFileFault> ReadExamination(std::string_view bytes, ExaminationFile& file,
+                                                    Reading reading) {
+    std::size_t at = 0;  // the start of the next line
+    const auto take = [bytes, &at] {
+        const std::size_t end = LineEnd(bytes, at);
+        const std::string_view line = bytes.substr(at, end - at);
+        at = PastBreak(bytes, end);
+        return line;
+    };
+
+    PersonalData& personal = file.personal;
+    std::string* const texts[] = {&personal.name, &personal.birthDate, &personal.schooling,
+                                  &personal.examDate, &personal.examiner};
+    for (int i = 0; i < kPersonalLines; ++i) {
+        if (at >= bytes.size())
+            return Misfit(bytes, at,
+                          i + 1 == kPersonalLines
+                              ? hu("a Vsz. neme („1”: férfi, minden más: nő)")
+                              : hu("a személyi adatok ") + Num(std::size_t(i) + 1) + hu(". sora"));
+        const std::string_view line = take();
+        if (i < kPersonalLines - 1)
+            texts[i]->assign(line);
+        else
+            personal.sex = line.starts_with('1') ? Sex::Male : Sex::Female;
+    }
+    for (int p = 1; p <= kPictureCount; ++p) {
+        const std::size_t start = at;
+        MarkRow& row = file.marks[p - 1];
+        if (at >= bytes.size() || !SplitMarkLine(take(), row))
+            return Misfit(bytes, start, MarkLineExpected(p));
+        if (!IsUsualMarkRow(row)) file.unusualPictures.push_back(p);
+    }
+    return ReadAnswerBlocks(bytes, at, reading == Reading::Whole ? &file.answers : nullptr);
 }
 
 // A line break inside a text would shift every later line of the file. what() names the text: called only
@@ -104,10 +224,10 @@ void RefuseLineBreak(std::string_view text, const What& what) {
 
 // A line equal to its own block's closing line would end the answer there when the file is read, and its
 // later lines would be lost. Closing lines of other blocks, and opening lines, are read as text.
-void RefuseClosingLine(std::string_view line, const std::string& closing, int picture) {
+void RefuseClosingLine(std::string_view line, std::string_view closing, int picture) {
     if (line == closing)
         throw UnwritableExaminationLine(hu("A vizsgálat nem menthető: a(z) ") + Num(picture) +
-                                        hu(". kép válaszának egy sora „") + closing +
+                                        hu(". kép válaszának egy sora „") + std::string(closing) +
                                         hu("”, ez a fájlban a válasz végét jelöli, és a válasz további sorai "
                                            "elvesznének. Javítsa ki ezt a sort. A fájl nem íródott ki."));
 }
@@ -115,7 +235,7 @@ void RefuseClosingLine(std::string_view line, const std::string& closing, int pi
 }  // namespace
 
 std::string AnswerClosingLine(int picture) {
-    return ClosingLine(picture);
+    return std::string(ClosingLine(picture));
 }
 
 DamagedExaminationFile::DamagedExaminationFile(std::string logicalPath, ExaminationFileFault fault)
@@ -142,12 +262,7 @@ std::string FormatMarkLine(const MarkRow& row) {
 
 std::optional<MarkRow> ParseMarkLine(std::string_view line) {
     MarkRow row;
-    for (int c = 0; c < 4; ++c) {
-        const std::size_t end = line.find(c < 3 ? ',' : ';');
-        if (end == std::string_view::npos) return std::nullopt;
-        row[c] = line.substr(0, end);
-        line.remove_prefix(end + 1);
-    }
+    if (!SplitMarkLine(line, row)) return std::nullopt;
     return row;
 }
 
@@ -192,52 +307,33 @@ std::string FormatExaminationFile(const PersonalData& personal, const MarkingGri
         RefuseLineBreak(lines.back(), [p] { return hu("a(z) ") + Num(p) + hu(". kép jelölése"); });
     }
     for (int p = 1; p <= kPictureCount; ++p) {
-        lines.push_back(OpeningLine(p));
-        const std::string closing = ClosingLine(p);
+        lines.emplace_back(OpeningLine(p));
+        const std::string_view closing = ClosingLine(p);
         for (const std::string& line : answers[p - 1]) {
             RefuseLineBreak(line, [p] { return hu("a(z) ") + Num(p) + hu(". kép válaszának egy sora"); });
             RefuseClosingLine(line, closing, p);
             lines.push_back(line);
         }
-        lines.push_back(closing);
+        lines.emplace_back(closing);
     }
     return platform::joinLines(lines);
 }
 
 std::optional<ExaminationFile> ParseExaminationFile(std::string_view bytes, ExaminationFileFault* fault,
                                                     Reading reading) {
-    const LineViews lines = platform::splitLineViews(bytes);
-    const auto refuse = [fault](ExaminationFileFault misfit) {
-        if (fault) *fault = std::move(misfit);
-        return std::nullopt;
-    };
-    if (lines.size() < kPersonalLines) {
-        const std::size_t missing = lines.size();
-        return refuse(Misfit(lines, missing,
-                             missing + 1 == kPersonalLines
-                                 ? hu("a Vsz. neme („1”: férfi, minden más: nő)")
-                                 : hu("a személyi adatok ") + Num(missing + 1) + hu(". sora")));
-    }
+    // One object for the one return, so that the file is built in place.
+    std::optional<ExaminationFile> result(std::in_place);
+    if (!ParseExaminationFile(bytes, *result, fault, reading)) result.reset();
+    return result;
+}
 
-    ExaminationFile file;
-    PersonalData& personal = file.personal;
-    personal.name = lines[0];
-    personal.birthDate = lines[1];
-    personal.schooling = lines[2];
-    personal.examDate = lines[3];
-    personal.examiner = lines[4];
-    personal.sex = lines[5].starts_with('1') ? Sex::Male : Sex::Female;
-    for (int p = 1; p <= kPictureCount; ++p) {
-        const std::size_t i = kPersonalLines + p - 1;
-        std::optional<MarkRow> row = i < lines.size() ? ParseMarkLine(lines[i]) : std::nullopt;
-        if (!row) return refuse(Misfit(lines, i, MarkLineExpected(p)));
-        if (!IsUsualMarkRow(*row)) file.unusualPictures.push_back(p);
-        file.marks[p - 1] = std::move(*row);
-    }
-    if (std::optional<ExaminationFileFault> misfit =
-            ReadAnswerBlocks(lines, reading == Reading::Whole ? &file.answers : nullptr))
-        return refuse(std::move(*misfit));
-    return file;
+bool ParseExaminationFile(std::string_view bytes, ExaminationFile& into, ExaminationFileFault* fault,
+                          Reading reading) {
+    into.unusualPictures.clear();
+    for (platform::Lines& answer : into.answers) answer.clear();
+    std::optional<ExaminationFileFault> misfit = ReadExamination(bytes, into, reading);
+    if (misfit && fault) *fault = std::move(*misfit);
+    return !misfit;
 }
 
 Answers ReadAnswers(const platform::Drive& drive) {

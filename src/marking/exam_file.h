@@ -98,6 +98,10 @@ enum class Reading { Whole, WithoutAnswers };
 std::optional<ExaminationFile> ParseExaminationFile(std::string_view bytes,
                                                     ExaminationFileFault* fault = nullptr,
                                                     Reading reading = Reading::Whole);
+// The same into a file read before, whose texts keep their room (a batch reads file after file): false, with
+// *fault, when the file is refused, and into then holds part of it.
+bool ParseExaminationFile(std::string_view bytes, ExaminationFile& into, ExaminationFileFault* fault,
+                          Reading reading);
 
 // The lines of AnswerFiles 1..24 of the WorkFolder. Throws FileError at the first one that is missing or
 // unreadable.

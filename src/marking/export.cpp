@@ -1,6 +1,7 @@
 #include "marking/export.h"
 
-#include "model/number_text.h"
+#include <charconv>
+
 #include "platform/text_file.h"
 
 namespace fkt {
@@ -35,15 +36,23 @@ std::string ExportName(std::string_view name) {
 }
 
 std::string ExportLine(std::string_view name, const ScoreProfile& p, const GcrFigures& gcr) {
+    // The figures are written into one buffer (fktscore writes a line for every file it scores).
+    char figures[19 * 4];
+    char* at = figures;
+    const auto put = [&at](unsigned value) {
+        at = std::to_chars(at, at + 3, value).ptr;  // as Digits writes it; T-scores are below 256
+        *at++ = ';';
+    };
+    for (std::uint8_t t : {p.T_EV, p.T_NE, p.T_KE, p.T_IV, p.T_NI, p.T_KI, p.T_MV, p.T_NM, p.T_KM, p.T_EE,
+                           p.T_II, p.T_EE_II, p.T_EXP, p.T_INP, p.T_IMP, p.T_OD, p.T_ED, p.T_NP})
+        put(t);
+    if (gcr.GcrTScore)
+        put(*gcr.GcrTScore);
+    else
+        *at++ = ';';
     std::string line = ExportName(name);
     line += ';';
-    for (std::uint8_t t : {p.T_EV, p.T_NE, p.T_KE, p.T_IV, p.T_NI, p.T_KI, p.T_MV, p.T_NM, p.T_KM, p.T_EE,
-                           p.T_II, p.T_EE_II, p.T_EXP, p.T_INP, p.T_IMP, p.T_OD, p.T_ED, p.T_NP}) {
-        line += Digits(t);
-        line += ';';
-    }
-    if (gcr.GcrTScore) line += Digits(*gcr.GcrTScore);
-    line += ';';
+    line.append(figures, at);
     return line;
 }
 

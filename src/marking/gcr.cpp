@@ -27,11 +27,6 @@ GcrKey ParseKeyLine(std::string_view line) {
     return {std::string(line.substr(0, comma)), std::string(rest.substr(0, rest.find(';')))};
 }
 
-// A key part that is none of the eleven codes matches nothing, whatever a cell read from a file holds.
-int Matches(std::string_view code, std::string_view part) {
-    return IsMarkCode(part) && code == part;
-}
-
 double PointsValue(std::string_view points) {
     if (points == kOnePoint) return 1;
     if (points == kHalfPoint) return 0.5;
@@ -59,13 +54,18 @@ KeyForm KeyFormOf(const GcrKey& key) {
 int KeyMatchCount(const MarkingGrid& grid, int picture, const GcrKey& key) {
     const KeyForm form = KeyFormOf(key);
     if (form != KeyForm::Single && form != KeyForm::Double) return 0;
+    // Codes are compared by their numbers: a part that is none of the eleven codes has number 0 and
+    // matches nothing, whatever a cell read from a file holds.
+    const int first = MarkCodeNumber(key.first),
+              second = form == KeyForm::Double ? MarkCodeNumber(key.second) : 0;
     int count = 0;
     for (int c = MarkColumn::OD; c <= MarkColumn::NP; ++c) {
         const std::string& cell = grid.cell(c, picture);
         if (cell.empty()) continue;
         for (std::string_view code : {FirstCode(cell), SecondCode(cell)}) {
-            count += Matches(code, key.first);
-            if (form == KeyForm::Double) count += Matches(code, key.second);
+            const int number = MarkCodeNumber(code);
+            count += number != 0 && number == first;
+            count += number != 0 && number == second;
         }
     }
     return count;
@@ -96,8 +96,9 @@ void LabelGcrKeys(MarkingGrid& grid, const GcrKeys& keys) {
 GcrFigures RecomputeGcr(MarkingGrid& grid, const GcrKeys& keys, Sex sex) {
     GcrFigures figures;
     for (int p = 1; p <= kPictureCount; ++p) {
-        grid.setCell(MarkColumn::GcrPoints, p, std::string(GcrPoints(grid, p, keys[p - 1])));
-        figures.GcrTotal += PointsValue(grid.cell(MarkColumn::GcrPoints, p));
+        const std::string_view points = GcrPoints(grid, p, keys[p - 1]);
+        grid.setCell(MarkColumn::GcrPoints, p, std::string(points));
+        figures.GcrTotal += PointsValue(points);
     }
     figures.GcrTScore = GcrTScore(figures.GcrTotal, sex);
     return figures;

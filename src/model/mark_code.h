@@ -27,11 +27,24 @@ inline constexpr std::array<MarkCode, 11> kMarkCodes{{
     {"KM", 11, 3, "(KM)"},
 }};
 
-// The number of a code (exact, case-sensitive), or 0 when the text is none of the eleven.
+namespace detail {
+// The numbers of the codes by their two letters, A..Z each; 0 for every other pair.
+inline constexpr auto kCodeByLetters = [] {
+    std::array<unsigned char, 26 * 26> table{};
+    for (const MarkCode& m : kMarkCodes)
+        table[(m.code[0] - 'A') * 26 + (m.code[1] - 'A')] = static_cast<unsigned char>(m.number);
+    return table;
+}();
+constexpr bool IsCapital(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+}  // namespace detail
+
+// The number of a code (exact, case-sensitive), or 0 when the text is none of the eleven. Every count of a
+// file's marks asks this for each cell, so it is one look-up in a table of letter pairs, not a search.
 constexpr int MarkCodeNumber(std::string_view text) {
-    for (const auto& m : kMarkCodes)
-        if (m.code == text) return m.number;
-    return 0;
+    if (text.size() != 2 || !detail::IsCapital(text[0]) || !detail::IsCapital(text[1])) return 0;
+    return detail::kCodeByLetters[(text[0] - 'A') * 26 + (text[1] - 'A')];
 }
 
 constexpr bool IsMarkCode(std::string_view text) {

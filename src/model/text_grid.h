@@ -14,7 +14,8 @@ public:
     int rowCount() const { return rows_; }
 
     const std::string& cell(int column, int row) const { return cells_[index(column, row)]; }
-    void setCell(int column, int row, std::string text) { cells_[index(column, row)] = std::move(text); }
+    void setCell(int column, int row, const std::string& text) { cells_[index(column, row)] = text; }
+    void setCell(int column, int row, std::string&& text) { cells_[index(column, row)] = std::move(text); }
 
     bool operator==(const TextGrid&) const = default;
 

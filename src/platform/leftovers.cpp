@@ -106,7 +106,14 @@ int removeLeftovers(const Drive& drive, std::string_view installFolder) {
     int removed = 0;
     for (const fs::path& note : notes) removed += RemoveNoted(note);
     for (const fs::path& folder : layings) removed += RemoveLayingFolder(folder);
-    return removed + removeStaleTemporaryFiles(drive, installFolder);
+    const fs::path mark = drive.root() / kLegacySweepMark;
+    if (!fs::exists(mark, ec)) {
+        removed += removeStaleTemporaryFiles(drive, installFolder);
+        // Best effort: without the mark the next start sweeps again.
+        const int fd = ::open(mark.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd >= 0) ::close(fd);
+    }
+    return removed;
 }
 
 }  // namespace fkt::platform

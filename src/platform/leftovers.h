@@ -37,9 +37,15 @@ private:
     std::string path_;
 };
 
+// In the drive root: the mark that the tree has been swept for the temporary files of versions that wrote no
+// save notes. Such files can only be older than the mark, so the sweep is made once on a drive.
+inline constexpr std::string_view kLegacySweepMark = ".takaritva";
+
 // Removes what interrupted work left, the program's own files only: the temporary files named by save notes
-// (and the notes), the staging folders of a first start, and the temporary files of writeFile's pattern in
-// installFolder and the folders below it (left by versions without notes). Returns how many were removed.
+// (and the notes) and the staging folders of a first start, from a listing of the drive root alone; and,
+// while the drive root has no kLegacySweepMark, the temporary files of writeFile's pattern in installFolder
+// and the folders below it (left by versions without notes), after which the mark is made. So a start does
+// not list the archive, however many examinations it holds. Returns how many were removed.
 int removeLeftovers(const Drive& drive, std::string_view installFolder);
 
 }  // namespace fkt::platform

@@ -4,11 +4,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
 #include <vector>
 
 #include "marking/jelol.h"
@@ -190,6 +193,26 @@ TEredm::TEredm(WindowSet& ws)
     layout->setMenuBar(MainMenu1);
     layout->addWidget(ScrollBox1);
     setFixedSize(kClientSize + QSize(0, MainMenu1->sizeHint().height()));
+    DrawAhead(box);
+}
+
+void TEredm::DrawAhead(QWidget* box) {
+    // The first showing would be the first time the sheet's pictures, fonts and controls are drawn, twice as
+    // slow as a later one; so each control is drawn once off the screen when the program is idle after
+    // start-up, one in each turn of the event loop, so that a keystroke waits for one at most.
+    std::vector<QPointer<QWidget>> controls{MainMenu1};
+    for (QWidget* w : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!w->isHidden()) controls.emplace_back(w);
+    auto next = std::make_shared<std::size_t>(0);
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, [this, controls = std::move(controls), next, timer] {
+        if (*next >= controls.size() || isVisible()) {
+            timer->deleteLater();
+            return;
+        }
+        if (QWidget* w = controls[(*next)++]) w->grab();
+    });
+    timer->start(0);
 }
 
 TEredm::~TEredm() = default;

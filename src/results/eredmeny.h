@@ -108,6 +108,7 @@ private:
     void BuildHeaderLine(QWidget* box);
     void BuildTables(QWidget* box);
     void BuildFigureButtons(QWidget* box);
+    void DrawAhead(QWidget* box);
     void ExplainFigure(std::string_view button);
     ui::GridView* GridOf(SheetTable table) const;
 

@@ -117,6 +117,34 @@ int IndexOf(const std::array<std::string_view, N>& names, std::string_view name)
     return -1;
 }
 
+std::uint8_t PercentNorm(const NormSet& norms, int percent, int column) {
+    const int p = std::clamp(percent, 0, 100);
+    const int row = p <= 2 ? 1 : (p + 1) / 2;
+    return norms.percent[column][row - 1];
+}
+
+std::uint8_t RawNorm(const NormSet& norms, double raw, int column) {
+    // !(raw > 0) also sends NaN to the first row
+    const int row = !(raw > 0)                        ? 0
+                    : raw >= (kRawNormRows - 1) / 2.0 ? kRawNormRows - 1
+                                                      : int(std::floor(raw * 2));
+    return norms.raw[column][row];
+}
+
+// The column of a name, found when the program is built: every file scored looks up all 18.
+template <std::size_t N>
+consteval int ColumnOf(const std::array<std::string_view, N>& names, std::string_view name) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (names[i] == name) return int(i);
+    throw "no such column";
+}
+consteval int PercentColumn(std::string_view key) {
+    return ColumnOf(kPercentNormKeys, key);
+}
+consteval int RawColumn(std::string_view code) {
+    return ColumnOf(kRawNormCodes, code);
+}
+
 }  // namespace
 
 const NormSet& NormSetFor(Sex sex) {
@@ -125,42 +153,34 @@ const NormSet& NormSetFor(Sex sex) {
 
 std::uint8_t LookUpPercentNorm(const NormSet& norms, int percent, std::string_view key) {
     const int column = IndexOf(kPercentNormKeys, key);
-    if (column < 0) return 0;
-    const int p = std::clamp(percent, 0, 100);
-    const int row = p <= 2 ? 1 : (p + 1) / 2;
-    return norms.percent[column][row - 1];
+    return column < 0 ? 0 : PercentNorm(norms, percent, column);
 }
 
 std::uint8_t LookUpRawNorm(const NormSet& norms, double raw, std::string_view code) {
     const int column = IndexOf(kRawNormCodes, code);
-    if (column < 0) return 0;
-    // !(raw > 0) also sends NaN to the first row
-    const int row = !(raw > 0)                        ? 0
-                    : raw >= (kRawNormRows - 1) / 2.0 ? kRawNormRows - 1
-                                                      : int(std::floor(raw * 2));
-    return norms.raw[column][row];
+    return column < 0 ? 0 : RawNorm(norms, raw, column);
 }
 
 void AssignTScores(ScoreProfile& s, Sex sex) {
     const NormSet& n = NormSetFor(sex);
-    s.T_OD = LookUpPercentNorm(n, s.Pct_OD, "OD");
-    s.T_ED = LookUpPercentNorm(n, s.Pct_ED, "ED");
-    s.T_NP = LookUpPercentNorm(n, s.Pct_NP, "NP");
-    s.T_EXP = LookUpPercentNorm(n, s.Pct_E, "EXP");
-    s.T_INP = LookUpPercentNorm(n, s.Pct_I, "INP");
-    s.T_IMP = LookUpPercentNorm(n, s.Pct_M, "IMP");
-    s.T_EE = LookUpPercentNorm(n, s.Pct_EE, "SumEE");
-    s.T_II = LookUpPercentNorm(n, s.Pct_II, "SumII");
-    s.T_EE_II = LookUpPercentNorm(n, s.Pct_EE_II, "SumEI");
-    s.T_EV = LookUpRawNorm(n, s.Raw_EV, "EV");
-    s.T_IV = LookUpRawNorm(n, s.Raw_IV, "IV");
-    s.T_MV = LookUpRawNorm(n, s.Raw_MV, "MV");
-    s.T_NE = LookUpRawNorm(n, s.Raw_NE, "NE");
-    s.T_NI = LookUpRawNorm(n, s.Raw_NI, "NI");
-    s.T_NM = LookUpRawNorm(n, s.Raw_NM, "NM");
-    s.T_KE = LookUpRawNorm(n, s.Raw_KE, "KE");
-    s.T_KI = LookUpRawNorm(n, s.Raw_KI, "KI");
-    s.T_KM = LookUpRawNorm(n, s.Raw_KM, "KM");
+    s.T_OD = PercentNorm(n, s.Pct_OD, PercentColumn("OD"));
+    s.T_ED = PercentNorm(n, s.Pct_ED, PercentColumn("ED"));
+    s.T_NP = PercentNorm(n, s.Pct_NP, PercentColumn("NP"));
+    s.T_EXP = PercentNorm(n, s.Pct_E, PercentColumn("EXP"));
+    s.T_INP = PercentNorm(n, s.Pct_I, PercentColumn("INP"));
+    s.T_IMP = PercentNorm(n, s.Pct_M, PercentColumn("IMP"));
+    s.T_EE = PercentNorm(n, s.Pct_EE, PercentColumn("SumEE"));
+    s.T_II = PercentNorm(n, s.Pct_II, PercentColumn("SumII"));
+    s.T_EE_II = PercentNorm(n, s.Pct_EE_II, PercentColumn("SumEI"));
+    s.T_EV = RawNorm(n, s.Raw_EV, RawColumn("EV"));
+    s.T_IV = RawNorm(n, s.Raw_IV, RawColumn("IV"));
+    s.T_MV = RawNorm(n, s.Raw_MV, RawColumn("MV"));
+    s.T_NE = RawNorm(n, s.Raw_NE, RawColumn("NE"));
+    s.T_NI = RawNorm(n, s.Raw_NI, RawColumn("NI"));
+    s.T_NM = RawNorm(n, s.Raw_NM, RawColumn("NM"));
+    s.T_KE = RawNorm(n, s.Raw_KE, RawColumn("KE"));
+    s.T_KI = RawNorm(n, s.Raw_KI, RawColumn("KI"));
+    s.T_KM = RawNorm(n, s.Raw_KM, RawColumn("KM"));
 }
 
 }  // namespace fkt

@@ -13,9 +13,8 @@ namespace {
 // The raw score of one code, by its MarkCodeNumber.
 using RawScores = std::array<double, kMarkCodes.size() + 1>;
 
-// Adds weight to code once when it is one of the codes of this column.
-void Credit(RawScores& raw, std::string_view code, int column, double weight) {
-    const int number = MarkCodeNumber(code);
+// Adds weight to the code of this number when it is one of the codes of this column (0 is none).
+void Credit(RawScores& raw, int number, int column, double weight) {
     if (number != 0 && MarkCodeOf(number).column == column) raw[number] += weight;
 }
 
@@ -52,7 +51,8 @@ void CountProfile(const MarkingGrid& grid, ScoreProfile& profile) {
         const double weight = MarkWeight(grid, p);
         for (int c = MarkColumn::OD; c <= MarkColumn::NP; ++c) {
             const std::string& cell = grid.cell(c, p);
-            const std::string_view first = FirstCode(cell), second = SecondCode(cell);
+            // Two equal codes count once; two texts that are no code count nothing, equal or not.
+            const int first = MarkCodeNumber(FirstCode(cell)), second = MarkCodeNumber(SecondCode(cell));
             Credit(raw, first, c, weight);
             if (second != first) Credit(raw, second, c, weight);
         }

@@ -5,7 +5,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -35,6 +34,7 @@
 #include "shell/pw.h"
 #include "shell/window_layout.h"
 #include "shell/window_set.h"
+#include "ui/stretched_picture.h"
 #include "ui/text.h"
 #include "ui/widgets.h"
 
@@ -129,13 +129,11 @@ Tfomenu::Tfomenu(WindowSet& ws)
     Aprogramnvjegye1 =
         addItem(Ablakok, "Aprogramnvjegye1", "A program névjegye", &Tfomenu::Aprogramnvjegye1Click);
 
-    Image1 = new QLabel(this);
+    Image1 = new ui::StretchedPicture(this);
     Image1->setObjectName("Image1");
-    Image1->setScaledContents(true);
     Image1->setMinimumSize(1, 1);
     Image1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    if (platform::fileExists(ws.drive, paths::Background))
-        Image1->setPixmap(QPixmap(QString::fromStdString(ws.drive.hostPath(paths::Background).string())));
+    Image1->load(ws.drive, paths::Background);
     ui::EdgeToEdgeLayout(*this)->addWidget(Image1);
 
     Panel1 = new QFrame(Image1);

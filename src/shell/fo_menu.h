@@ -12,11 +12,13 @@
 #include "ui/form.h"
 
 class QFrame;
-class QLabel;
 class QLineEdit;
 class QTimer;
 
 namespace fkt {
+namespace ui {
+class StretchedPicture;
+}
 
 class WindowSet;
 
@@ -68,9 +70,9 @@ public:
     QAction *Dominelrend1, *Ajells1, *Feldolgozs1, *Azeredmnyekrtelmezse1, *AFKTszituciselemzse1, *Notesz1,
         *Aprogramnvjegye1;
 
-    QLabel* Image1;    // the background picture
-    QFrame* Panel1;    // the lock panel
-    QLineEdit* Edit1;  // the password field of the lock
+    ui::StretchedPicture* Image1;  // the background picture, stretched to the window
+    QFrame* Panel1;                // the lock panel
+    QLineEdit* Edit1;              // the password field of the lock
 
 protected:
     void closeEvent(QCloseEvent* e) override;

@@ -1,5 +1,7 @@
 #include "ui/grid_view.h"
 
+#include <QAbstractScrollArea>
+#include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -37,6 +39,25 @@ public:
             group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
         painter->drawText(opt.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
         painter->restore();
+    }
+};
+
+// Whether an activation change leaves the widget's look as it is: the colours of an inactive window are those
+// of an active one (as with Qt's own palette; a desktop's theme may set others).
+bool LooksTheSameInactive(const QWidget& w, const QEvent* e) {
+    return (e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate) &&
+           w.palette().isEqual(QPalette::Active, QPalette::Inactive);
+}
+
+// A header that, like the grid, is not drawn again when its window is activated.
+class GridHeader : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+
+protected:
+    bool viewportEvent(QEvent* e) override {
+        return LooksTheSameInactive(*this, e) ? QAbstractScrollArea::viewportEvent(e)
+                                              : QHeaderView::viewportEvent(e);
     }
 };
 
@@ -92,6 +113,8 @@ void TextGridModel::refresh() {
 
 GridView::GridView(const TextGrid& grid, const std::vector<int>& columnWidths, int rowHeight, QWidget* parent)
     : QTableView(parent), model_(new TextGridModel(grid, this)), corner_(new QLabel(this)) {
+    setHorizontalHeader(new GridHeader(Qt::Horizontal, this));
+    setVerticalHeader(new GridHeader(Qt::Vertical, this));
     setModel(model_);
     setItemDelegate(new CellDelegate(this));
     QHeaderView* top = horizontalHeader();
@@ -115,6 +138,13 @@ GridView::GridView(const TextGrid& grid, const std::vector<int>& columnWidths, i
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setWordWrap(false);
     setTabKeyNavigation(false);
+}
+
+bool GridView::viewportEvent(QEvent* e) {
+    // An item view draws its whole viewport again at every activation change, in case its selection has
+    // other colours in an inactive window; here it has the same.
+    return LooksTheSameInactive(*this, e) ? QAbstractScrollArea::viewportEvent(e)
+                                          : QTableView::viewportEvent(e);
 }
 
 void GridView::refresh() {

@@ -52,6 +52,9 @@ public:
     void scrollToFirstRow(int row);
     int firstVisibleRow() const;
 
+protected:
+    bool viewportEvent(QEvent* e) override;
+
 private:
     QModelIndex indexOf(int column, int row) const { return model_->index(row - 1, column - 1); }
 

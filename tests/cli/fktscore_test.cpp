@@ -316,6 +316,8 @@ TEST_F(Fktscore, UsageErrorsScoreNothing) {
         {"--json"},
         {"--bogus", worked},
         {"-j", worked},
+        {"-j", "0", worked},
+        {"--jobs=x", worked},
         {worked, "--key"},
         {"--key", worked},
         {"--explain", "--agree", worked, worked},
@@ -329,9 +331,38 @@ TEST_F(Fktscore, UsageErrorsScoreNothing) {
         const Outcome run = Score(args);
         EXPECT_EQ(run.status, 2) << ::testing::PrintToString(args);
         EXPECT_EQ(run.out, "");
-        EXPECT_NE(run.err.find("usage: fktscore [--key FILE] [--json] [--verbose] FILE..."),
+        EXPECT_NE(run.err.find("usage: fktscore [--key FILE] [--json] [--verbose] [-j N] FILE..."),
                   std::string::npos)
             << run.err;
+    }
+}
+
+// Several runs of files on several threads write what one thread writes: the lines, and the messages of
+// damaged, missing and sparsely marked files between them, in the order of the files.
+TEST_F(Fktscore, ThreadsChangeNothingThatIsWritten) {
+    test::RandomExams exams(2512);
+    std::vector<std::string> files;
+    for (int i = 0; i < 150; ++i) {
+        const fs::path path = drive_.root() / ("t" + std::to_string(i) + ".fkt");
+        std::string bytes = test::RandomExams::File(exams.Marks(), exams.AnySex());
+        if (i % 17 == 5) bytes.resize(bytes.size() / 2);  // damaged
+        std::ofstream(path, std::ios::binary) << bytes;
+        files.push_back(i % 41 == 7 ? path.string() + ".missing" : path.string());
+    }
+    for (const char* mode : {"--json", "--explain"}) {
+        std::vector<std::string> args{"--jobs=1", mode};
+        args.insert(args.end(), files.begin(), files.end());
+        const Outcome one = Score(args);
+        ASSERT_EQ(one.status, 1);
+        ASSERT_NE(one.err.find("damaged examination file"), std::string::npos);
+        ASSERT_NE(one.err.find(".missing: No such file or directory"), std::string::npos);
+        for (const char* jobs : {"--jobs=3", "--jobs=16"}) {
+            args[0] = jobs;
+            const Outcome many = Score(args);
+            EXPECT_EQ(many.status, one.status) << jobs << " " << mode;
+            EXPECT_EQ(many.out, one.out) << jobs << " " << mode;
+            EXPECT_EQ(many.err, one.err) << jobs << " " << mode;
+        }
     }
 }
 

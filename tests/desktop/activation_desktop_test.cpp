@@ -39,13 +39,8 @@ TEST_F(DesktopTest, TheListEditorKeepsUnsavedLinesOverAnotherProgramButNotOverTh
     TSzemAd& form = *ws->SzemAd;
     ASSERT_TRUE(waitUntil([&] { return form.isActiveWindow(); }));
     // A double click on the examiner list opens the editor.
-    const QPoint at = form.ComboBox1->mapToGlobal(QPoint(20, form.ComboBox1->height() / 2));
     TVV_lista& editor = *ws->VV_lista;
-    for (int attempt = 0; attempt < 3 && !editor.isActiveWindow(); ++attempt) {
-        pointerTo(at);
-        xdotool({"click", "--repeat", "2", "--delay", "60", "1"});
-        waitUntil([&] { return editor.isActiveWindow(); }, 1000);
-    }
+    doubleClick(*form.ComboBox1, [&] { return editor.isActiveWindow(); });
     ASSERT_TRUE(waitUntil([&] { return editor.isActiveWindow(); })) << "the list editor did not open";
     const QString file = editor.Memo1->toPlainText();
     click(*editor.Memo1);

@@ -116,7 +116,19 @@ void typeText(const QString& text) {
     settle(60);
 }
 
+void waitForPlacement(const QWidget& widget) {
+    const QWidget& window = *widget.window();
+    waitUntil(
+        [&window] {
+            const QRect qt = window.geometry();
+            const qreal scale = window.devicePixelRatioF();
+            return wmClient(window).topLeft() == QPoint(qRound(qt.x() * scale), qRound(qt.y() * scale));
+        },
+        2000);
+}
+
 void click(const QWidget& widget, QPoint at) {
+    waitForPlacement(widget);
     const QPoint p = widget.mapToGlobal(at) * widget.devicePixelRatioF();  // in screen pixels
     pointerTo(p);
     settle(50);
@@ -126,6 +138,15 @@ void click(const QWidget& widget, QPoint at) {
 
 void click(const QWidget& widget) {
     click(widget, widget.rect().center());
+}
+
+void doubleClick(const QWidget& list, const std::function<bool()>& done) {
+    for (int attempt = 0; attempt < 3 && !done(); ++attempt) {
+        waitForPlacement(list);
+        pointerTo(list.mapToGlobal(QPoint(20, list.height() / 2)) * list.devicePixelRatioF());
+        xdotool({"click", "--repeat", "2", "--delay", "60", "1"});
+        waitUntil(done, 1000);
+    }
 }
 
 void onceShown(QWidget& window, const std::function<void()>& steps) {

@@ -51,9 +51,16 @@ bool mappedByWm(const QWidget& window);
 void keys(const QStringList& names);
 void typeText(const QString& text);
 
-// A press and release of the left button at a point of a widget (widget coordinates).
+// Waits until the program's idea of where the widget's window stands agrees with the X server's: a window
+// manager frames and moves a window after it is shown, and a point reckoned before the program hears of
+// that lands on whatever stood there before.
+void waitForPlacement(const QWidget& widget);
+// A press and release of the left button at a point of a widget (widget coordinates), once the widget's
+// window is placed.
 void click(const QWidget& widget, QPoint at);
 void click(const QWidget& widget);  // at its centre
+// A double click on a drop-down list's text, given again (a few times) until the condition holds.
+void doubleClick(const QWidget& list, const std::function<bool()>& done);
 
 // Runs the steps once the window is shown, then hides it: for a window run modally, whose own event loop the
 // steps then run in, so that the test can go on while the dialog is open.

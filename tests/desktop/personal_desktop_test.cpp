@@ -15,16 +15,6 @@
 namespace fkt::test {
 namespace {
 
-// A double click on the text of a drop-down list, given again (a few times) until it has had its effect.
-void doubleClick(const QWidget& w, const std::function<bool()>& done) {
-    const QPoint at = w.mapToGlobal(QPoint(20, w.height() / 2)) * w.devicePixelRatioF();
-    for (int attempt = 0; attempt < 3 && !done(); ++attempt) {
-        pointerTo(at);
-        xdotool({"click", "--repeat", "2", "--delay", "60", "1"});
-        waitUntil(done, 1000);
-    }
-}
-
 TEST_F(DesktopTest, TheModalPersonalDataFormBlocksNeitherTheListEditorNorTheCalendar) {
     startAndUnlock();
     const std::string examiners = drive.get("c:\\kelmar\\fkt\\vv.txt");

@@ -27,6 +27,7 @@
 #include "personal/szem_ad.h"
 #include "platform/cp1250.h"
 #include "platform/drive_lock.h"
+#include "platform/leftovers.h"
 #include "platform/text_file.h"
 #include "shell/drive_owner.h"
 #include "shell/fo_menu.h"
@@ -414,6 +415,9 @@ TEST_F(SingleOwnerTest, FiftyStartsAtOnceOnAFreshDriveLeaveOneOwnerAndAWholeTree
 
     std::set<std::string> expected = entriesOf(FKT_SHIPPED_TREE);
     expected.insert("kelmar/fkt/fkt.zar");
+    // The owner's one sweep for old temporary files leaves its mark once its window is up.
+    EXPECT_TRUE(waitUntil([&] { return fs::exists(fresh / platform::kLegacySweepMark); }));
+    expected.insert(std::string(platform::kLegacySweepMark));
     EXPECT_EQ(entriesOf(fresh), expected);
     for (const auto& e : fs::recursive_directory_iterator(FKT_SHIPPED_TREE))
         if (e.is_regular_file() && e.path().filename() != ".gitkeep") {

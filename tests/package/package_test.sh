@@ -109,8 +109,9 @@ done
 [ -f "$drive/kelmar/fkt/magyar.gcr" ] || fail "fkt did not lay the installation tree into $drive"
 sleep 2
 kill -0 "$pid" 2>/dev/null || fail "fkt ended instead of waiting for the password"
-# The drive's lock file (kelmar/fkt/fkt.zar) is the running program's own, not the template's.
-diff -r --exclude=fkt.zar "$share/fkt/drive_c" "$drive" || fail "the laid tree differs from the template"
+# The drive's lock file (kelmar/fkt/fkt.zar) is the running program's own, not the template's, and the drive
+# root holds the mark of the one sweep for old temporary files, made once the window is up.
+diff -r --exclude=fkt.zar --exclude=.takaritva "$share/fkt/drive_c" "$drive" || fail "the laid tree differs from the template"
 wrong=$(find "$drive" \( -type d ! -perm 0700 \) -o \( -type f ! -perm 0600 \))
 [ -z "$wrong" ] || fail "not private: $wrong"
 kill "$pid"

@@ -146,6 +146,21 @@ TEST(Leftovers, AFirstStartKilledWhileItLaysTheTreeLeavesNoStagingFolder) {
     EXPECT_TRUE(rootEntries(t, ".fkt").empty());
 }
 
+// The temporary files that versions without save notes left are looked for once on a drive: after that, a
+// start lists the drive root alone, and an archive of any size costs it nothing.
+TEST(Leftovers, TheTreeIsSweptForOldTemporaryFilesOnce) {
+    test::TempDrive t;
+    const char* const old = "c:\\kelmar\\fkt\\archivum\\.KOV12.fkt.xYz789";
+    t.put(old, "half a save");
+    EXPECT_EQ(removeLeftovers(t, paths::InstallRoot), 1);
+    EXPECT_FALSE(t.has(old));
+    EXPECT_TRUE(fs::exists(t.root() / kLegacySweepMark));
+
+    t.put(old, "half a save");  // what no version of this program leaves any more
+    EXPECT_EQ(removeLeftovers(t, paths::InstallRoot), 0);
+    EXPECT_TRUE(t.has(old));
+}
+
 // Runs checks as an ordinary user: the permission faults below do not show for root, who may list a 0000
 // folder. As root, in a child process that owns the drive as user 65534. Returns the checks' result.
 int AsOrdinaryUser(const test::TempDrive& t, const std::function<int()>& checks) {

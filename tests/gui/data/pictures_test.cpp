@@ -8,7 +8,9 @@
 
 #include "marking/kep.h"
 #include "model/paths.h"
+#include "platform/bitmap.h"
 #include "platform/drive.h"
+#include "platform/text_file.h"
 
 namespace fs = std::filesystem;
 
@@ -30,6 +32,23 @@ TEST(ShippedPictures, EveryPictureLoads) {
     }
     for (const char* name : {"LedOn.bmp", "LedOff.bmp", "hatter.bmp"})
         EXPECT_FALSE(LoadBitmap(kShipped, paths::PicturesFolder + name).isNull()) << name;
+}
+
+// The main window's background, read by the 8-bit reader, is the picture Qt's own reader sees.
+TEST(ShippedPictures, TheBackgroundReadsAsQtReadsIt) {
+    const std::string bytes = platform::readFile(kShipped, paths::Background, platform::kPictureLimit);
+    const std::optional<platform::IndexedBitmap> bitmap = platform::ReadIndexedBitmap(bytes);
+    ASSERT_TRUE(bitmap);
+    QImage qt;
+    ASSERT_TRUE(qt.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size())));
+    qt = qt.convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(QSize(bitmap->width, bitmap->height), qt.size());
+    for (int y = 0; y < qt.height(); ++y)
+        for (int x = 0; x < qt.width(); ++x)
+            ASSERT_EQ(
+                bitmap->palette[bitmap->pixels[std::size_t(y) * std::size_t(bitmap->width) + std::size_t(x)]],
+                qt.pixel(x, y))
+                << x << "," << y;
 }
 
 }  // namespace

@@ -195,6 +195,33 @@ TEST_F(ResultsSheetTest, StaysIdleWhileNothingChanges) {
     EXPECT_LE(counter.paints, 2);
 }
 
+// Where the colours are the same active or not (as offscreen), gaining or losing the keyboard changes
+// nothing on the sheet, so nothing of it is drawn again: the grids' redraw there made every showing of the
+// sheet paint it twice.
+TEST_F(ResultsSheetTest, ActivationDrawsNothingAgain) {
+    TEredm& s = sheet();
+    ASSERT_TRUE(qApp->palette().isEqual(QPalette::Active, QPalette::Inactive));
+    QTest::qWait(300);
+    struct PaintCounter : QObject {
+        QWidget* window = nullptr;
+        std::vector<std::string> painted;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint && static_cast<QWidget*>(o)->window() == window)
+                painted.push_back(o->metaObject()->className());
+            return false;
+        }
+    } counter;
+    counter.window = &s;
+    qApp->installEventFilter(&counter);
+    for (const QEvent::Type type : {QEvent::WindowDeactivate, QEvent::WindowActivate}) {
+        QEvent e(type);
+        QApplication::sendEvent(&s, &e);
+        QTest::qWait(100);
+    }
+    qApp->removeEventFilter(&counter);
+    EXPECT_EQ(counter.painted, std::vector<std::string>{});
+}
+
 class FigureTest : public ResultsSheetTest {
 protected:
     void SetUp() override {
