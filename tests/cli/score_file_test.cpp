@@ -84,9 +84,10 @@ TEST(Scorer, ScoresEveryFileAsTheProgramDoes) {
         const MarkingGrid grid = scorer.grid();
         for (int p = 1; p <= kPictureCount; ++p) {
             EXPECT_EQ(s.gcrPoints[p - 1], expected->grid.cell(MarkColumn::GcrPoints, p)) << "picture " << p;
-            for (const int c : {MarkColumn::OD, MarkColumn::ED, MarkColumn::NP, MarkColumn::Parenthesised,
-                                MarkColumn::GcrPoints})
-                EXPECT_EQ(grid.cell(c, p), expected->grid.cell(c, p)) << "picture " << p << ", column " << c;
+            for (const int column : {MarkColumn::OD, MarkColumn::ED, MarkColumn::NP,
+                                     MarkColumn::Parenthesised, MarkColumn::GcrPoints})
+                EXPECT_EQ(grid.cell(column, p), expected->grid.cell(column, p))
+                    << "picture " << p << ", column " << column;
         }
         std::string line;
         AppendExportLine(line, scorer);
