@@ -128,7 +128,9 @@ std::size_t FindLine(std::string_view bytes, std::size_t from, std::string_view 
     // Each "[" found, the rest of the tag is compared in place: a tag is a few bytes long.
     const std::size_t size = tag.size();
     for (const char* at = begin + from; at < end; ++at) {
-        at = static_cast<const char*>(std::memchr(at, tag.front(), std::size_t(end - at)));
+        // Most tags begin the very line searched from (an opening line after the previous closing one).
+        if (*at != tag.front())
+            at = static_cast<const char*>(std::memchr(at, tag.front(), std::size_t(end - at)));
         if (!at) break;
         if ((at != begin && !IsBreak(at[-1])) || std::size_t(end - at) < size) continue;
         std::size_t i = 1;
