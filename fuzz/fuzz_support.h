@@ -37,7 +37,7 @@ inline const std::filesystem::path& scratchDrive() {
     static const std::filesystem::path root = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "fkt-fuzz-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
-        const std::filesystem::path r = pattern;
+        std::filesystem::path r = pattern;
         std::filesystem::create_directories(r / "kelmar/fkt/help");
         std::ofstream(r / "kelmar/fkt/help/egy_EV.txt") << "x";
         std::atexit([] {

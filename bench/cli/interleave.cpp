@@ -38,6 +38,7 @@ double Now() {
 // One run; false when the command could not be started or did not exit with 0.
 bool Run(const std::vector<std::string>& args, double& ms) {
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;

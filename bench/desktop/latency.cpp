@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "marking/jelol.h"
@@ -48,8 +49,10 @@ public:
 
     bool notify(QObject* receiver, QEvent* e) override {
         if (e->type() == startOn && started < 0 && receiver->isWidgetType()) started = clock.nsecsElapsed();
-        static const bool events =
-            std::getenv("FKT_BENCH_TRACE") && std::string(std::getenv("FKT_BENCH_TRACE")) == "2";
+        static const bool events = [] {
+            const char* trace = std::getenv("FKT_BENCH_TRACE");
+            return trace && std::string_view(trace) == "2";
+        }();
         const qint64 before = clock.nsecsElapsed();
         if (events && started >= 0 && e->type() != QEvent::Paint && e->type() != QEvent::MetaCall &&
             e->type() != QEvent::Timer)

@@ -164,7 +164,9 @@ archive::ArchiveIndexer& TArchivum::Indexer() {
     if (!indexer_) {
         indexer_ = std::make_unique<archive::ArchiveIndexer>(
             ws_.drive, archive::IndexHostPath(ws_.drive), ws_.state.gcrKeys,
-            [this](std::shared_ptr<const archive::ArchiveListing> listing) { emit listingArrived(listing); });
+            [this](std::shared_ptr<const archive::ArchiveListing> listing) {
+                emit listingArrived(std::move(listing));
+            });
         indexer_->UpdateAll();  // whatever else was asked for, the index is first made whole
     }
     return *indexer_;

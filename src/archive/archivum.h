@@ -48,14 +48,14 @@ public:
 
     const archive::ArchiveModel& model() const { return *model_; }
 
-    QLineEdit* Edit1;  // search
-    QLineEdit* Edit2;  // examination date from
-    QLineEdit* Edit3;  // examination date to
-    QComboBox* ComboBox1;
-    QCheckBox* CheckBox1;
-    QTableView* StringGrid1;
-    QLabel* Label1;  // how many are shown, the indexing, an error
-    QPushButton* BitBtn1;
+    QLineEdit* Edit1;         // search
+    QLineEdit* Edit2;         // examination date from
+    QLineEdit* Edit3;         // examination date to
+    QComboBox* ComboBox1;     // the order: by which column
+    QCheckBox* CheckBox1;     // "csökkenő" (descending)
+    QTableView* StringGrid1;  // the examinations
+    QLabel* Label1;           // how many are shown, the indexing, an error
+    QPushButton* BitBtn1;     // "Megnyitás" (open)
 
 signals:
     // From the indexer's thread; connected queued, so ShowListing runs on the windows' thread.

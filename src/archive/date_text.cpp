@@ -64,11 +64,12 @@ std::optional<CalendarDate> ParseDateText(std::string_view text) {
     const std::optional<std::vector<Token>> tokens = Tokens(text);
     if (!tokens || tokens->size() != 3) return std::nullopt;
     const std::vector<Token>& t = *tokens;
-    std::optional<int> year = Number(t[0], 4, 4);
-    if (year && *year < 1000) year.reset();  // "0240" is no year of an examination
+    const std::optional<int> year = Number(t[0], 4, 4);
     const std::optional<int> day = Number(t[2], 1, 2);
-    int month = t[1].digits ? Number(t[1], 1, 2).value_or(0) : MonthByName(t[1].text);
-    if (!year || !day || month < 1 || month > 12 || *day < 1 || *day > DaysInMonth(*year, month))
+    const int month = t[1].digits ? Number(t[1], 1, 2).value_or(0) : MonthByName(t[1].text);
+    // "0240" is no year of an examination.
+    if (!year || *year < 1000 || !day || month < 1 || month > 12 || *day < 1 ||
+        *day > DaysInMonth(*year, month))
         return std::nullopt;
     return CalendarDate{*year, month, *day};
 }

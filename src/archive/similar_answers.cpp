@@ -206,6 +206,7 @@ std::vector<SimilarAnswer> SimilarAnswers::Find(int picture, std::string_view an
         return {};
     }
     std::vector<SimilarAnswer> out;
+    out.reserve(found.size());
     for (Candidate& cand : found) out.push_back(std::move(cand.answer));
     return out;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "marking/export.h"
@@ -281,7 +282,7 @@ Json ExplainJson(std::string_view file, const Scorer& scorer) {
 
     // Without a single mark there are no results: no row is read and no T-score given.
     const bool results = s.markedPictures != 0;
-    const auto unless = [results](Json value) { return results ? value : Json(nullptr); };
+    const auto unless = [results](Json value) { return results ? std::move(value) : Json(nullptr); };
     Json& figures = json["figures"] = Json::array();
     for (const FigureTrail& f : FigureTrails(p))
         figures.push_back({{"figure", f.figure},

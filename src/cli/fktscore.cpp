@@ -626,7 +626,9 @@ int AgreeSummary(const Options& options, fkt::cli::FileReader& reader, fkt::cli:
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// Every failure of a file, the key or the output is caught and reported where it happens; what else could
+// throw is a programming error or exhausted memory, which the terminate handler names.
+int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape): see above
     const Options options = ParseArguments(argc, argv);
     Output out;
     if (options.help) {

@@ -14,7 +14,6 @@ namespace fkt {
 namespace {
 
 constexpr int kPersonalLines = 6;
-constexpr int kHeadLines = kPersonalLines + kPictureCount;
 
 // The opening and closing lines of the answer blocks, "[1]" .. "[24]" and "[/1]" .. "[/24]", made at compile
 // time: every file read looks for all 48.

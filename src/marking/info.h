@@ -25,9 +25,9 @@ public:
 
     const std::string& MarkingHelpFile() const { return markingHelpFile_; }
 
-    QPlainTextEdit* InfoAblak;
-    QLabel* Billentyuk;  // the keys of marking, for the code shown
-    QPushButton* Button1;
+    QPlainTextEdit* InfoAblak;  // the marking help text of the code shown
+    QLabel* Billentyuk;         // the keys of marking, for the code shown
+    QPushButton* Button1;       // "mentés" (save), hidden
 
 private:
     WindowSet& ws_;

@@ -18,7 +18,7 @@ public:
     // Saves the field to the instruction file, edited or not.
     void FormClose();
 
-    QPlainTextEdit* Memo1;
+    QPlainTextEdit* Memo1;  // the instruction read to the subject
 
 protected:
     void closeEvent(QCloseEvent* e) override;

@@ -22,10 +22,10 @@ public:
     // closes the dialog.
     void OKBtnClick();
 
-    QLabel* Label1;
-    QLabel* Label2;
-    std::array<QPushButton*, 7> Buttons;  // Button1..Button7
-    QPushButton* OKBtn;
+    QLabel* Label1;                       // "Melyiket töröljem?" (which one to delete)
+    QLabel* Label2;                       // how to choose: press the buttons of the marks to delete
+    std::array<QPushButton*, 7> Buttons;  // Button1..Button7: the marks of the picture's row
+    QPushButton* OKBtn;                   // OK: deletes the marks pressed
 
 protected:
     void FormActivate() override;

@@ -42,27 +42,27 @@ public:
     // shows its row, its help and its example.
     void MarkButtonMouseDown(int number);
     void MarkButtonMouseMove(int number);
-    void BitBtn12MouseMove();
-    void BitBtn12Click();
-    void BitBtn13Click();
-    void BitBtn14Click();
-    void BitBtn15Click();
+    void BitBtn12MouseMove();  // the pointer over the parenthesis button: the parenthesised column's cell
+    void BitBtn12Click();      // the parenthesis button: the next mark is parenthesised, or no longer
+    void BitBtn13Click();      // the delete button: the deletion dialog
+    void BitBtn14Click();      // "előző kérdés": back one picture, in this window
+    void BitBtn15Click();      // "következő kérdés": on to the next picture, in every window
 
-    QPushButton* BitBtn14;
-    QLineEdit* Edit1;
-    QPushButton* BitBtn15;
-    ui::GridView* StringGrid1;
+    QPushButton* BitBtn14;                     // "előző kérdés" (previous picture)
+    QLineEdit* Edit1;                          // the number of the current picture
+    QPushButton* BitBtn15;                     // "következő kérdés" (next picture)
+    ui::GridView* StringGrid1;                 // the marks of the 24 pictures and their GCR points
     std::array<QPushButton*, 11> MarkButtons;  // BitBtn1..BitBtn11, in the order of MarkCodeNumber
-    QPushButton* BitBtn12;
-    QPushButton* BitBtn13;
-    QLineEdit* GCRosszesito;
-    QLineEdit* gcrT;
+    QPushButton* BitBtn12;                     // the parenthesis button, with its LED
+    QPushButton* BitBtn13;                     // the delete button
+    QLineEdit* GCRosszesito;                   // the GCR total
+    QLineEdit* gcrT;                           // the GCR T-score
 
     // The similar answers from the archive, below the marks, shown or hidden by BitBtn16; the window is as
     // much taller while they are shown.
     void ShowSimilarAnswers(bool shown);
     bool SimilarAnswersShown() const;
-    QPushButton* BitBtn16;
+    QPushButton* BitBtn16;  // "Hasonlók": shows or hides the similar answers
     SimilarAnswersPanel* Similar;
 
 protected:

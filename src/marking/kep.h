@@ -32,8 +32,8 @@ public:
     // A number button: GoToPicture for its picture.
     void SpeedButtonClick(int picture);
 
-    QLabel* Image1;
-    std::array<QToolButton*, 24> SpeedButtons;  // SpeedButton1..SpeedButton24
+    QLabel* Image1;                             // the picture
+    std::array<QToolButton*, 24> SpeedButtons;  // SpeedButton1..SpeedButton24, the pictures' numbers
 
 private:
     WindowSet& ws_;

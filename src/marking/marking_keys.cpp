@@ -94,7 +94,7 @@ void AddPictureKeys(ui::Form& window, WindowSet& ws, PictureKeyboard keyboard) {
         shortcut->setAutoRepeat(false);
         QObject::connect(
             shortcut, &QShortcut::activated, &window,
-            ui::guarded(ws.platform, [&ws, step, keyboard] { StepPicture(ws, step, keyboard); }));
+            ui::guarded(ws.platform, [&ws, delta = step, keyboard] { StepPicture(ws, delta, keyboard); }));
     }
 }
 

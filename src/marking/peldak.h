@@ -25,8 +25,8 @@ public:
 
     const std::string& ExampleFile() const { return exampleFile_; }
 
-    QPlainTextEdit* Memo1;
-    QPushButton* Button1;
+    QPlainTextEdit* Memo1;  // the example answer for the code and the picture
+    QPushButton* Button1;   // "mentés" (save), hidden
 
 private:
     WindowSet& ws_;

@@ -37,7 +37,7 @@ public:
     void ReloadAnswer();
     bool IsEdited() const { return edited_; }
 
-    QPlainTextEdit* Memo1;
+    QPlainTextEdit* Memo1;  // the subject's answer to the current picture
 
 private:
     void ShowAnswer(const platform::Lines& lines);

@@ -25,20 +25,21 @@ public:
     // The day the program was started; "mai nap" returns to it even after midnight.
     const CalendarDate& StartDate() const { return startDate_; }
 
+    // The shown date's year and month in the two labels.
     void ShowMonthCaption();
 
-    void Calendar1Click();
-    void NapokNeveClick();
-    void nextMonthClick();
-    void PrevMonthClick();
-    void NowClick();
+    void Calendar1Click();  // a day chosen in the month grid
+    void NapokNeveClick();  // a click on the row of the days' names
+    void nextMonthClick();  // "következő hónap": the next month
+    void PrevMonthClick();  // "előző hónap": the previous month
+    void NowClick();        // "mai nap": back to the day the program was started
     // A double click on the month grid or "O.K.": the shown date goes into the examination-date field.
     void OKbuttonClick();
 
-    QLabel *EvSzam, *Honap;
-    QCalendarWidget* Calendar1;
-    QTableWidget* NapokNeve;
-    QPushButton *OKbutton, *PrevMonth, *Now, *nextMonth;
+    QLabel *EvSzam, *Honap;                               // the year and the month shown
+    QCalendarWidget* Calendar1;                           // the month grid
+    QTableWidget* NapokNeve;                              // the days' names above the grid
+    QPushButton *OKbutton, *PrevMonth, *Now, *nextMonth;  // "O.K." and the three moves
 
 protected:
     void FormActivate() override;

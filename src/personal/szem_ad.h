@@ -67,31 +67,33 @@ public:
     // Which list the list editor edits: "vv" (examiners), "isk" (schooling) or empty.
     std::string ListKind;
 
-    // Event handlers, named after their controls.
-    void Edit1Change();
-    void Edit2Change();
-    void Edit3Change();
-    void Edit4Change();
-    void ComboBox1Change();
-    void ComboBox2Change();
-    void ComboBox1DropDown();
-    void ComboBox2DropDown();
-    void ComboBox1DblClick();
-    void ComboBox2DblClick();
-    void Edit3Enter();
-    void BitBtn1Click();  // "rendben"
-    void BitBtn2Click();  // "&súgó"
-    void Timer1Timer();
+    // Event handlers, named after their controls. Each field's change goes into the examination at once.
+    void Edit1Change();        // the name
+    void Edit2Change();        // the birth date
+    void Edit3Change();        // the examination date
+    void Edit4Change();        // the code; the lamp and the caption warn when the archive holds it
+    void ComboBox1Change();    // the examiner
+    void ComboBox2Change();    // the schooling
+    void ComboBox1DropDown();  // the examiners' list, read afresh as it drops down
+    void ComboBox2DropDown();  // the schooling levels' list, the same
+    void ComboBox1DblClick();  // the list editor on the examiners
+    void ComboBox2DblClick();  // the list editor on the schooling levels
+    void Edit3Enter();         // entering an empty examination date opens the calendar
+    void BitBtn1Click();       // "rendben": the sex and the proposed file name fixed, the form hidden
+    void BitBtn2Click();       // "&súgó": how to fill in the form
+    void Timer1Timer();        // the blinking of the lamp and of the warning caption
 
+    // The captions of the fields: the code, the name, the schooling, the birth date, the examiner, the
+    // examination date.
     QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6;
-    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4;
-    Lamp* Shape1;
-    QGroupBox* GroupBox2;
-    QRadioButton *RadioButton1, *RadioButton2;
-    DropDownList *ComboBox1, *ComboBox2;
-    QFrame* Panel1;
-    QPushButton *BitBtn1, *BitBtn2;
-    QTimer* Timer1;
+    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4;   // the name, the birth date, the examination date, the code
+    Lamp* Shape1;                               // the lamp: the archive already holds the code
+    QGroupBox* GroupBox2;                       // "Neme" (sex)
+    QRadioButton *RadioButton1, *RadioButton2;  // "férfi" (male), "nő" (female)
+    DropDownList *ComboBox1, *ComboBox2;        // the examiner, the schooling
+    QFrame* Panel1;                             // the button bar
+    QPushButton *BitBtn1, *BitBtn2;             // "rendben" (done), "&súgó" (help)
+    QTimer* Timer1;                             // the blinking
 
 protected:
     void FormActivate() override;

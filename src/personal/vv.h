@@ -21,8 +21,8 @@ public:
     // "Kész": writes the lines of the text area over the chosen list, then hides the editor.
     void keszClick();
 
-    QPlainTextEdit* Memo1;
-    QPushButton* kesz;
+    QPlainTextEdit* Memo1;  // the list's lines
+    QPushButton* kesz;      // "Kész" (done)
 
 protected:
     void FormActivate() override;

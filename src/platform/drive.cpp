@@ -110,7 +110,7 @@ private:
 
 }  // namespace
 
-Drive::Drive(fs::path cRoot) : root_(fs::absolute(std::move(cRoot)).lexically_normal()) {
+Drive::Drive(const fs::path& cRoot) : root_(fs::absolute(cRoot).lexically_normal()) {
     std::string s = root_.string();
     if (s.size() > 1 && s.back() == '/') root_ = fs::path(s.substr(0, s.size() - 1));
 }

@@ -10,7 +10,7 @@ namespace fkt::platform {
 
 class Drive {
 public:
-    explicit Drive(std::filesystem::path cRoot);
+    explicit Drive(const std::filesystem::path& cRoot);
 
     // $FKT_DRIVE_C, else $XDG_DATA_HOME/fkt/drive_c, else ~/.local/share/fkt/drive_c.
     static std::filesystem::path defaultRoot();

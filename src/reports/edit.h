@@ -20,20 +20,20 @@ class TFKTjkv : public ui::Form {
 public:
     explicit TFKTjkv(WindowSet& ws);
 
-    void Notesz_GombClick();
-    void Button2Click();
-    void SpeedButton1Click();
-    void Bezar_gombClick();
+    void Notesz_GombClick();   // "Notesz": the whole notepad inserted at the cursor, through the clipboard
+    void Button2Click();       // "Ment": saves the protocol as a text file
+    void SpeedButton1Click();  // "Nyomtat": prints it
+    void Bezar_gombClick();    // "Bezár": hides the window
 
     // The memo's lines as it displays them, a wrapped line as its pieces.
     std::vector<std::string> DisplayedLines() const;
 
-    QWidget* Panel1;
-    QPlainTextEdit* Memo1;
-    QPushButton* Notesz_Gomb;
-    QPushButton* Ment_gomb;
-    QPushButton* SpeedButton1;
-    QPushButton* Bezar_gomb;
+    QWidget* Panel1;            // holds the memo
+    QPlainTextEdit* Memo1;      // the protocol's text
+    QPushButton* Notesz_Gomb;   // "Notesz" (the notepad)
+    QPushButton* Ment_gomb;     // "Ment" (save), runs Button2Click
+    QPushButton* SpeedButton1;  // "Nyomtat" (print)
+    QPushButton* Bezar_gomb;    // "Bezár" (close)
 
 protected:
     void FormActivate() override;

@@ -25,18 +25,18 @@ public:
     // The guide text the window holds and "&Mentés" writes; empty until one was loaded.
     const std::string& guideFile() const { return file_; }
 
-    void Memo1Change();
-    void Ment_gombClick();
-    void Notesz_GombClick();
+    void Memo1Change();       // an edit: "&Mentés" is enabled
+    void Ment_gombClick();    // "&Mentés": writes the text over its guide file
+    void Notesz_GombClick();  // "&Noteszbe": the selection into the notepad
 
     QMenuBar* MainMenu1;
-    QAction* ments1;
-    QAction* Noteszbe1;
-    QPlainTextEdit* Memo1;
+    QAction* ments1;        // "&Mentés" (save)
+    QAction* Noteszbe1;     // "&Noteszbe" (into the notepad)
+    QPlainTextEdit* Memo1;  // the guide text
 
 protected:
     void FormActivate() override;
-    void FormMouseUp();
+    void FormMouseUp();  // "&Noteszbe" is enabled while some text is selected
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:

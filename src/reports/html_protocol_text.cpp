@@ -88,7 +88,7 @@ void AddPictureCell(platform::Lines& lines, const MarkingGrid& marks, const plat
 }  // namespace
 
 std::string HtmlProtocolFile(std::string_view code) {
-    const std::string path = paths::HtmlFolder + std::string(code) + ".html";
+    std::string path = paths::HtmlFolder + std::string(code) + ".html";
     if (code.find_first_of("\\/:") != std::string_view::npos || code.find("..") != std::string_view::npos)
         throw platform::FileError(path, platform::FileError::Reason::Other, "a kód nem lehet fájlnév");
     return path;

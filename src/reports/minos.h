@@ -34,15 +34,18 @@ public:
     void TabSet1MouseDown(int index) { TabSetMouseDown(0, index); }
     void TabSet2MouseDown(int index) { TabSetMouseDown(1, index); }
     void TabSet3MouseDown(int index) { TabSetMouseDown(2, index); }
+    // A group's picture button: its text in the memo, its box highlighted.
     void SpeedButton1Click() { ShowGroup(0); }
     void SpeedButton2Click() { ShowGroup(1); }
     void SpeedButton3Click() { ShowGroup(2); }
-    void SpeedButton4Click();
-    void Notesz_GombClick();
+    void SpeedButton4Click();  // "általános": the general text
+    void Notesz_GombClick();   // "Noteszbe": the memo's selection into the notepad
 
     // The text in the memo, or the one that failed to load.
     const std::string& AnalysisTextFile() const { return analysisTextFile_; }
 
+    // The groups: situations threatening from a superior, aggressive ones, eased frustrations; each with the
+    // tabs of its pictures, the subject's marks on them and its picture button.
     QGroupBox* GroupBox2;
     QGroupBox* GroupBox1;
     QGroupBox* GroupBox3;
@@ -55,14 +58,14 @@ public:
     QToolButton* SpeedButton1;
     QToolButton* SpeedButton2;
     QToolButton* SpeedButton3;
-    QFrame* Panel2;
-    QPushButton* SpeedButton4;
-    QLabel* Image1;
-    QPushButton* Ssz;
-    QFrame* Panel1;
-    QPlainTextEdit* Memo1;
-    QPushButton* Notesz_Gomb;
-    QPushButton* BitBtn2;
+    QFrame* Panel2;             // the general text's panel
+    QPushButton* SpeedButton4;  // "általános" (general)
+    QLabel* Image1;             // the picture of the tab chosen
+    QPushButton* Ssz;           // the picture's number, disabled
+    QFrame* Panel1;             // the text's panel
+    QPlainTextEdit* Memo1;      // the analysis text shown
+    QPushButton* Notesz_Gomb;   // "Noteszbe" (into the notepad)
+    QPushButton* BitBtn2;       // "Ment" (save), disabled: the texts belong to the installation
 
     // In the order of kSituationGroups.
     std::array<QGroupBox*, 3> groupBoxes() const { return {GroupBox2, GroupBox1, GroupBox3}; }

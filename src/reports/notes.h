@@ -23,7 +23,7 @@ public:
     // line end of its own and double the empty line at every load.
     void AppendToNotepad(QPlainTextEdit& source);
 
-    QPlainTextEdit* Memo1;
+    QPlainTextEdit* Memo1;  // the notes
 
 protected:
     // Reloads the notes from the file; text typed since the last append is replaced.

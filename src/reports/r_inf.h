@@ -22,11 +22,12 @@ public:
     // A text that cannot be read throws FileError with the fields already set and the memo unchanged.
     void ShowShortInfo(const ShortInfo& info);
 
-    void BitBtn1Click();
-    void Notesz_GombClick();
+    void BitBtn1Click();      // "Bezár": hides the window
+    void Notesz_GombClick();  // "Noteszbe": the selection into the notepad
 
-    QLineEdit *mutato, *Tertek, *mertek, *kieg;
-    QPlainTextEdit* Memo1;
+    QLineEdit *mutato, *Tertek, *mertek, *kieg;  // the figure, its T-score, its band, the qualifier
+    QPlainTextEdit* Memo1;                       // the interpretation text
+    // "Noteszbe" (into the notepad), "Bezár" (close), "Ment" (save, disabled: the texts are not edited here).
     QPushButton *Notesz_Gomb, *BitBtn1, *BitBtn2;
 
 protected:

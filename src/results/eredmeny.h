@@ -40,9 +40,9 @@ public:
     const ResultsSheet& sheet() const { return sheet_; }
 
     // Menu "File".
-    void Jkvsszelltsa1Click();
-    void EredmnyeknyomClick();
-    void nyomtClick();
+    void Jkvsszelltsa1Click();  // "Jkv. összeállítása": the text protocol window
+    void EredmnyeknyomClick();  // "A lenti eredménylap nyomtatása": prints the sheet, as nyomtClick
+    void nyomtClick();          // the printer set-up, then the sheet printed without its buttons
 
     // The figure buttons; each highlights its figure and explains it in the short information window.
     void ev_gombClick() { ExplainFigure("ev_gomb"); }
@@ -88,13 +88,17 @@ public:
     QMenuBar* MainMenu1;
     QMenu* File1;
     QAction *Jkvsszelltsa1, *Eredmnyeknyom;
-    QScrollArea* ScrollBox1;
+    QScrollArea* ScrollBox1;  // the whole sheet, scrolled on a small screen
+    // The subject's name, the number of answers, the GCR raw score and its T-score.
     QLineEdit *VszNeve, *Fsz, *GCRnyerspont, *GCRTpont;
+    // The hidden copy of the marks, the profile, the supplementary profile, the interpretation guide
+    // (ResultsSheet's tables of the same names).
     ui::GridView *StringGrid1, *StringGrid2, *StringGrid3, *StringGrid4;
+    // The figure buttons, one for each figure of the profile, the supplementary profile and the guide.
     QToolButton *ev_gomb, *ne_gomb, *ke_gomb, *iv_gomb, *ni_gomb, *ki_gomb, *mv_gomb, *nm_gomb, *km_gomb;
     QToolButton *e_gomb, *i_gomb, *m_gomb, *od_gomb, *ed_gomb, *np_gomb, *ee_gomb, *ii_gomb, *ee_ii_gomb;
-    QPushButton* GCR_gomb;
-    std::unique_ptr<ProfileChart> chart;
+    QPushButton* GCR_gomb;                // the GCR figure's button
+    std::unique_ptr<ProfileChart> chart;  // the chart of the 18 T-scores, with its markers E1..Pont10
 
 protected:
     void FormActivate() override;

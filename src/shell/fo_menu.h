@@ -36,41 +36,43 @@ public:
     // still waiting.
     void HandOver(std::vector<std::string> commandLine);
 
-    // Event handlers, named after their controls.
-    void Edit1Change();
-    void jvizsglat1Click();
-    void Ment1Click();
-    void MentsEXCELhez1Click();
-    void Betlt1Click();
-    void Archivum1Click();
-    void Ablakkonfigurcimentse1Click();
-    void BiztonsagiMentes1Click();
-    void Visszaallitas1Click();
-    void KIlp1Click();
-    void Szemadatok1Click();
-    void Felvtel1Click();
-    void Jells1Click();
-    void Eredmnyek1Click();
-    void Kszjegyzknyv1Click();
-    void Minsgielemzs1Click();
-    void Jelszmdosts1Click();
-    void HelpItemClick(int guide);  // 1..5: irod_1.txt .. irod_5.txt
-    void Notesz1Click();
-    void Aprogramnvjegye1Click();
+    // Event handlers, named after their controls; the menu items' captions in quotes.
+    void Edit1Change();                  // a keystroke in the lock: unlocks once the password is typed
+    void jvizsglat1Click();              // "Új vizsgálat": a new examination
+    void Ment1Click();                   // "Mentés": saves the examination
+    void MentsEXCELhez1Click();          // "Mentés EXCEL-hez": the export line for a spreadsheet
+    void Betlt1Click();                  // "Megnyitás": opens an examination file
+    void Archivum1Click();               // "Archívum": the archive window
+    void Ablakkonfigurcimentse1Click();  // "Ablakkonfiguráció mentése": saves the arrangement's layout
+    void BiztonsagiMentes1Click();       // "Biztonsági mentés…": a backup of the whole drive
+    void Visszaallitas1Click();          // "Visszaállítás…": restores the drive from a backup
+    void KIlp1Click();                   // "Kilép": closes the main window, which asks first
+    void Szemadatok1Click();             // "Szem. adatok": the personal-data form
+    void Felvtel1Click();                // "Felvétel": the recording arrangement
+    void Jells1Click();                  // "Jelölés": the marking arrangement
+    void Eredmnyek1Click();              // "Eredmények": the results sheet (18 marked pictures at least)
+    void Kszjegyzknyv1Click();           // "Kész jegyzőkönyv": the HTML protocol in the browser
+    void Minsgielemzs1Click();           // "Minőségi elemzés": the situation analysis
+    void Jelszmdosts1Click();            // "Jelszó módosítás": the password dialog
+    void HelpItemClick(int guide);       // the five guides of "Súgó", 1..5: irod_1.txt .. irod_5.txt
+    void Notesz1Click();                 // "Notesz": the notepad
+    void Aprogramnvjegye1Click();        // "A program névjegye": the about box
 
     // The menus and items, named as their objects.
     QMenuBar* MainMenu1;
+    // "File", "Vizsgálat" (examination), "Beállítások" (settings), "Súgó" (help).
     QMenu *nn1, *Vizsglat1, *Belltsok1, *Ablakok;
     QAction *jvizsglat1, *Ment1, *MentsEXCELhez1, *Betlt1, *Archivum1, *Ablakkonfigurcimentse1, *KIlp1;
     QAction *BiztonsagiMentes1, *Visszaallitas1;
     QAction *Szemadatok1, *Felvtel1, *Jells1, *Eredmnyek1, *Kszjegyzknyv1, *Minsgielemzs1;
     QAction* Jelszmdosts1;
+    // The guides of "Súgó" (HelpItemClick 1..5), the notepad and the about box.
     QAction *Dominelrend1, *Ajells1, *Feldolgozs1, *Azeredmnyekrtelmezse1, *AFKTszituciselemzse1, *Notesz1,
         *Aprogramnvjegye1;
 
     ui::StretchedPicture* Image1;  // the background picture, stretched to the window
     QFrame* Panel1;                // the lock panel
-    QLineEdit* Edit1;
+    QLineEdit* Edit1;              // the password field of the lock
 
 protected:
     void closeEvent(QCloseEvent* e) override;

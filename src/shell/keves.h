@@ -17,12 +17,13 @@ class TKevesValasz : public ui::Form {
 public:
     explicit TKevesValasz(WindowSet& ws);
 
+    // The first line: how many pictures are marked.
     void setFirstLine(const std::string& text);
     std::string firstLine() const;
 
-    QLabel* Label1;
-    QLabel* Label2;
-    QPushButton* BitBtn1;
+    QLabel* Label1;        // how many pictures are marked
+    QLabel* Label2;        // "Legalább 18 lejelölt válasz szükséges!" (18 are needed)
+    QPushButton* BitBtn1;  // "Rendben": closes the dialog
 };
 
 }  // namespace fkt

@@ -26,16 +26,16 @@ public:
     const std::optional<std::string>& passphrase() const { return passphrase_; }
     bool accepted() const { return accepted_; }
 
-    void Button1Click();  // "Rendben"
-    void Button2Click();  // "Mégse"
+    void Button1Click();  // "Rendben": accepts the passphrase, or says in Label3 why not
+    void Button2Click();  // "Mégse": cancels the command
 
-    QLabel* Label1;
-    QLineEdit* Edit1;
-    QLabel* Label2;
-    QLineEdit* Edit2;  // the repetition; a backup only
-    QLabel* Label3;    // why "Rendben" was refused
-    QPushButton* Button1;
-    QPushButton* Button2;
+    QLabel* Label1;        // what the passphrase does
+    QLineEdit* Edit1;      // the passphrase
+    QLabel* Label2;        // the repetition's caption
+    QLineEdit* Edit2;      // the repetition; a backup only
+    QLabel* Label3;        // why "Rendben" was refused
+    QPushButton* Button1;  // "Rendben" (OK)
+    QPushButton* Button2;  // "Mégse" (cancel)
 
 protected:
     void FormActivate() override;

@@ -17,14 +17,14 @@ class TPwForm : public ui::Form {
 public:
     explicit TPwForm(WindowSet& ws);
 
-    void Edit1Change();
-    void Button1Click();  // "kész"
+    void Edit1Change();   // the old password typed: "kész" is enabled once it is not empty
+    void Button1Click();  // "kész": changes the password, then the success or the failure panel
     void Button2Click();  // "rendben" on the success panel
     void Button3Click();  // "rendben" on the failure panel
 
-    QFrame *Panel1, *Panel2, *Panel3;
-    QLineEdit *Edit1, *Edit2, *Edit3;
-    QPushButton *Button1, *Button2, *Button3;
+    QFrame *Panel1, *Panel2, *Panel3;          // the three fields; success; failure
+    QLineEdit *Edit1, *Edit2, *Edit3;          // the old password, the new one, its confirmation
+    QPushButton *Button1, *Button2, *Button3;  // "kész" and the two panels' "rendben"
 
 protected:
     void FormActivate() override;

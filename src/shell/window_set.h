@@ -98,28 +98,28 @@ private:
 public:
     Examination exam;
 
-    // The windows, which the set owns (below); named after their objects.
-    Tfomenu* fomenu = nullptr;
-    Tvalasz* valasz = nullptr;
-    TJeloles* Jeloles = nullptr;
-    TInfoKeret* InfoKeret = nullptr;
-    TPeldatar* Peldatar = nullptr;
-    TSzemAd* SzemAd = nullptr;
-    THelpAblak* HelpAblak = nullptr;
-    TVV_lista* VV_lista = nullptr;
-    TKalend* Kalend = nullptr;
-    TRovid_inf* Rovid_inf = nullptr;
-    TEredm* Eredm = nullptr;
-    TMinos_elemz* Minos_elemz = nullptr;
-    TFKTjkv* FKTjkv = nullptr;
-    TNotesz* Notesz = nullptr;
-    Tvv_instr* vv_instr = nullptr;
-    TJelCsere* JelCsere = nullptr;
-    TKevesValasz* KevesValasz = nullptr;
-    TKepForm* KepForm = nullptr;
-    TAboutForm* AboutForm = nullptr;
-    TPwForm* PwForm = nullptr;
-    TArchivum* Archivum = nullptr;  // the archive window, made last
+    // The windows, which the set owns (below); named after their objects (docs/architecture.md, Names).
+    Tfomenu* fomenu = nullptr;            // the main window: menus and the lock
+    Tvalasz* valasz = nullptr;            // the answer to the current picture
+    TJeloles* Jeloles = nullptr;          // marking
+    TInfoKeret* InfoKeret = nullptr;      // the marking help
+    TPeldatar* Peldatar = nullptr;        // the example for the code and picture
+    TSzemAd* SzemAd = nullptr;            // the personal data
+    THelpAblak* HelpAblak = nullptr;      // a guide text
+    TVV_lista* VV_lista = nullptr;        // the list editor
+    TKalend* Kalend = nullptr;            // the calendar
+    TRovid_inf* Rovid_inf = nullptr;      // the short information on a figure
+    TEredm* Eredm = nullptr;              // the results sheet
+    TMinos_elemz* Minos_elemz = nullptr;  // the situation analysis
+    TFKTjkv* FKTjkv = nullptr;            // the text protocol
+    TNotesz* Notesz = nullptr;            // the notepad
+    Tvv_instr* vv_instr = nullptr;        // the instruction to the subject
+    TJelCsere* JelCsere = nullptr;        // the deletion dialog
+    TKevesValasz* KevesValasz = nullptr;  // the too-few-marks dialog
+    TKepForm* KepForm = nullptr;          // the picture viewer
+    TAboutForm* AboutForm = nullptr;      // the about box
+    TPwForm* PwForm = nullptr;            // the password dialog
+    TArchivum* Archivum = nullptr;        // the archive window, made last
 
 private:
     WindowOwner windows_;  // last, so that the windows go before the examination and the state they use

@@ -56,6 +56,7 @@ public:
 
 protected:
     bool viewportEvent(QEvent* e) override {
+        // NOLINTNEXTLINE(bugprone-parent-virtual-call): skipping the item view's handler is the point
         return LooksTheSameInactive(*this, e) ? QAbstractScrollArea::viewportEvent(e)
                                               : QHeaderView::viewportEvent(e);
     }
@@ -142,7 +143,8 @@ GridView::GridView(const TextGrid& grid, const std::vector<int>& columnWidths, i
 
 bool GridView::viewportEvent(QEvent* e) {
     // An item view draws its whole viewport again at every activation change, in case its selection has
-    // other colours in an inactive window; here it has the same.
+    // other colours in an inactive window; here it has the same, so that handler is passed over.
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call): skipping the item view's handler is the point
     return LooksTheSameInactive(*this, e) ? QAbstractScrollArea::viewportEvent(e)
                                           : QTableView::viewportEvent(e);
 }

@@ -74,6 +74,7 @@ TEST(ArchiveTable, EachColumnHasItsOrder) {
         std::sort(sorted.begin(), sorted.end(),
                   [column](const ArchiveEntry& a, const ArchiveEntry& b) { return Before(a, b, column); });
         std::vector<std::string> codes;
+        codes.reserve(sorted.size());
         for (const ArchiveEntry& e : sorted) codes.push_back(e.personal.code);
         return codes;
     };

@@ -308,13 +308,11 @@ TEST(Agree, HungarianText) {
              "\n  Kappa = 0.9587\n",
              // Picture 1's sets are disjoint: 23 + 0 halves; Do = 1/24, De = 9407/10152 (by hand in Python
              // with fractions), alpha = 8984/9407.
-             "\nRészben egyező képek (közös jel, de nem ugyanazok): 0, PartialPictureAgreement = (23 + 0 × "
-             "½) / 24 "
-             "= 0.9583\n",
+             ("\nRészben egyező képek (közös jel, de nem ugyanazok): 0, "
+              "PartialPictureAgreement = (23 + 0 × ½) / 24 = 0.9583\n"),
              "\n  megfigyelt eltérés: a 24 kép két jelkészletének átlagos távolsága = 0.0417\n",
-             "\n  várható eltérés: a 48 jelkészlet (24 kép × 2 jelölés) bármely kettőjének átlagos távolsága "
-             "= "
-             "0.9266\n",
+             ("\n  várható eltérés: a 48 jelkészlet (24 kép × 2 jelölés) bármely kettőjének átlagos "
+              "távolsága = 0.9266\n"),
              "\n  KrippendorffAlpha = 1 − megfigyelt / várható = 0.9550\n",
              "\n  EV       5        4          4\n",
              "\n  EV        60       56       −4\n",

@@ -185,10 +185,12 @@ TEST(Explain, EveryNumberIsTheOneJsonAndTheResultsSheetShow) {
 TEST(Explain, NamedRowsHoldTheTScoresTheLookupsRead) {
     for (Sex sex : {Sex::Male, Sex::Female}) {
         const NormSet& norms = NormSetFor(sex);
-        for (double raw = -1; raw <= 26; raw += 0.5)
+        for (int halves = -2; halves <= 52; ++halves) {
+            const double raw = halves / 2.0;
             for (std::size_t c = 0; c < kRawNormCodes.size(); ++c)
                 EXPECT_EQ(norms.raw[c][RawNormRow(raw) - 1], LookUpRawNorm(norms, raw, kRawNormCodes[c]))
                     << raw;
+        }
         for (int pct = -5; pct <= 260; ++pct)
             for (std::size_t c = 0; c < kPercentNormKeys.size(); ++c)
                 EXPECT_EQ(norms.percent[c][PercentNormRow(pct) - 1],
@@ -240,10 +242,10 @@ TEST(Explain, WorkedExampleInHungarian) {
              "\n  N-P    100 − 38 − 38 = 24\n",
              "\n  EE+II  100 × 2.5 / 20 = 12.5 → 12 (pontosan fél: a páros egészre)\n",
              "\nT-értékek a férfiak normatábláiból\n",
-             "\n  NI     nyerspont 2.5  nyerspont-tábla, NI oszlop, 6. sor      T = 62  emelkedett, "
-             "fokozott\n",
-             "\n  O-D    38 %           százaléktábla, OD oszlop, 19. sor       T = 66  emelkedett, "
-             "fokozott\n",
+             ("\n  NI     nyerspont 2.5  nyerspont-tábla, NI oszlop, 6. sor      T = 62  "
+              "emelkedett, fokozott\n"),
+             ("\n  O-D    38 %           százaléktábla, OD oszlop, 19. sor       T = 66  "
+              "emelkedett, fokozott\n"),
              "\n  13.  NE     EV NE       1        0.5  egy jel egyezik a kulccsal, de a képnek 2 jele van\n",
              "\n  21.  EV     –           0        0.0  nincs jel\n",
              "\n  Összesen: 1.0 → a férfiak GCR-táblája, 3. sor: T = 16\n\n",

@@ -150,7 +150,7 @@ TEST_F(Fktscore, KeyFromTheDriveOrFromKeyOption) {
     // An empty key, one without a code and one that is no regular file are errors, not keys that give
     // every picture "0.0".
     const fs::path root = drive_.root();
-    std::ofstream(root / "empty.gcr");
+    std::ofstream(root / "empty.gcr").close();
     std::ofstream(root / "heading.gcr") << "FKT kulcs\r\n";
     std::ofstream(root / "nocode.gcr") << "FKT kulcs\r\nev,;\r\nXY,ZZ;\r\n";
     ASSERT_EQ(::mkfifo((root / "fifo.gcr").c_str(), 0600), 0);
@@ -215,7 +215,7 @@ TEST_F(Fktscore, TheInstalledKeyWhenTheDriveHasNone) {
 // standard error names it; so do unusual marks, which are scored as the program reads them.
 TEST_F(Fktscore, FilesWithFewOrUnusualMarksAreNamedAndScored) {
     const auto write = [&](const char* name, const MarkingGrid& marks) {
-        const std::string path = (drive_.root() / name).string();
+        std::string path = (drive_.root() / name).string();
         std::ofstream(path, std::ios::binary) << test::RandomExams::File(marks, Sex::Male);
         return path;
     };
@@ -432,7 +432,7 @@ TEST_F(Fktscore, AgreeComparesOnlyTwoMarkingsOfOneExamination) {
     const std::string worked = Fixture("exam_worked_example.fkt");
     const std::string bytes = Slurp(worked);
     const fs::path root = drive_.root();
-    const auto write = [&](const char* name, std::string content) {
+    const auto write = [&](const char* name, const std::string& content) {
         std::ofstream(root / name, std::ios::binary) << content;
         return (root / name).string();
     };

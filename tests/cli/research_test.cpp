@@ -98,6 +98,7 @@ TEST_F(Research, TheCsvReadByPythonsCsvModuleHoldsTheHeaderAndTheNumbersOfTheJso
                            "Nagy\xA0\x45va",
                            "-1",
                            "Egyszer\xFB N\xE9v"};
+    files.reserve(61);
     for (int i = 0; i < 60; ++i)
         files.push_back(File("v" + std::to_string(i) + ".fkt", i == 7 ? MarkingGrid() : random.Marks(),
                              random.AnySex(), names[i % 6]));

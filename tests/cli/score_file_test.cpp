@@ -44,7 +44,7 @@ std::optional<ProgramScore> ScoredByTheProgram(std::string_view bytes, const Gcr
     return s;
 }
 
-std::string WithLineEnds(std::string bytes, std::string_view end) {
+std::string WithLineEnds(const std::string& bytes, std::string_view end) {
     std::string out;
     for (const std::string& line : platform::splitLines(bytes)) out += line + std::string(end);
     return out;

@@ -51,7 +51,7 @@ std::set<std::string> WriteArchive(const TempDrive& drive) {
 }
 
 // Runs the steps once a modal file dialog is open (in its own event loop).
-void OnceFileDialogShown(std::function<void()> steps) {
+void OnceFileDialogShown(const std::function<void()>& steps) {
     auto* poll = new QTimer(qApp);
     QObject::connect(poll, &QTimer::timeout, qApp, [poll, steps] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());

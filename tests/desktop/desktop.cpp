@@ -149,7 +149,7 @@ void doubleClick(const QWidget& list, const std::function<bool()>& done) {
     }
 }
 
-void onceShown(QWidget& window, std::function<void()> steps) {
+void onceShown(QWidget& window, const std::function<void()>& steps) {
     auto* poll = new QTimer(&window);
     QObject::connect(poll, &QTimer::timeout, &window, [poll, &window, steps] {
         if (!window.isVisible()) return;

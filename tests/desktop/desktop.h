@@ -64,7 +64,7 @@ void doubleClick(const QWidget& list, const std::function<bool()>& done);
 
 // Runs the steps once the window is shown, then hides it: for a window run modally, whose own event loop the
 // steps then run in, so that the test can go on while the dialog is open.
-void onceShown(QWidget& window, std::function<void()> steps);
+void onceShown(QWidget& window, const std::function<void()>& steps);
 
 // Another X program, with a window of its own, for as long as the object lives.
 class OtherProgram {

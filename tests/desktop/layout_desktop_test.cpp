@@ -15,7 +15,14 @@
 #include "shell/window_layout.h"
 #include "shell/window_set.h"
 
-namespace fkt::test {
+namespace fkt {
+
+// A failed comparison shows a layout's four numbers; beside WindowBounds, where GoogleTest looks for it.
+void PrintTo(const WindowBounds& b, std::ostream* os) {
+    *os << b.left << "," << b.top << "," << b.height << "," << b.width;
+}
+
+namespace test {
 namespace {
 
 const char* kSaveLayout = "Ablakkonfigurcimentse1";
@@ -63,11 +70,7 @@ TEST_P(LayoutDesktopTest, SaveApplySaveKeepsEveryNumberAndEveryWindowWhereTheFil
 INSTANTIATE_TEST_SUITE_P(Arrangements, LayoutDesktopTest,
                          ::testing::Values(Arrangement{"Felvtel1", "c:\\kelmar\\fkt\\felvetel.cfg"},
                                            Arrangement{"Jells1", "c:\\kelmar\\fkt\\jeloles.cfg"}),
-                         [](const auto& info) { return std::string(info.param.item); });
-
-void PrintTo(const WindowBounds& b, std::ostream* os) {
-    *os << b.left << "," << b.top << "," << b.height << "," << b.width;
-}
+                         [](const auto& tested) { return std::string(tested.param.item); });
 
 TEST_F(DesktopTest, AWindowMovedByHandAndSavedComesBackExactlyThere) {
     startAndUnlock();
@@ -95,4 +98,5 @@ TEST_F(DesktopTest, AWindowMovedByHandAndSavedComesBackExactlyThere) {
 }
 
 }  // namespace
-}  // namespace fkt::test
+}  // namespace test
+}  // namespace fkt

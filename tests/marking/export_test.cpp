@@ -86,8 +86,8 @@ TEST(Export, EveryLineIsOneRowOfTwentyFieldsForPythonsCsv) {
                                  "Szab\xF3 \xC9va;",
                                  "\"",
                                  ";\"",
-                                 "Kov\xE1"
-                                 "cs \"Fecske\" Ilona"};
+                                 ("Kov\xE1"
+                                  "cs \"Fecske\" Ilona")};
     test::TempDrive t;
     const std::string file = "c:\\kelmar\\fkt\\excel\\csoport.txt";
     for (const std::string& name : names)

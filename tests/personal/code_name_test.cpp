@@ -22,7 +22,7 @@ TEST(CodeName, CleanCodeKeepsOneComponentInsideItsFolder) {
         {"a..b.", "a..b."},
         {"c:x", "cx"},
         {"a*b?c\"d<e>f|g", "abcdefg"},
-        {std::string("a\tb\nc\x01\x1F\x7F", 9), "abc"},
+        {std::string("a\tb\nc\x01\x1F\x7F\0", 9), "abc"},
         {std::string("a\0b", 3), "ab"},
         {"", ""},
     };

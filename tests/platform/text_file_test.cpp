@@ -97,7 +97,7 @@ TEST(TextFile, ReadsOnlyRegularFilesUpToTheirLimit) {
     const fs::path folder = t.root() / "kelmar/fkt";
     ASSERT_EQ(::mkfifo((folder / "pipe.fkt").c_str(), 0600), 0);
     {
-        std::ofstream(folder / "big.fkt");
+        std::ofstream(folder / "big.fkt").close();        // an empty file, made larger below
         fs::resize_file(folder / "big.fkt", 100u << 20);  // 100 MB of zeros, sparse
         std::ofstream(folder / "edge.txt") << std::string(kDataFileLimit, '\n');
     }

@@ -54,7 +54,7 @@ public:
             },
             30000);
         if (!done) return {};
-        const fs::path kept = folder_ / "printed" / ("job-" + std::to_string(++jobs_) + ".pdf");
+        fs::path kept = folder_ / "printed" / ("job-" + std::to_string(++jobs_) + ".pdf");
         fs::rename(out, kept);
         return kept;
     }
@@ -108,7 +108,7 @@ protected:
         QString printer;
         QString notice;  // empty when hidden
     };
-    std::function<void(QDialog&)> answerSetUp(Offered& seen, QStringList keys) {
+    std::function<void(QDialog&)> answerSetUp(Offered& seen, const QStringList& keys) {
         return [&seen, keys](QDialog& d) {
             auto& setup = dynamic_cast<ui::PrinterSetupDialog&>(d);
             seen.printer = setup.printerBox->currentText();

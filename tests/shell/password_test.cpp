@@ -71,6 +71,13 @@ TEST(ProgramPassword, HashedRecordMatchesOnlyItsPassword) {
 // plain record is still there.
 TEST(ProgramPassword, NewRecordReadsBackWhateverFollowedTheOldOne) {
     static const std::string record = ProgramPassword::Hash("0123456").Record();
+    // The lock is its hashed record alone, so a record that reads back equal is the same lock: one real
+    // verification of a written line proves it unlocks.
+    const auto written = ProgramPassword::FromLine(ReplacePasswordRecord(kPrefix + "6123456abc", record));
+    ASSERT_TRUE(written);
+    EXPECT_TRUE(written->Matches("0123456"));
+    EXPECT_FALSE(written->Matches("0123457"));
+
     const char* oldRecords[] = {"6123456", "0", "",
                                 "$argon2id$v=19$m=19456,t=2,p=1$AAAAAAAAAAA$AAAAAAAAAAAAAAAAAAAAAA"};
     const char* tails[] = {"", "abc", "0", "Z", "$", "=", ",", "+", "/", ".", "-", " rest", ";x", "\xF5"};
@@ -80,8 +87,8 @@ TEST(ProgramPassword, NewRecordReadsBackWhateverFollowedTheOldOne) {
             const std::string line = ReplacePasswordRecord(old, record);
             auto p = ProgramPassword::FromLine(line);
             ASSERT_TRUE(p) << old;
+            EXPECT_FALSE(p->IsPlain()) << old;
             EXPECT_EQ(p->Record(), record) << old;
-            EXPECT_TRUE(p->Matches("0123456")) << old;
             if (oldRecord[0] == '6') {
                 EXPECT_EQ(line.substr(line.size() - std::strlen(tail)), tail) << old;
             }

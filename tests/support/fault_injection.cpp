@@ -114,6 +114,7 @@ extern "C" int open(const char* path, int flags, ...) {
     if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
         va_list args;
         va_start(args, flags);
+        // NOLINTNEXTLINE(clang-analyzer-valist.Uninitialized): a false alarm, va_start is the line above.
         mode = va_arg(args, mode_t);
         va_end(args);
     }

@@ -142,6 +142,7 @@ void ExpectPrintedSheet(const fs::path& pdf, const std::string& name, double mar
 void ExpectPrintedProtocol(const fs::path& pdf, const std::vector<std::string>& lines) {
     ASSERT_TRUE(fs::exists(pdf)) << pdf;
     std::vector<std::string> expected;
+    expected.reserve(lines.size());
     for (const std::string& l : lines) expected.push_back(platform::cp1250ToUtf8(Trimmed(l, " ")));
     const int pages = PdfPages(pdf);
     EXPECT_GE(pages, 2);

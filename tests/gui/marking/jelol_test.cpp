@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
+#include <string_view>
 
 #include "marking/info.h"
 #include "marking/jelcs.h"
@@ -27,13 +29,6 @@ namespace {
 // Picture 20 has the single key EV in the small installation.
 constexpr int kPicture = 20;
 
-struct Row {
-    const char* od;
-    const char* ed;
-    const char* np;
-    const char* paren;
-};
-
 class MarkingTest : public test::AppTest {
 protected:
     void SetUp() override {
@@ -49,12 +44,13 @@ protected:
         QTest::mousePress(button(code), mouse);
         QTest::mouseRelease(button(code), mouse);
     }
-    void setRow(int picture, const Row& r) {
-        MarkingGrid& g = ws->exam.marks();
-        g.setCell(MarkColumn::OD, picture, r.od);
-        g.setCell(MarkColumn::ED, picture, r.ed);
-        g.setCell(MarkColumn::NP, picture, r.np);
-        g.setCell(MarkColumn::Parenthesised, picture, r.paren);
+    // Sets a picture's four mark cells from a row as row() gives it: "OD/ED/NP/parenthesised".
+    void setRow(int picture, std::string_view cells) {
+        for (int c = MarkColumn::OD; c <= MarkColumn::Parenthesised; ++c) {
+            const std::size_t end = std::min(cells.find('/'), cells.size());
+            ws->exam.marks().setCell(c, picture, std::string(cells.substr(0, end)));
+            cells.remove_prefix(std::min(end + 1, cells.size()));
+        }
     }
     std::string row(int picture) const {
         std::string out;
@@ -73,139 +69,49 @@ protected:
     std::string shown(QPlainTextEdit* f) const { return ui::fromQt(f->toPlainText()); }
 };
 
+// A press of a mark button on picture kPicture: the row before and after ("OD/ED/NP/parenthesised"), the code
+// pressed ("(" first: in parenthesis mode), the mouse button, the deletion dialog (-1 must not open, 0 OK
+// alone, k presses its Button k first), a beep, the parenthesis mode after, the picture's GCR points.
+struct Press {
+    const char* before;
+    const char* code;
+    Qt::MouseButton mouse;
+    int dialogDeletes;
+    const char* after;
+    bool beep;
+    bool modeAfter;
+    const char* points;
+    const char* what;
+};
+constexpr Qt::MouseButton Left = Qt::LeftButton, Right = Qt::RightButton, Middle = Qt::MiddleButton;
+// The last two rows are cells as files may hold them; three codes in a cell count as two, and OK keeps two.
+// clang-format off
+const Press kPresses[] = {
+    {"EV///",       "EV",  Left,   -1, "EV///",       true,  false, "1",   "duplicate"},
+    {"EV///",       "IV",  Left,   -1, "EVIV///",     false, false, "0.5", "second code of a column"},
+    {"///",         "NE",  Right,  -1, "/NE//",       false, false, "0.0", "any mouse button"},
+    {"///",         "EV",  Middle, -1, "EV///",       false, false, "1",   "the middle one too"},
+    {"EV//KE/",     "NE",  Left,   1,  "/NE/KE/",     false, false, "0.0", "third mark, room made"},
+    {"EV//KE/",     "NE",  Left,   0,  "EV//KE/",     false, false, "0.5", "third mark, nothing deleted"},
+    {"EV//KE/(NI)", "NE",  Left,   7,  "EV//KE/",     false, false, "0.5", "only the parenthesised deleted"},
+    {"EV//KE/",     "(NI", Left,   -1, "EV//KE/(NI)", false, false, "0.5", "parenthesised on a full row"},
+    {"EV///(NI)",   "(KE", Left,   -1, "EV///(KE)",   false, false, "1",   "parenthesised replaced"},
+    {"EV///",       "(EV", Left,   -1, "EV///",       true,  true,  "1",   "parenthesised duplicate"},
+    {"///(EV)",     "EV",  Left,   -1, "EV///(EV)",   false, false, "1",   "column 4 is not looked at"},
+    {"EVIVMV///",   "MV",  Left,   0,  "EVIV///",     false, false, "0.5", "three codes in a cell"},
+    {"EVIV/NE//",   "KE",  Left,   -1, "EVIV/NE/KE/", false, false, "0.5", "three marks are not full"},
+};
+// clang-format on
+
 TEST_F(MarkingTest, AMousePressEntersTheCodeUnderTheRules) {
-    struct Case {
-        const char* what;
-        Row before;
-        bool parenthesisMode;
-        const char* code;
-        Qt::MouseButton mouse;
-        int dialogDeletes;  // -1 the dialog must not open; 0 OK alone; k presses Button k first
-        const char* after;
-        bool beep;
-        bool modeAfter;
-        const char* points;
-    } cases[] = {
-        {"duplicate", {"EV", "", "", ""}, false, "EV", Qt::LeftButton, -1, "EV///", true, false, "1"},
-        {"second code of a column",
-         {"EV", "", "", ""},
-         false,
-         "IV",
-         Qt::LeftButton,
-         -1,
-         "EVIV///",
-         false,
-         false,
-         "0.5"},
-        {"any mouse button",
-         {"", "", "", ""},
-         false,
-         "NE",
-         Qt::RightButton,
-         -1,
-         "/NE//",
-         false,
-         false,
-         "0.0"},
-        {"", {"", "", "", ""}, false, "EV", Qt::MiddleButton, -1, "EV///", false, false, "1"},
-        {"third mark, room made",
-         {"EV", "", "KE", ""},
-         false,
-         "NE",
-         Qt::LeftButton,
-         1,
-         "/NE/KE/",
-         false,
-         false,
-         "0.0"},
-        {"third mark, nothing deleted",
-         {"EV", "", "KE", ""},
-         false,
-         "NE",
-         Qt::LeftButton,
-         0,
-         "EV//KE/",
-         false,
-         false,
-         "0.5"},
-        {"only the parenthesised one deleted",
-         {"EV", "", "KE", "(NI)"},
-         false,
-         "NE",
-         Qt::LeftButton,
-         7,
-         "EV//KE/",
-         false,
-         false,
-         "0.5"},
-        {"parenthesised on a full row",
-         {"EV", "", "KE", ""},
-         true,
-         "NI",
-         Qt::LeftButton,
-         -1,
-         "EV//KE/(NI)",
-         false,
-         false,
-         "0.5"},
-        {"parenthesised replaced",
-         {"EV", "", "", "(NI)"},
-         true,
-         "KE",
-         Qt::LeftButton,
-         -1,
-         "EV///(KE)",
-         false,
-         false,
-         "1"},
-        {"parenthesised duplicate",
-         {"EV", "", "", ""},
-         true,
-         "EV",
-         Qt::LeftButton,
-         -1,
-         "EV///",
-         true,
-         true,
-         "1"},
-        {"column 4 is not looked at",
-         {"", "", "", "(EV)"},
-         false,
-         "EV",
-         Qt::LeftButton,
-         -1,
-         "EV///(EV)",
-         false,
-         false,
-         "1"},
-        // as files may hold them
-        {"three codes in a cell count as two, and OK keeps two",
-         {"EVIVMV", "", "", ""},
-         false,
-         "MV",
-         Qt::LeftButton,
-         0,
-         "EVIV///",
-         false,
-         false,
-         "0.5"},
-        {"three marks are not full",
-         {"EVIV", "NE", "", ""},
-         false,
-         "KE",
-         Qt::LeftButton,
-         -1,
-         "EVIV/NE/KE/",
-         false,
-         false,
-         "0.5"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.what) + " " + c.code);
+    for (const Press& c : kPresses) {
+        SCOPED_TRACE(std::string(c.what) + ": " + c.code + " on " + c.before);
+        const bool parenthesised = c.code[0] == '(';
+        const std::string_view code = std::string_view(c.code).substr(parenthesised ? 1 : 0);
         ws->state.CurrentPicture = kPicture;
         setRow(kPicture, c.before);
         jeloles().RecomputeGcr();
-        if (jeloles().ParenthesisMode() != c.parenthesisMode)
+        if (jeloles().ParenthesisMode() != parenthesised)
             QTest::mouseClick(jeloles().BitBtn12, Qt::LeftButton);
         platform.calls.clear();
         std::string dialogCaption;
@@ -215,7 +121,7 @@ TEST_F(MarkingTest, AMousePressEntersTheCodeUnderTheRules) {
             if (c.dialogDeletes > 0) QTest::mouseClick(dialog.Buttons[c.dialogDeletes - 1], Qt::LeftButton);
             QTest::mouseClick(dialog.OKBtn, Qt::LeftButton);
         };
-        press(c.code, c.mouse);
+        press(code, c.mouse);
         EXPECT_EQ(row(kPicture), c.after);
         EXPECT_EQ(shownRow(kPicture), c.after);
         EXPECT_EQ(platform.beeps > 0, c.beep);
@@ -300,7 +206,7 @@ TEST_F(MarkingTest, AMissingOffLedAtMarkEntryIsReportedOnceAndTheEntryCompletes)
 
 TEST_F(MarkingTest, TheDeleteButtonOpensTheDialogAndRecomputes) {
     ws->state.CurrentPicture = kPicture;
-    setRow(kPicture, {"EVMV", "", "KE", "(NI)"});
+    setRow(kPicture, "EVMV//KE/(NI)");
     platform.onModal = [](ui::Form& form) {
         auto& dialog = dynamic_cast<TJelCsere&>(form);
         EXPECT_EQ(form.caption(), hu("Törlés!"));

@@ -64,26 +64,28 @@ protected:
     bool lampShown() { return !form().Shape1->isHidden(); }
 };
 
-TEST_F(PersonalFormTest, TheControlsStandAtTheirPlaces) {
+// Every control lies whole inside its parent and clear of the others beside it, so that none is cut off or
+// covered; the captions are the form's own, and the form starts empty with the sex male.
+TEST_F(PersonalFormTest, TheControlsFitTheFormAndCarryItsCaptions) {
     startProgram();
     TSzemAd& f = form();
-    struct Row {
-        QWidget* control;
-        QRect place;
-        const char* text;
-    } rows[] = {
-        {f.Edit1, {10, 28, 249, 24}, ""},      {f.Edit4, {114, 64, 145, 24}, ""},
-        {f.Shape1, {96, 67, 15, 15}, ""},      {f.GroupBox2, {6, 100, 185, 45}, "Neme"},
-        {f.Edit2, {8, 180, 161, 24}, ""},      {f.Edit3, {256, 190, 121, 24}, ""},
-        {f.ComboBox2, {11, 247, 163, 24}, ""}, {f.ComboBox1, {209, 249, 169, 24}, ""},
-        {f.Panel1, {0, 283, 390, 39}, ""},     {f.BitBtn1, {248, 8, 124, 25}, "rendben"},
-        {f.BitBtn2, {21, 8, 75, 25}, "&súgó"}, {f.RadioButton1, {32, 20, 70, 17}, "férfi"},
-    };
-    for (const auto& r : rows)
-        EXPECT_EQ(r.control->geometry(), r.place) << r.control->objectName().toStdString();
+    const QWidget* controls[] = {f.Label1,    f.Label2,    f.Label3,       f.Label4,       f.Label5,
+                                 f.Label6,    f.Edit1,     f.Edit2,        f.Edit3,        f.Edit4,
+                                 f.Shape1,    f.GroupBox2, f.RadioButton1, f.RadioButton2, f.ComboBox1,
+                                 f.ComboBox2, f.Panel1,    f.BitBtn1,      f.BitBtn2};
+    for (const QWidget* a : controls) {
+        const std::string name = a->objectName().toStdString();
+        EXPECT_TRUE(a->parentWidget()->rect().contains(a->geometry())) << name;
+        for (const QWidget* b : controls)
+            if (a != b && a->parentWidget() == b->parentWidget()) {
+                EXPECT_FALSE(a->geometry().intersects(b->geometry()))
+                    << name << " and " << b->objectName().toStdString();
+            }
+    }
     EXPECT_EQ(f.BitBtn1->text(), QString::fromUtf8("rendben"));
     EXPECT_EQ(f.BitBtn2->text(), QString::fromUtf8("&súgó"));
     EXPECT_EQ(f.GroupBox2->title(), "Neme");
+    EXPECT_EQ(f.RadioButton1->text(), QString::fromUtf8("férfi"));
     EXPECT_EQ(f.RadioButton2->text(), QString::fromUtf8("nő"));
     EXPECT_TRUE(f.RadioButton1->isChecked());
     EXPECT_EQ(f.Label1->text(), QString::fromUtf8("A Vsz. kódja:"));

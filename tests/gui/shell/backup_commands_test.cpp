@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <utility>
 
 #include "backup/backup_drive.h"
 #include "platform/cp1250.h"
@@ -32,7 +33,7 @@ protected:
     // was refused. refusal: the dialog's reason, when it stayed open.
     void answerPassphrase(std::vector<std::pair<std::string, std::string>> typed,
                           std::string* refusal = nullptr) {
-        platform.onModal = [this, typed, refusal](ui::Form& form) {
+        platform.onModal = [this, typed = std::move(typed), refusal](ui::Form& form) {
             auto& d = dynamic_cast<TMentesJelszo&>(form);
             for (const auto& [first, second] : typed) {
                 d.Edit1->setText(QString::fromUtf8(first.c_str()));

@@ -315,7 +315,7 @@ TEST_P(ModifiedFlagTest, NewAndOpenAskBeforeTheyReplaceUnsavedWork) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachChange, ModifiedFlagTest, ::testing::ValuesIn(kChanges),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 class RecoveryTest : public CurrentExaminationTest {
 protected:

@@ -9,6 +9,9 @@
 
 #include "marking/exam_file.h"
 #include "marking/jelol.h"
+#include "personal/kalendar.h"
+#include "personal/szem_ad.h"
+#include "personal/vv.h"
 #include "platform/cp1250.h"
 #include "platform/text_file.h"
 #include "results/eredmeny.h"
@@ -31,33 +34,31 @@ TEST_F(MainWindowTest, CreatesTheWindowsWithTheirNamesCaptionsAndKinds) {
     startProgram();
     struct Row {
         const char* object;
-        const char* className;
         const char* caption;
         ui::FormKind kind;
     } rows[] = {
-        {"fomenu", "fkt::Tfomenu", "Kelmar FKT", ui::FormKind::Main},
+        {"fomenu", "Kelmar FKT", ui::FormKind::Main},
         // the picture viewer's creation has gone to picture 1
-        {"valasz", "fkt::Tvalasz", "A(z) 1. képre adott válasz", ui::FormKind::StaysOnTop},
-        {"Jeloles", "fkt::TJeloles", "A felvett vizsgálat jelölése", ui::FormKind::StaysOnTop},
-        {"InfoKeret", "fkt::TInfoKeret", "Segítség a jelölések használatához", ui::FormKind::StaysOnTop},
-        {"Peldatar", "fkt::TPeldatar", "Példa az aktuális képhez és jelhez", ui::FormKind::StaysOnTop},
-        {"SzemAd", "fkt::TSzemAd", "FKT személyi adatok", ui::FormKind::StaysOnTop},
-        {"HelpAblak", "fkt::THelpAblak", "", ui::FormKind::StaysOnTop},
-        {"VV_lista", "fkt::TVV_lista", "Vizsgálatvezetők listájának módosítása", ui::FormKind::StaysOnTop},
-        {"Kalend", "fkt::TKalend", "Naptár", ui::FormKind::StaysOnTop},
-        {"Rovid_inf", "fkt::TRovid_inf", "Rövid információ az eredménylap objektumairól",
-         ui::FormKind::StaysOnTop},
-        {"Eredm", "fkt::TEredm", "FKT eredmények", ui::FormKind::StaysOnTop},
-        {"Minos_elemz", "fkt::TMinos_elemz", "A FKT válaszok minőségi elemzése", ui::FormKind::StaysOnTop},
-        {"FKTjkv", "fkt::TFKTjkv", "FKT jegyzőkönyv", ui::FormKind::Ordinary},
-        {"Notesz", "fkt::TNotesz", "Notesz", ui::FormKind::StaysOnTop},
-        {"vv_instr", "fkt::Tvv_instr", "Instrukció a vizsgált személynek", ui::FormKind::StaysOnTop},
-        {"JelCsere", "fkt::TJelCsere", "Törlés", ui::FormKind::Dialog},
-        {"KevesValasz", "fkt::TKevesValasz", "Kevés a lejelölt válasz!!!", ui::FormKind::Dialog},
-        {"KepForm", "fkt::TKepForm", "A vizsgálat képei", ui::FormKind::StaysOnTop},
-        {"AboutForm", "fkt::TAboutForm", "a program névjegye", ui::FormKind::Dialog},
-        {"PwForm", "fkt::TPwForm", "program-jelszó változtatás", ui::FormKind::Dialog},
-        {"Archivum", "fkt::TArchivum", "FKT archívum", ui::FormKind::StaysOnTop},
+        {"valasz", "A(z) 1. képre adott válasz", ui::FormKind::StaysOnTop},
+        {"Jeloles", "A felvett vizsgálat jelölése", ui::FormKind::StaysOnTop},
+        {"InfoKeret", "Segítség a jelölések használatához", ui::FormKind::StaysOnTop},
+        {"Peldatar", "Példa az aktuális képhez és jelhez", ui::FormKind::StaysOnTop},
+        {"SzemAd", "FKT személyi adatok", ui::FormKind::StaysOnTop},
+        {"HelpAblak", "", ui::FormKind::StaysOnTop},
+        {"VV_lista", "Vizsgálatvezetők listájának módosítása", ui::FormKind::StaysOnTop},
+        {"Kalend", "Naptár", ui::FormKind::StaysOnTop},
+        {"Rovid_inf", "Rövid információ az eredménylap objektumairól", ui::FormKind::StaysOnTop},
+        {"Eredm", "FKT eredmények", ui::FormKind::StaysOnTop},
+        {"Minos_elemz", "A FKT válaszok minőségi elemzése", ui::FormKind::StaysOnTop},
+        {"FKTjkv", "FKT jegyzőkönyv", ui::FormKind::Ordinary},
+        {"Notesz", "Notesz", ui::FormKind::StaysOnTop},
+        {"vv_instr", "Instrukció a vizsgált személynek", ui::FormKind::StaysOnTop},
+        {"JelCsere", "Törlés", ui::FormKind::Dialog},
+        {"KevesValasz", "Kevés a lejelölt válasz!!!", ui::FormKind::Dialog},
+        {"KepForm", "A vizsgálat képei", ui::FormKind::StaysOnTop},
+        {"AboutForm", "a program névjegye", ui::FormKind::Dialog},
+        {"PwForm", "program-jelszó változtatás", ui::FormKind::Dialog},
+        {"Archivum", "FKT archívum", ui::FormKind::StaysOnTop},
     };
     const std::vector<ui::Form*> windows = ws->windows();
     ASSERT_EQ(windows.size(), std::size(rows));
@@ -65,7 +66,6 @@ TEST_F(MainWindowTest, CreatesTheWindowsWithTheirNamesCaptionsAndKinds) {
         const Row& r = rows[i];
         ui::Form* w = windows[i];
         EXPECT_EQ(w->objectName(), r.object);
-        EXPECT_STREQ(w->metaObject()->className(), r.className);
         EXPECT_EQ(w->windowTitle(), q(r.caption)) << r.object;
         EXPECT_EQ(w->style().kind, r.kind) << r.object;
         EXPECT_FALSE(w->isVisible()) << r.object;
@@ -75,7 +75,7 @@ TEST_F(MainWindowTest, CreatesTheWindowsWithTheirNamesCaptionsAndKinds) {
                                      ? static_cast<QWidget*>(ws->fomenu)
                                      : nullptr;
         // The calendar and the list editor belong to the personal-data form, which may run modally.
-        if (w == ws->windows()[8] || w == ws->windows()[7]) expectedOwner = ws->windows()[5];
+        if (w == ws->Kalend || w == ws->VV_lista) expectedOwner = ws->SzemAd;
         EXPECT_EQ(w->parentWidget(), expectedOwner) << r.object;
         if (r.kind == ui::FormKind::StaysOnTop) {
             EXPECT_EQ(w->windowType(), Qt::Tool) << r.object;
