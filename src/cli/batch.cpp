@@ -92,8 +92,11 @@ void RunInOrder(std::size_t count, unsigned threads, const JobMaker& makeJob,
     threads = unsigned(std::min<std::size_t>(threads, (count + kRun - 1) / kRun));
     if (threads <= 1) {
         const FileJob job = makeJob();
+        FileResult result;  // one for every file, so that its texts keep their room
         for (std::size_t i = 0; i < count; ++i) {
-            FileResult result;
+            result.messages.clear();
+            result.output.clear();
+            result.failed = false;
             job(i, result);
             if (!emit(result)) return;
         }

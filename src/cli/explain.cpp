@@ -304,7 +304,7 @@ Json ExplainJson(std::string_view file, const Scorer& scorer) {
              {"key", {platform::cp1250ToUtf8(key.first), platform::cp1250ToUtf8(key.second)}},
              {"marks", marks},
              {"matches", KeyMatchCount(grid, picture, key)},
-             {"points", s.gcrPoints[picture - 1]}});
+             {"points", std::string(s.gcrPoints[picture - 1])}});
     }
     const std::optional<int> gcrRow = GcrTableRow(s.gcr.GcrTotal);
     json["gcr"] = {{"pictures", gcrPictures},

@@ -9,10 +9,12 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/agree.h"
@@ -339,6 +341,7 @@ Options ParseArguments(int argc, char** argv) {
     }
     std::vector<const char*> options{argv[0]};
     std::vector<std::string> files;
+    files.reserve(std::size_t(argc));
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
         if (a == "--") {
@@ -359,7 +362,9 @@ Options ParseArguments(int argc, char** argv) {
         o.error = e.what();
         return o;
     }
-    o.files.insert(o.files.begin(), files.begin(), files.end());
+    files.insert(files.end(), std::make_move_iterator(o.files.begin()),
+                 std::make_move_iterator(o.files.end()));
+    o.files = std::move(files);
     if (keyOption->count() != 0) o.key = key;
     if (pseudonymiseOption->count() != 0) o.pseudonymiseKey = pseudonymise;
     if (newKeyOption->count() != 0) o.newKey = newKey;
@@ -447,20 +452,21 @@ bool ScoreFile(fkt::cli::FileReader& reader, fkt::cli::Scorer& scorer, const std
                std::string_view* fileBytes = nullptr) {
     std::string_view bytes;
     const std::string reason = reader.Read(file.c_str(), fkt::cli::FileReader::kExaminationLimit, bytes);
-    const std::string shown = fkt::cli::PrintableUtf8(file);
+    const auto shown = [&file] { return fkt::cli::PrintableUtf8(file); };  // only for a message
     if (!reason.empty()) {
-        Note(messages, shown + ": " + reason);
+        Note(messages, shown() + ": " + reason);
         return false;
     }
     if (!scorer.Score(bytes)) {
-        Note(messages, shown + ": damaged examination file: line " + std::to_string(scorer.fault().line) +
+        Note(messages, shown() + ": damaged examination file: line " + std::to_string(scorer.fault().line) +
                            " cannot be read as the program reads it");
         return false;
     }
     if (const std::vector<int>& unusual = scorer.score().unusualPictures; !unusual.empty()) {
         std::string pictures;
         for (const int p : unusual) pictures += (pictures.empty() ? "" : ", ") + std::to_string(p);
-        Note(messages, shown + ": unusual marks on picture" + (unusual.size() == 1 ? " " : "s ") + pictures +
+        Note(messages, shown() + ": unusual marks on picture" + (unusual.size() == 1 ? " " : "s ") +
+                           pictures +
                            " (not what mark entry writes); read and counted as the program counts them");
     }
     if (answers) *answers = std::move(fkt::ParseExaminationFile(bytes)->answers);  // read whole just above

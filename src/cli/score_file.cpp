@@ -82,20 +82,29 @@ void AppendInteger(std::string& out, unsigned value) {
 bool Scorer::Score(std::string_view bytes) {
     // The whole file is checked, so that a file the program refuses is refused here too.
     if (!ParseExaminationFile(bytes, file_, &fault_, Reading::WithoutAnswers)) return false;
-    for (int p = 1; p <= kPictureCount; ++p)
-        for (int c = 0; c < 4; ++c) grid_.setCell(MarkColumn::OD + c, p, file_.marks[p - 1][c]);
+    const CountedMarks& marks = file_.counted;
 
     FileScore& s = score_;
     s.name = file_.personal.name;
     s.sex = file_.personal.sex;
-    s.gcr = RecomputeGcr(grid_, keys_, s.sex);
-    for (int p = 1; p <= kPictureCount; ++p) s.gcrPoints[p - 1] = grid_.cell(MarkColumn::GcrPoints, p);
+    const GcrScore gcr = ScoreGcr(marks, countedKeys_, s.sex);
+    s.gcr = gcr.figures;
+    s.gcrPoints = gcr.points;
     s.profile = ScoreProfile{};
-    CountProfile(grid_, s.profile);
+    CountProfile(marks, s.profile);
     AssignTScores(s.profile, s.sex);
-    s.markedPictures = MarkedCount(grid_);
+    s.markedPictures = MarkedCount(marks);
     s.unusualPictures = file_.unusualPictures;
     return true;
+}
+
+MarkingGrid Scorer::grid() const {
+    MarkingGrid grid;
+    for (int p = 1; p <= kPictureCount; ++p) {
+        for (int c = 0; c < 4; ++c) grid.setCell(MarkColumn::OD + c, p, file_.marks[p - 1][c]);
+        grid.setCell(MarkColumn::GcrPoints, p, std::string(score_.gcrPoints[p - 1]));
+    }
+    return grid;
 }
 
 std::string_view ExaminationHead(std::string_view bytes) {
@@ -116,7 +125,7 @@ std::string CodeFromHostPath(std::string_view hostPath) {
 
 void AppendExportLine(std::string& out, const Scorer& scorer) {
     const FileScore& score = scorer.score();
-    out += ExportLine(score.name, ExportedProfile(scorer.grid(), score.profile), score.gcr);
+    fkt::AppendExportLine(out, score.name, ExportedProfile(score.markedPictures, score.profile), score.gcr);
     out += "\r\n";
 }
 
@@ -153,7 +162,7 @@ void AppendJsonLine(std::string& out, std::string_view file, const Scorer& score
     }
     AppendKey(out, "GcrPoints");
     char separator = '[';
-    for (const std::string& points : score.gcrPoints) {
+    for (const std::string_view points : score.gcrPoints) {
         out += separator;
         AppendJsonString(out, points);
         separator = ',';

@@ -23,33 +23,34 @@ struct FileScore {
     Sex sex = Sex::Male;
     ScoreProfile profile;
     GcrFigures gcr;
-    std::array<std::string, kPictureCount> gcrPoints;  // "0.0", "0.5" or "1"
-    int markedPictures = 0;                            // MarkedCount: the pictures with a mark that counts
-    std::vector<int> unusualPictures;                  // whose marks mark entry never writes
+    std::array<std::string_view, kPictureCount> gcrPoints;  // "0.0", "0.5" or "1"
+    int markedPictures = 0;            // MarkedCount: the pictures with a mark that counts
+    std::vector<int> unusualPictures;  // whose marks mark entry never writes
 };
 
 // The results need at least this many marked pictures (the results sheet and the situation analysis).
 inline constexpr int kPicturesForResults = 18;
 
-// Scores file after file against one GCR key, reusing its grid so that a file costs no grid allocation.
+// Scores file after file against one GCR key. The marks are counted as the grid counts them, without a grid.
 class Scorer {
 public:
-    explicit Scorer(const GcrKeys& keys) : keys_(keys) {}
+    explicit Scorer(const GcrKeys& keys) : keys_(keys), countedKeys_(CountKeys(keys)) {}
 
     // Scores the bytes as the program does after opening the file: the marks and the sex line from the file,
     // the GCR against the key, the profile and the T-scores for the sex. False for a file that the program
-    // refuses as damaged; fault() then names its first line that does not fit. score() and grid() (the marks
-    // and GCR points, as the marking window would show them) hold the figures until the next call.
+    // refuses as damaged; fault() then names its first line that does not fit. score() holds the figures
+    // until the next call.
     bool Score(std::string_view bytes);
     const FileScore& score() const { return score_; }
-    const MarkingGrid& grid() const { return grid_; }
+    // The last file's marks and GCR points as the marking window would show them (columns 1..4 and 6).
+    MarkingGrid grid() const;
     const GcrKeys& keys() const { return keys_; }
     const ExaminationFileFault& fault() const { return fault_; }
 
 private:
     GcrKeys keys_;
+    CountedKeys countedKeys_;
     ExaminationFile file_;  // the last file read, its texts' room kept for the next
-    MarkingGrid grid_;
     FileScore score_;
     ExaminationFileFault fault_;
 };

@@ -50,24 +50,30 @@ std::string Num(std::size_t n) {
     return std::to_string(n);
 }
 
-bool IsCodeOfColumn(std::string_view text, int column) {
-    const int number = MarkCodeNumber(text);
+bool IsCodeOfColumn(int number, int column) {
     return number != 0 && MarkCodeOf(number).column == column;
 }
 
 // What mark entry and the deletion dialog can leave in a cell of columns 1..3: nothing, or one or two
-// different codes of the column.
-bool IsMarkCell(std::string_view cell, int column) {
-    if (cell.empty()) return true;
-    if (cell.size() == 2) return IsCodeOfColumn(cell, column);
-    return cell.size() == 4 && IsCodeOfColumn(cell.substr(0, 2), column) &&
-           IsCodeOfColumn(cell.substr(2), column) &&
-           MarkCodeNumber(cell.substr(0, 2)) != MarkCodeNumber(cell.substr(2));
+// different codes of the column. counted is CountCell(cell).
+bool IsMarkCell(std::string_view cell, const CountedCell& counted, int column) {
+    if (cell.size() == 2) return IsCodeOfColumn(counted.first, column);
+    if (cell.size() == 4)
+        return IsCodeOfColumn(counted.first, column) && IsCodeOfColumn(counted.second, column) &&
+               counted.first != counted.second;
+    return cell.empty();
 }
 
 bool IsParenthesisedCell(std::string_view cell) {
     return cell.empty() ||
            (cell.size() == 4 && cell.front() == '(' && cell.back() == ')' && IsMarkCode(cell.substr(1, 2)));
+}
+
+// IsUsualMarkRow of a row whose cells are counted already.
+bool IsUsualMarkRow(const MarkRow& row, const CountedPicture& counted) {
+    for (int c = 0; c < 3; ++c)
+        if (!IsMarkCell(row[c], counted[c], MarkColumn::OD + c)) return false;
+    return MarkCount(counted) <= 2 && IsParenthesisedCell(row[3]);
 }
 
 // ParseMarkLine into a row that is already there, so that reading a file copies each field once. The fields
@@ -92,7 +98,7 @@ bool SplitMarkLine(std::string_view line, MarkRow& row) {
 // 30 lines one by one and then, for each tag, only at the places where a "[" begins a line. Offsets of line
 // starts are turned into line numbers only for a fault.
 bool IsBreak(char c) {
-    return c == '\r' || c == '\n';
+    return static_cast<unsigned char>(c) <= '\r' && (c == '\r' || c == '\n');  // one test for most bytes
 }
 
 // The end of the line that begins at `from`: its CR or LF, or the end of the bytes.
@@ -118,12 +124,17 @@ std::size_t LineIndex(std::string_view bytes, std::size_t offset) {
 std::size_t FindLine(std::string_view bytes, std::size_t from, std::string_view tag) {
     const char* const begin = bytes.data();
     const char* const end = begin + bytes.size();
+    // Each "[" found, the rest of the tag is compared in place: a tag is a few bytes long.
+    const std::size_t size = tag.size();
     for (const char* at = begin + from; at < end; ++at) {
-        at = static_cast<const char*>(std::memchr(at, tag.front(), std::size_t(end - at)));
+        // Most tags begin the very line searched from (an opening line after the previous closing one).
+        if (*at != tag.front())
+            at = static_cast<const char*>(std::memchr(at, tag.front(), std::size_t(end - at)));
         if (!at) break;
-        if (at != begin && !IsBreak(at[-1])) continue;
-        if (std::size_t(end - at) < tag.size() || !std::equal(tag.begin(), tag.end(), at)) continue;
-        if (at + tag.size() == end || IsBreak(at[tag.size()])) return std::size_t(at - begin);
+        if ((at != begin && !IsBreak(at[-1])) || std::size_t(end - at) < size) continue;
+        std::size_t i = 1;
+        while (i < size && at[i] == tag[i]) ++i;
+        if (i == size && (at + size == end || IsBreak(at[size]))) return std::size_t(at - begin);
     }
     return std::string_view::npos;
 }
@@ -206,7 +217,8 @@ std::optional<ExaminationFileFault> ReadExamination(std::string_view bytes, Exam
         MarkRow& row = file.marks[p - 1];
         if (at >= bytes.size() || !SplitMarkLine(take(), row))
             return Misfit(bytes, start, MarkLineExpected(p));
-        if (!IsUsualMarkRow(row)) file.unusualPictures.push_back(p);
+        file.counted[p - 1] = CountRow(row);
+        if (!IsUsualMarkRow(row, file.counted[p - 1])) file.unusualPictures.push_back(p);
     }
     return ReadAnswerBlocks(bytes, at, reading == Reading::Whole ? &file.answers : nullptr);
 }
@@ -266,12 +278,11 @@ std::optional<MarkRow> ParseMarkLine(std::string_view line) {
 }
 
 bool IsUsualMarkRow(const MarkRow& row) {
-    int marks = 0;
-    for (int c = 0; c < 3; ++c) {
-        if (!IsMarkCell(row[c], MarkColumn::OD + c)) return false;
-        marks += !row[c].empty() + (row[c].size() > 2);
-    }
-    return marks <= 2 && IsParenthesisedCell(row[3]);
+    return IsUsualMarkRow(row, CountRow(row));
+}
+
+CountedPicture CountRow(const MarkRow& row) {
+    return {CountCell(row[0]), CountCell(row[1]), CountCell(row[2])};
 }
 
 std::string UnusualMarksMessage(const std::vector<int>& pictures) {

@@ -29,6 +29,8 @@ struct ExaminationFile {
     PersonalData personal;
     std::array<MarkRow, kPictureCount> marks;
     Answers answers;
+    // The marks as the grid counts them (CountRow of each row), counted once as the file is read.
+    CountedMarks counted;
     // The pictures (1..24, ascending) whose marks mark entry never writes (IsUsualMarkRow). They are read as
     // they stand and count by the reading rules of the grid, as every other mark does.
     std::vector<int> unusualPictures;
@@ -79,6 +81,8 @@ std::optional<MarkRow> ParseMarkLine(std::string_view line);
 // the column or two different codes of it run together; in column 4 nothing or one parenthesised code; at
 // most two marks in columns 1..3 together (MarkCount).
 bool IsUsualMarkRow(const MarkRow& row);
+// Columns 1..3 of the row as the grid counts them once they are in it (CountCell).
+CountedPicture CountRow(const MarkRow& row);
 // The Hungarian message (code page 1250) that names the pictures whose marks are unusual.
 std::string UnusualMarksMessage(const std::vector<int>& pictures);
 

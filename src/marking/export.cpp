@@ -26,16 +26,32 @@ std::string WithoutControlCharacters(std::string_view text) {
 }
 
 std::string ExportName(std::string_view name) {
-    std::string out = WithoutControlCharacters(name);
-    for (char& c : out) {
-        if (c == '"') c = '\'';  // a reader's quote: it would open a field that runs over the next lines
-        if (c == ';') c = ',';   // the field separator: it would shift the T-scores one column on
-    }
-    if (!out.empty() && StartsFormula(out.front())) out.insert(out.begin(), '\'');
+    std::string out;
+    AppendExportName(out, name);
     return out;
 }
 
+void AppendExportName(std::string& out, std::string_view name) {
+    if (!name.empty() && StartsFormula(name.front())) out += '\'';  // no character maps to one of these
+    for (const char c : name) {
+        if (IsControlCharacter(static_cast<unsigned char>(c)))
+            out += '?';
+        else if (c == '"')
+            out += '\'';  // a reader's quote: it would open a field that runs over the next lines
+        else if (c == ';')
+            out += ',';  // the field separator: it would shift the T-scores one column on
+        else
+            out += c;
+    }
+}
+
 std::string ExportLine(std::string_view name, const ScoreProfile& p, const GcrFigures& gcr) {
+    std::string line;
+    AppendExportLine(line, name, p, gcr);
+    return line;
+}
+
+void AppendExportLine(std::string& out, std::string_view name, const ScoreProfile& p, const GcrFigures& gcr) {
     // The figures are written into one buffer (fktscore writes a line for every file it scores).
     char figures[19 * 4];
     char* at = figures;
@@ -50,14 +66,17 @@ std::string ExportLine(std::string_view name, const ScoreProfile& p, const GcrFi
         put(*gcr.GcrTScore);
     else
         *at++ = ';';
-    std::string line = ExportName(name);
-    line += ';';
-    line.append(figures, at);
-    return line;
+    AppendExportName(out, name);
+    out += ';';
+    out.append(figures, at);
 }
 
 ScoreProfile ExportedProfile(const MarkingGrid& marks, const ScoreProfile& computed) {
-    return MarkedCount(marks) == 0 ? ScoreProfile{} : computed;
+    return ExportedProfile(MarkedCount(marks), computed);
+}
+
+ScoreProfile ExportedProfile(int markedPictures, const ScoreProfile& computed) {
+    return markedPictures == 0 ? ScoreProfile{} : computed;
 }
 
 void ExportForSpreadsheet(const platform::Drive& drive, std::string_view path, std::string_view name,

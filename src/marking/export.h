@@ -22,14 +22,20 @@ std::string WithoutControlCharacters(std::string_view text);
 // so that a spreadsheet shows it as text instead of taking it for a formula. Any other name is written
 // unchanged.
 std::string ExportName(std::string_view name);
+void AppendExportName(std::string& out, std::string_view name);
 
 // "name;T_EV;T_NE;T_KE;T_IV;T_NI;T_KI;T_MV;T_NM;T_KM;T_EE;T_II;T_EE_II;T_EXP;T_INP;T_IMP;T_OD;T_ED;T_NP;GCR;"
 // The GCR field is empty when the total has no T-score. The name is ExportName's.
 std::string ExportLine(std::string_view name, const ScoreProfile& profile, const GcrFigures& gcr);
+// The same line appended to out.
+void AppendExportLine(std::string& out, std::string_view name, const ScoreProfile& profile,
+                      const GcrFigures& gcr);
 
 // The profile the line carries for an examination with these marks: without a single counted mark there are
 // no results, and the 18 T-scores are written as 0 (the GCR T-score of the total 0 is written all the same).
 ScoreProfile ExportedProfile(const MarkingGrid& marks, const ScoreProfile& computed);
+// The same for an examination with this many marked pictures (MarkedCount).
+ScoreProfile ExportedProfile(int markedPictures, const ScoreProfile& computed);
 
 // Adds the line and its CR LF to the file at path, creating it when missing. Throws FileError.
 void ExportForSpreadsheet(const platform::Drive& drive, std::string_view path, std::string_view name,

@@ -51,33 +51,44 @@ KeyForm KeyFormOf(const GcrKey& key) {
     return key.second.empty() ? KeyForm::Single : KeyForm::Double;
 }
 
-int KeyMatchCount(const MarkingGrid& grid, int picture, const GcrKey& key) {
+CountedKey CountKey(const GcrKey& key) {
+    // A part that is none of the eleven codes has number 0 and matches nothing, whatever a cell read from a
+    // file holds: codes are compared by their numbers.
     const KeyForm form = KeyFormOf(key);
-    if (form != KeyForm::Single && form != KeyForm::Double) return 0;
-    // Codes are compared by their numbers: a part that is none of the eleven codes has number 0 and
-    // matches nothing, whatever a cell read from a file holds.
-    const int first = MarkCodeNumber(key.first),
-              second = form == KeyForm::Double ? MarkCodeNumber(key.second) : 0;
-    int count = 0;
-    for (int c = MarkColumn::OD; c <= MarkColumn::NP; ++c) {
-        const std::string& cell = grid.cell(c, picture);
-        if (cell.empty()) continue;
-        for (std::string_view code : {FirstCode(cell), SecondCode(cell)}) {
-            const int number = MarkCodeNumber(code);
-            count += number != 0 && number == first;
-            count += number != 0 && number == second;
-        }
-    }
-    return count;
+    const bool firstCounts = form == KeyForm::Single || form == KeyForm::Double;
+    return {form, static_cast<std::uint8_t>(firstCounts ? MarkCodeNumber(key.first) : 0),
+            static_cast<std::uint8_t>(form == KeyForm::Double ? MarkCodeNumber(key.second) : 0)};
+}
+
+CountedKeys CountKeys(const GcrKeys& keys) {
+    CountedKeys counted;
+    for (std::size_t i = 0; i < keys.size(); ++i) counted[i] = CountKey(keys[i]);
+    return counted;
+}
+
+int KeyMatchCount(const CountedPicture& picture, const CountedKey& key) {
+    const auto matches = [&picture](int number) {
+        int count = 0;
+        if (number != 0)
+            for (const CountedCell& cell : picture) count += (cell.first == number) + (cell.second == number);
+        return count;
+    };
+    return matches(key.first) + matches(key.second);
+}
+
+int KeyMatchCount(const MarkingGrid& grid, int picture, const GcrKey& key) {
+    return KeyMatchCount(CountPicture(grid, picture), CountKey(key));
+}
+
+std::string_view GcrPoints(const CountedPicture& picture, const CountedKey& key) {
+    const int matches = KeyMatchCount(picture, key);
+    if (key.form == KeyForm::Double && matches == 2) return kOnePoint;
+    if (matches == 1) return MarkCount(picture) == 1 ? kOnePoint : kHalfPoint;
+    return kNoPoint;  // also every picture of a key without a first part
 }
 
 std::string_view GcrPoints(const MarkingGrid& grid, int picture, const GcrKey& key) {
-    const KeyForm form = KeyFormOf(key);
-    if (form != KeyForm::Single && form != KeyForm::Double) return kNoPoint;
-    const int matches = KeyMatchCount(grid, picture, key);
-    if (form == KeyForm::Double && matches == 2) return kOnePoint;
-    if (matches == 1) return MarkCount(grid, picture) == 1 ? kOnePoint : kHalfPoint;
-    return kNoPoint;
+    return GcrPoints(CountPicture(grid, picture), CountKey(key));
 }
 
 std::optional<std::uint8_t> GcrTScore(double total, Sex sex) {
@@ -93,15 +104,21 @@ void LabelGcrKeys(MarkingGrid& grid, const GcrKeys& keys) {
         grid.setCell(MarkColumn::GcrKey, p, keys[p - 1].first + " " + keys[p - 1].second);
 }
 
-GcrFigures RecomputeGcr(MarkingGrid& grid, const GcrKeys& keys, Sex sex) {
-    GcrFigures figures;
-    for (int p = 1; p <= kPictureCount; ++p) {
-        const std::string_view points = GcrPoints(grid, p, keys[p - 1]);
-        grid.setCell(MarkColumn::GcrPoints, p, std::string(points));
-        figures.GcrTotal += PointsValue(points);
+GcrScore ScoreGcr(const CountedMarks& marks, const CountedKeys& keys, Sex sex) {
+    GcrScore score;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        score.points[i] = GcrPoints(marks[i], keys[i]);
+        score.figures.GcrTotal += PointsValue(score.points[i]);
     }
-    figures.GcrTScore = GcrTScore(figures.GcrTotal, sex);
-    return figures;
+    score.figures.GcrTScore = GcrTScore(score.figures.GcrTotal, sex);
+    return score;
+}
+
+GcrFigures RecomputeGcr(MarkingGrid& grid, const GcrKeys& keys, Sex sex) {
+    const GcrScore score = ScoreGcr(CountMarks(grid), CountKeys(keys), sex);
+    for (int p = 1; p <= kPictureCount; ++p)
+        grid.setCell(MarkColumn::GcrPoints, p, std::string(score.points[p - 1]));
+    return score.figures;
 }
 
 std::string GcrTotalText(const GcrFigures& figures) {

@@ -40,11 +40,15 @@ constexpr bool IsCapital(char c) {
 }
 }  // namespace detail
 
-// The number of a code (exact, case-sensitive), or 0 when the text is none of the eleven. Every count of a
-// file's marks asks this for each cell, so it is one look-up in a table of letter pairs, not a search.
+// The number of the code of these two letters (exact, case-sensitive), or 0 when they are none of the eleven.
+// Every count of a file's marks asks this for each cell, so it is one look-up in a table of letter pairs.
+constexpr int MarkCodeNumber(char first, char second) {
+    if (!detail::IsCapital(first) || !detail::IsCapital(second)) return 0;
+    return detail::kCodeByLetters[(first - 'A') * 26 + (second - 'A')];
+}
+// The same for a text, 0 for one that is not two letters long.
 constexpr int MarkCodeNumber(std::string_view text) {
-    if (text.size() != 2 || !detail::IsCapital(text[0]) || !detail::IsCapital(text[1])) return 0;
-    return detail::kCodeByLetters[(text[0] - 'A') * 26 + (text[1] - 'A')];
+    return text.size() == 2 ? MarkCodeNumber(text[0], text[1]) : 0;
 }
 
 constexpr bool IsMarkCode(std::string_view text) {

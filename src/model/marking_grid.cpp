@@ -2,20 +2,23 @@
 
 namespace fkt {
 
+CountedPicture CountPicture(const MarkingGrid& grid, int picture) {
+    return {CountCell(grid.cell(MarkColumn::OD, picture)), CountCell(grid.cell(MarkColumn::ED, picture)),
+            CountCell(grid.cell(MarkColumn::NP, picture))};
+}
+
+CountedMarks CountMarks(const MarkingGrid& grid) {
+    CountedMarks marks;
+    for (int p = 1; p <= kPictureCount; ++p) marks[p - 1] = CountPicture(grid, p);
+    return marks;
+}
+
 int MarkCount(const MarkingGrid& grid, int picture) {
-    int count = 0;
-    for (int c = MarkColumn::OD; c <= MarkColumn::NP; ++c) {
-        const std::string& cell = grid.cell(c, picture);
-        count += !cell.empty();
-        count += cell.size() > 2;
-    }
-    return count;
+    return MarkCount(CountPicture(grid, picture));
 }
 
 bool IsRowEmpty(const MarkingGrid& grid, int picture) {
-    for (int c = MarkColumn::OD; c <= MarkColumn::NP; ++c)
-        if (!grid.cell(c, picture).empty()) return false;
-    return true;
+    return IsRowEmpty(CountPicture(grid, picture));
 }
 
 bool HasCode(const MarkingGrid& grid, int picture, std::string_view code) {
@@ -27,10 +30,14 @@ bool HasCode(const MarkingGrid& grid, int picture, std::string_view code) {
     return false;
 }
 
-int MarkedCount(const MarkingGrid& grid) {
+int MarkedCount(const CountedMarks& marks) {
     int count = 0;
-    for (int p = 1; p <= kPictureCount; ++p) count += !IsRowEmpty(grid, p);
+    for (const CountedPicture& picture : marks) count += !IsRowEmpty(picture);
     return count;
+}
+
+int MarkedCount(const MarkingGrid& grid) {
+    return MarkedCount(CountMarks(grid));
 }
 
 void ClearMarks(MarkingGrid& grid) {

@@ -27,7 +27,7 @@ std::uint8_t Remainder(int first, int second) {
 }  // namespace
 
 double MarkWeight(const MarkingGrid& grid, int picture) {
-    return MarkCount(grid, picture) == 1 ? 1.0 : 0.5;
+    return MarkWeight(CountPicture(grid, picture));
 }
 
 std::uint8_t RoundedPercent(double part, int answerCount) {
@@ -41,20 +41,23 @@ std::uint8_t RoundedPercent(double part, int answerCount) {
 }
 
 void CountProfile(const MarkingGrid& grid, ScoreProfile& profile) {
+    CountProfile(CountMarks(grid), profile);
+}
+
+void CountProfile(const CountedMarks& marks, ScoreProfile& profile) {
     RawScores raw{};
     int unmarked = 0;
-    for (int p = 1; p <= kPictureCount; ++p) {
-        if (IsRowEmpty(grid, p)) {
+    for (const CountedPicture& picture : marks) {
+        if (IsRowEmpty(picture)) {
             ++unmarked;
             continue;
         }
-        const double weight = MarkWeight(grid, p);
+        const double weight = MarkWeight(picture);
         for (int c = MarkColumn::OD; c <= MarkColumn::NP; ++c) {
-            const std::string& cell = grid.cell(c, p);
             // Two equal codes count once; two texts that are no code count nothing, equal or not.
-            const int first = MarkCodeNumber(FirstCode(cell)), second = MarkCodeNumber(SecondCode(cell));
-            Credit(raw, first, c, weight);
-            if (second != first) Credit(raw, second, c, weight);
+            const CountedCell& cell = picture[c - MarkColumn::OD];
+            Credit(raw, cell.first, c, weight);
+            if (cell.second != cell.first) Credit(raw, cell.second, c, weight);
         }
     }
 

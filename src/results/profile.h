@@ -10,6 +10,9 @@
 namespace fkt {
 
 // 1 for a picture with exactly one mark, 0.5 otherwise.
+constexpr double MarkWeight(const CountedPicture& picture) {
+    return MarkCount(picture) == 1 ? 1.0 : 0.5;
+}
 double MarkWeight(const MarkingGrid& grid, int picture);
 
 // round(100 * part / answerCount) with an exact half going to the even neighbour, whatever the floating-point
@@ -19,6 +22,7 @@ std::uint8_t RoundedPercent(double part, int answerCount);
 // Writes every field of the profile except the T-scores. Only the first two codes of cells in columns 1..3
 // count, each only in its own column. Pct_NP and Pct_M are the remainders to 100, floored at 0: with more
 // than two marks on a picture (never entered by hand, only read from a file) the other two may exceed 100.
+void CountProfile(const CountedMarks& marks, ScoreProfile& profile);
 void CountProfile(const MarkingGrid& grid, ScoreProfile& profile);
 
 }  // namespace fkt

@@ -81,8 +81,14 @@ TEST(Scorer, ScoresEveryFileAsTheProgramDoes) {
         EXPECT_EQ(s.sex, expected->personal.sex);
         EXPECT_EQ(s.gcr, expected->gcr);
         EXPECT_EQ(s.profile, expected->profile);
-        for (int p = 1; p <= kPictureCount; ++p)
+        const MarkingGrid grid = scorer.grid();
+        for (int p = 1; p <= kPictureCount; ++p) {
             EXPECT_EQ(s.gcrPoints[p - 1], expected->grid.cell(MarkColumn::GcrPoints, p)) << "picture " << p;
+            for (const int column : {MarkColumn::OD, MarkColumn::ED, MarkColumn::NP,
+                                     MarkColumn::Parenthesised, MarkColumn::GcrPoints})
+                EXPECT_EQ(grid.cell(column, p), expected->grid.cell(column, p))
+                    << "picture " << p << ", column " << column;
+        }
         std::string line;
         AppendExportLine(line, scorer);
         EXPECT_EQ(line, ExportLine(expected->personal.name, expected->profile, expected->gcr) + "\r\n");

@@ -209,13 +209,19 @@ void DesktopTest::startAndUnlock() {
     ASSERT_TRUE(waitUntil([this] { return !ws->fomenu->IsLocked(); })) << "the password did not unlock";
 }
 
-void DesktopTest::chooseMenu(const char* menuObject, const char* itemObject) {
-    auto* menu = ws->fomenu->findChild<QMenu*>(menuObject);
+void DesktopTest::findMenuItem(const char* menuObject, const char* itemObject, QMenu*& menu, QAction*& item) {
+    menu = ws->fomenu->findChild<QMenu*>(menuObject);
     ASSERT_TRUE(menu) << menuObject;
-    QAction* item = nullptr;
     for (QAction* a : menu->actions())
         if (a->objectName() == itemObject) item = a;
     ASSERT_TRUE(item) << itemObject;
+}
+
+void DesktopTest::chooseMenu(const char* menuObject, const char* itemObject) {
+    QMenu* menu = nullptr;
+    QAction* item = nullptr;
+    findMenuItem(menuObject, itemObject, menu, item);
+    if (!item) return;
     click(*ws->fomenu->MainMenu1, ws->fomenu->MainMenu1->actionGeometry(menu->menuAction()).center());
     ASSERT_TRUE(waitUntil([menu] { return menu->isVisible(); }))
         << "the menu " << menuObject << " did not open";
@@ -225,12 +231,10 @@ void DesktopTest::chooseMenu(const char* menuObject, const char* itemObject) {
 }
 
 void DesktopTest::chooseByKeys(const char* menuObject, const char* itemObject) {
-    auto* menu = ws->fomenu->findChild<QMenu*>(menuObject);
-    ASSERT_TRUE(menu) << menuObject;
+    QMenu* menu = nullptr;
     QAction* item = nullptr;
-    for (QAction* a : menu->actions())
-        if (a->objectName() == itemObject) item = a;
-    ASSERT_TRUE(item) << itemObject;
+    findMenuItem(menuObject, itemObject, menu, item);
+    if (!item) return;
     const QString title = menu->title();
     const qsizetype amp = title.indexOf('&');
     ASSERT_GE(amp, 0) << menuObject << " has no access key";

@@ -14,6 +14,8 @@
 #include "support/temp_drive.h"
 #include "ui/qt_platform.h"
 
+class QAction;
+class QMenu;
 class QProcess;
 class QWidget;
 
@@ -97,6 +99,10 @@ protected:
     TempDrive drive;
     std::unique_ptr<ui::QtPlatform> platform;
     std::unique_ptr<WindowSet> ws;
+
+private:
+    // The menu and its item by their object names; a failure of the test when either is missing.
+    void findMenuItem(const char* menuObject, const char* itemObject, QMenu*& menu, QAction*& item);
 };
 
 }  // namespace fkt::test

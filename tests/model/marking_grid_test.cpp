@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include "model/mark_code.h"
 #include "model/number_text.h"
 
@@ -42,6 +44,19 @@ TEST(MarkingGrid, ReadingRules) {
     EXPECT_TRUE(HasCode(g, 3, "IV"));
     EXPECT_FALSE(HasCode(g, 3, "MV"));  // only the first two codes of a cell count
     EXPECT_FALSE(HasCode(g, 3, "NE"));  // the parenthesised column does not count
+}
+
+// The scoring counts cells by CountCell's numbers; they must say what the texts say.
+TEST(MarkingGrid, CountedCellsAgreeWithTheirTexts) {
+    for (const std::string_view cell : {"", "E", "EV", "ev", "Ev", "EVI", "EVIV", "EVEV", "EVIVMV", "(EV)",
+                                        "ZZ", "XXEV", "EV\xC9", "@[", "KM"}) {
+        const CountedCell counted = CountCell(cell);
+        EXPECT_EQ(counted.marks, int(!cell.empty()) + int(cell.size() > 2)) << cell;
+        EXPECT_EQ(counted.first, MarkCodeNumber(FirstCode(cell))) << cell;
+        EXPECT_EQ(counted.second, MarkCodeNumber(SecondCode(cell))) << cell;
+    }
+    EXPECT_EQ(CountCell("EVIV"), (CountedCell{2, 1, 2}));
+    EXPECT_EQ(CountCell("XXEV"), (CountedCell{2, 0, 1}));
 }
 
 TEST(MarkCode, NumbersAndColumns) {
