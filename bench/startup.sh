@@ -7,7 +7,8 @@
 # (every window made, the password read) and the resident memory with every window shown.
 # Offscreen, then on a private Xvfb with openbox (tests/desktop/xsession).
 #
-# usage: bench/startup.sh [BUILD_DIR]     (default build; RUNS, default 30; ONLY=offscreen or ONLY=xcb for one)
+# usage: bench/startup.sh [BUILD_DIR]     (default build; RUNS, default 30; ONLY=offscreen or ONLY=xcb for one;
+#        BEFORE=OTHER_BUILD_DIR times that build's FKT in the same rounds too, as a before-and-after pair)
 set -euo pipefail
 build=${1:-build}
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -39,12 +40,13 @@ time_one() {
   e=$(date +%s%N)
   echo "$(((p - s) / 1000)) $(((e - s) / 1000))" >>"$work/$name"
 }
-rm -f "$work"/{bare,text,fkt,fktarchive}
+rm -f "$work"/{bare,text,fkt,fktarchive,before}
 for ((i = 0; i < runs + 2; ++i)); do
   time_one bare "$work/fresh" "$bench/fkt_bench_bare_window"
   time_one text "$work/fresh" "$bench/fkt_bench_text_window"
   time_one fkt "$work/fresh" "$bench/fkt_bench_startup"
   time_one fktarchive "$work/archive" "$bench/fkt_bench_startup"
+  [ -z "${BEFORE:-}" ] || time_one before "$work/fresh" "$BEFORE/bench/fkt_bench_startup"
 done
 first() { tail -n "$runs" "$work/$1" | cut -d' ' -f1 | median; }  # the first two rounds warm the caches
 b=$(first bare) t=$(first text) f=$(first fkt) a=$(first fktarchive)
@@ -57,5 +59,9 @@ echo "  bare window, first frame            ${b} us"
 echo "  text window, first frame            ${t} us"
 echo "  FKT locked window, first frame      ${f} us   (/text $(ratio "$f" "$t"), /bare $(ratio "$f" "$b"))"
 echo "  the same, 10,000 archived           ${a} us   (difference $(((a - f))) us)"
+if [ -n "${BEFORE:-}" ]; then
+  o=$(first before)
+  echo "  FKT of $BEFORE, first frame  ${o} us   (/text $(ratio "$o" "$t"))"
+fi
 echo "  FKT start-up complete               ${c} us   (10,000 archived: ${ca} us, difference $(((ca - c))) us)"
 echo "  resident memory, every window shown ${m} KiB"

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -67,9 +68,12 @@ public:
         if (e->type() == QEvent::Paint && started >= 0 && isWatched(receiver)) {
             lastPaint = clock.nsecsElapsed();
             if (onPaint) onPaint();
-            if (std::getenv("FKT_BENCH_TRACE"))
-                std::fprintf(stderr, "%8.2f ms paint %s %s\n", double(lastPaint - started) / 1e6,
-                             receiver->metaObject()->className(), qPrintable(receiver->objectName()));
+            if (std::getenv("FKT_BENCH_TRACE")) {
+                const QRect r = static_cast<QPaintEvent*>(e)->rect();
+                std::fprintf(stderr, "%8.2f ms paint %s %s (%d,%d %dx%d)\n",
+                             double(lastPaint - started) / 1e6, receiver->metaObject()->className(),
+                             qPrintable(receiver->objectName()), r.x(), r.y(), r.width(), r.height());
+            }
         }
         return result;
     }

@@ -2,13 +2,85 @@
 
 #include <sqlite3.h>
 
+#include <stdexcept>
+#include <string>
 #include <utility>
+
+#include "platform/loaded_library.h"
 
 namespace fkt::archive {
 namespace {
 
+// SQLite, loaded when the archive's index is first opened rather than at every start of the program
+// (platform::LoadedLibrary). The functions keep their names: Sqlite().sqlite3_open_v2() and so on.
+struct SqliteLibrary {
+    decltype(&::sqlite3_bind_blob64) sqlite3_bind_blob64 = nullptr;
+    decltype(&::sqlite3_bind_double) sqlite3_bind_double = nullptr;
+    decltype(&::sqlite3_bind_int64) sqlite3_bind_int64 = nullptr;
+    decltype(&::sqlite3_bind_null) sqlite3_bind_null = nullptr;
+    decltype(&::sqlite3_bind_text64) sqlite3_bind_text64 = nullptr;
+    decltype(&::sqlite3_clear_bindings) sqlite3_clear_bindings = nullptr;
+    decltype(&::sqlite3_close) sqlite3_close = nullptr;
+    decltype(&::sqlite3_close_v2) sqlite3_close_v2 = nullptr;
+    decltype(&::sqlite3_column_blob) sqlite3_column_blob = nullptr;
+    decltype(&::sqlite3_column_bytes) sqlite3_column_bytes = nullptr;
+    decltype(&::sqlite3_column_double) sqlite3_column_double = nullptr;
+    decltype(&::sqlite3_column_int64) sqlite3_column_int64 = nullptr;
+    decltype(&::sqlite3_column_type) sqlite3_column_type = nullptr;
+    decltype(&::sqlite3_errmsg) sqlite3_errmsg = nullptr;
+    decltype(&::sqlite3_errstr) sqlite3_errstr = nullptr;
+    decltype(&::sqlite3_exec) sqlite3_exec = nullptr;
+    decltype(&::sqlite3_extended_result_codes) sqlite3_extended_result_codes = nullptr;
+    decltype(&::sqlite3_finalize) sqlite3_finalize = nullptr;
+    decltype(&::sqlite3_last_insert_rowid) sqlite3_last_insert_rowid = nullptr;
+    decltype(&::sqlite3_open_v2) sqlite3_open_v2 = nullptr;
+    decltype(&::sqlite3_prepare_v3) sqlite3_prepare_v3 = nullptr;
+    decltype(&::sqlite3_reset) sqlite3_reset = nullptr;
+    decltype(&::sqlite3_step) sqlite3_step = nullptr;
+};
+
+const SqliteLibrary& Sqlite();
+
+SqliteLibrary Load() {
+    SqliteLibrary s;
+    try {
+        const platform::LoadedLibrary library(FKT_SQLITE_SONAME);
+        library.bind(s.sqlite3_bind_blob64, "sqlite3_bind_blob64");
+        library.bind(s.sqlite3_bind_double, "sqlite3_bind_double");
+        library.bind(s.sqlite3_bind_int64, "sqlite3_bind_int64");
+        library.bind(s.sqlite3_bind_null, "sqlite3_bind_null");
+        library.bind(s.sqlite3_bind_text64, "sqlite3_bind_text64");
+        library.bind(s.sqlite3_clear_bindings, "sqlite3_clear_bindings");
+        library.bind(s.sqlite3_close, "sqlite3_close");
+        library.bind(s.sqlite3_close_v2, "sqlite3_close_v2");
+        library.bind(s.sqlite3_column_blob, "sqlite3_column_blob");
+        library.bind(s.sqlite3_column_bytes, "sqlite3_column_bytes");
+        library.bind(s.sqlite3_column_double, "sqlite3_column_double");
+        library.bind(s.sqlite3_column_int64, "sqlite3_column_int64");
+        library.bind(s.sqlite3_column_type, "sqlite3_column_type");
+        library.bind(s.sqlite3_errmsg, "sqlite3_errmsg");
+        library.bind(s.sqlite3_errstr, "sqlite3_errstr");
+        library.bind(s.sqlite3_exec, "sqlite3_exec");
+        library.bind(s.sqlite3_extended_result_codes, "sqlite3_extended_result_codes");
+        library.bind(s.sqlite3_finalize, "sqlite3_finalize");
+        library.bind(s.sqlite3_last_insert_rowid, "sqlite3_last_insert_rowid");
+        library.bind(s.sqlite3_open_v2, "sqlite3_open_v2");
+        library.bind(s.sqlite3_prepare_v3, "sqlite3_prepare_v3");
+        library.bind(s.sqlite3_reset, "sqlite3_reset");
+        library.bind(s.sqlite3_step, "sqlite3_step");
+    } catch (const std::runtime_error& e) {
+        throw SqliteError(SQLITE_CANTOPEN, std::string("cannot load ") + e.what());
+    }
+    return s;
+}
+
+const SqliteLibrary& Sqlite() {
+    static const SqliteLibrary library = Load();
+    return library;
+}
+
 [[noreturn]] void fail(sqlite3* db, int code) {
-    throw SqliteError(code, db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+    throw SqliteError(code, db ? Sqlite().sqlite3_errmsg(db) : Sqlite().sqlite3_errstr(code));
 }
 
 void check(sqlite3* db, int code) {
@@ -37,24 +109,24 @@ bool SqliteError::busy() const {
 Database::Database(const std::filesystem::path& file, Mode mode) {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX |
                       (mode == Mode::ReadWriteCreate ? SQLITE_OPEN_CREATE : 0);
-    const int rc = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
+    const int rc = Sqlite().sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const SqliteError error(rc, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
-        sqlite3_close(db_);
+        const SqliteError error(rc, db_ ? Sqlite().sqlite3_errmsg(db_) : Sqlite().sqlite3_errstr(rc));
+        Sqlite().sqlite3_close(db_);
         db_ = nullptr;
         throw error;
     }
-    sqlite3_extended_result_codes(db_, 1);
+    Sqlite().sqlite3_extended_result_codes(db_, 1);
 }
 
 Database::~Database() {
-    sqlite3_close_v2(db_);
+    Sqlite().sqlite3_close_v2(db_);
 }
 
 Database::Database(Database&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
 
 void Database::exec(const char* sql) {
-    check(db_, sqlite3_exec(db_, sql, nullptr, nullptr, nullptr));
+    check(db_, Sqlite().sqlite3_exec(db_, sql, nullptr, nullptr, nullptr));
 }
 
 std::int64_t Database::scalar(const char* sql) {
@@ -63,53 +135,54 @@ std::int64_t Database::scalar(const char* sql) {
 }
 
 std::int64_t Database::lastInsertId() const {
-    return sqlite3_last_insert_rowid(db_);
+    return Sqlite().sqlite3_last_insert_rowid(db_);
 }
 
 Statement::Statement(const Database& db, std::string_view sql) : db_(db.handle()) {
-    check(db_, sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                                  &stmt_, nullptr));
+    check(db_, Sqlite().sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()),
+                                           SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr));
 }
 
 Statement::~Statement() {
-    sqlite3_finalize(stmt_);
+    Sqlite().sqlite3_finalize(stmt_);
 }
 
 Statement::Statement(Statement&& other) noexcept
     : db_(other.db_), stmt_(std::exchange(other.stmt_, nullptr)) {}
 
 Statement& Statement::bind(int index, std::int64_t value) {
-    check(db_, sqlite3_bind_int64(stmt_, index, value));
+    check(db_, Sqlite().sqlite3_bind_int64(stmt_, index, value));
     return *this;
 }
 
 Statement& Statement::bindReal(int index, double value) {
-    check(db_, sqlite3_bind_double(stmt_, index, value));
+    check(db_, Sqlite().sqlite3_bind_double(stmt_, index, value));
     return *this;
 }
 
 Statement& Statement::bindBlob(int index, std::string_view bytes) {
     // A zero-length blob, not NULL, for an empty text.
-    check(db_, sqlite3_bind_blob64(stmt_, index, bytes.empty() ? "" : bytes.data(), bytes.size(),
-                                   SQLITE_TRANSIENT));
+    check(db_, Sqlite().sqlite3_bind_blob64(stmt_, index, bytes.empty() ? "" : bytes.data(), bytes.size(),
+                                            SQLITE_TRANSIENT));
     return *this;
 }
 
 Statement& Statement::bindText(int index, std::string_view ascii) {
-    check(db_, sqlite3_bind_text64(stmt_, index, ascii.data(), ascii.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+    check(db_, Sqlite().sqlite3_bind_text64(stmt_, index, ascii.data(), ascii.size(), SQLITE_TRANSIENT,
+                                            SQLITE_UTF8));
     return *this;
 }
 
 Statement& Statement::bindNull(int index) {
-    check(db_, sqlite3_bind_null(stmt_, index));
+    check(db_, Sqlite().sqlite3_bind_null(stmt_, index));
     return *this;
 }
 
 bool Statement::step() {
-    const int rc = sqlite3_step(stmt_);
+    const int rc = Sqlite().sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
-    sqlite3_reset(stmt_);
+    Sqlite().sqlite3_reset(stmt_);
     fail(db_, rc);
 }
 
@@ -120,25 +193,25 @@ void Statement::run() {
 }
 
 void Statement::reset() {
-    sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
+    Sqlite().sqlite3_reset(stmt_);
+    Sqlite().sqlite3_clear_bindings(stmt_);
 }
 
 bool Statement::isNull(int column) const {
-    return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+    return Sqlite().sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
 
 std::int64_t Statement::integer(int column) const {
-    return sqlite3_column_int64(stmt_, column);
+    return Sqlite().sqlite3_column_int64(stmt_, column);
 }
 
 double Statement::real(int column) const {
-    return sqlite3_column_double(stmt_, column);
+    return Sqlite().sqlite3_column_double(stmt_, column);
 }
 
 std::string Statement::bytes(int column) const {
-    const void* data = sqlite3_column_blob(stmt_, column);
-    const int size = sqlite3_column_bytes(stmt_, column);
+    const void* data = Sqlite().sqlite3_column_blob(stmt_, column);
+    const int size = Sqlite().sqlite3_column_bytes(stmt_, column);
     return data ? std::string(static_cast<const char*>(data), static_cast<std::size_t>(size)) : std::string();
 }
 
@@ -147,7 +220,7 @@ Transaction::Transaction(Database& db) : db_(db) {
 }
 
 Transaction::~Transaction() {
-    if (open_) sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    if (open_) Sqlite().sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 void Transaction::commit() {

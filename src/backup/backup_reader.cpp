@@ -1,7 +1,5 @@
 #include "backup/backup_reader.h"
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
@@ -14,6 +12,7 @@
 
 #include "backup/backup_error.h"
 #include "backup/sealed_stream.h"
+#include "backup/tar_library.h"
 #include "backup/tree.h"
 #include "platform/cp1250.h"
 #include "platform/file_error.h"
@@ -29,7 +28,7 @@ constexpr std::uint64_t kManifestLimit = std::uint64_t(128) << 20;
 }
 
 struct ArchiveFree {
-    void operator()(archive* a) const { archive_read_free(a); }
+    void operator()(archive* a) const { Tar().archive_read_free(a); }
 };
 
 // libarchive reads through this; an exception of a lower layer is kept and thrown again once libarchive
@@ -47,7 +46,7 @@ la_ssize_t ReadCallback(archive* a, void* client, const void** data) {
         return static_cast<la_ssize_t>(context->source.read(context->buffer.data(), context->buffer.size()));
     } catch (...) {
         context->failure = std::current_exception();
-        archive_set_error(a, EIO, "source failed");
+        Tar().archive_set_error(a, EIO, "source failed");
         return -1;
     }
 }
@@ -80,17 +79,17 @@ public:
           staging_(staging),
           limits_(limits),
           tick_(tick),
-          archive_(archive_read_new()) {
+          archive_(Tar().archive_read_new()) {
         if (!archive_) throw std::bad_alloc();
-        archive_read_support_format_tar(archive_.get());
+        Tar().archive_read_support_format_tar(archive_.get());
     }
 
     Manifest Run() {
-        if (archive_read_open(archive_.get(), &context_, nullptr, ReadCallback, nullptr) != ARCHIVE_OK)
+        if (Tar().archive_read_open(archive_.get(), &context_, nullptr, ReadCallback, nullptr) != ARCHIVE_OK)
             Broken();
         for (;;) {
             archive_entry* entry = nullptr;
-            const int r = archive_read_next_header(archive_.get(), &entry);
+            const int r = Tar().archive_read_next_header(archive_.get(), &entry);
             if (r == ARCHIVE_EOF) break;
             if (r < ARCHIVE_WARN) Broken();
             if (manifest_) fail(BackupError::Kind::Damaged, hu("sérült: a jegyzék után még bejegyzés áll."));
@@ -113,18 +112,19 @@ private:
     // libarchive gave up: a lower layer's error, or the tar itself is broken.
     [[noreturn]] void Broken() {
         if (context_.failure) std::rethrow_exception(context_.failure);
-        const char* text = archive_error_string(archive_.get());
+        const char* text = Tar().archive_error_string(archive_.get());
         fail(BackupError::Kind::Damaged, hu("sérült: a tar archívum hibás (") + (text ? text : "?") + ").");
     }
 
     void Entry(archive_entry* entry) {
-        const char* name = archive_entry_pathname(entry);
+        const char* name = Tar().archive_entry_pathname(entry);
         if (!name) fail(BackupError::Kind::Damaged, hu("sérült: egy bejegyzésének nincs neve."));
         std::string path = name;
-        const auto type = archive_entry_filetype(entry);
+        const auto type = Tar().archive_entry_filetype(entry);
         const bool folder = type == AE_IFDIR;
         const std::string shown = platform::utf8ToCp1250(path);
-        if (archive_entry_hardlink(entry) || archive_entry_symlink(entry) || (type != AE_IFREG && !folder))
+        if (Tar().archive_entry_hardlink(entry) || Tar().archive_entry_symlink(entry) ||
+            (type != AE_IFREG && !folder))
             fail(BackupError::Kind::Unsafe, hu("nem állítható vissza: a(z) „") + shown +
                                                 hu("” bejegyzés nem fájl és nem mappa (link vagy eszköz)."));
         if (!folder && path == kManifestName) {
@@ -145,9 +145,9 @@ private:
 
         ManifestEntry got;
         got.folder = folder;
-        got.mode = static_cast<unsigned>(archive_entry_perm(entry)) & 0777;
+        got.mode = static_cast<unsigned>(Tar().archive_entry_perm(entry)) & 0777;
         got.path = path;
-        const timespec mtime{archive_entry_mtime(entry), archive_entry_mtime_nsec(entry)};
+        const timespec mtime{Tar().archive_entry_mtime(entry), Tar().archive_entry_mtime_nsec(entry)};
         const std::string relative = path == kTreeName ? std::string() : path.substr(kTreeName.size() + 1);
         if (folder) {
             folders_.insert(path);
@@ -177,7 +177,7 @@ private:
         crypto_hash_sha256_init(&hash);
         std::uint64_t size = 0;
         for (;;) {
-            const la_ssize_t n = archive_read_data(archive_.get(), block_.data(), block_.size());
+            const la_ssize_t n = Tar().archive_read_data(archive_.get(), block_.data(), block_.size());
             if (n < 0) Broken();
             if (n == 0) break;
             size += static_cast<std::uint64_t>(n);
@@ -189,7 +189,8 @@ private:
             if (out.get() >= 0) WriteAll(out.get(), static_cast<std::size_t>(n), got.path);
             if (tick_) tick_();
         }
-        if (archive_entry_size_is_set(entry) && archive_entry_size(entry) != static_cast<la_int64_t>(size))
+        if (Tar().archive_entry_size_is_set(entry) &&
+            Tar().archive_entry_size(entry) != static_cast<la_int64_t>(size))
             fail(BackupError::Kind::Damaged, hu("sérült: a(z) „") + platform::utf8ToCp1250(got.path) +
                                                  hu("” mérete nem egyezik a fejlécével."));
         crypto_hash_sha256_final(&hash, got.sha256.data());
@@ -216,12 +217,12 @@ private:
     }
 
     void ReadManifest(archive_entry* entry) {
-        if (archive_entry_size_is_set(entry) &&
-            static_cast<std::uint64_t>(archive_entry_size(entry)) > kManifestLimit)
+        if (Tar().archive_entry_size_is_set(entry) &&
+            static_cast<std::uint64_t>(Tar().archive_entry_size(entry)) > kManifestLimit)
             fail(BackupError::Kind::Damaged, hu("sérült: a jegyzéke túl nagy."));
         std::string bytes;
         for (;;) {
-            const la_ssize_t n = archive_read_data(archive_.get(), block_.data(), block_.size());
+            const la_ssize_t n = Tar().archive_read_data(archive_.get(), block_.data(), block_.size());
             if (n < 0) Broken();
             if (n == 0) break;
             bytes.append(block_.data(), static_cast<std::size_t>(n));

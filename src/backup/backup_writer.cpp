@@ -1,7 +1,5 @@
 #include "backup/backup_writer.h"
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sodium.h>
@@ -17,6 +15,7 @@
 #include "backup/backup_reader.h"
 #include "backup/byte_stream.h"
 #include "backup/manifest.h"
+#include "backup/tar_library.h"
 #include "backup/tree.h"
 #include "model/paths.h"
 #include "platform/cp1250.h"
@@ -95,7 +94,7 @@ void Walk(int folder, const std::string& relative, std::vector<Found>& found, st
 }
 
 struct ArchiveFree {
-    void operator()(archive* a) const { archive_write_free(a); }
+    void operator()(archive* a) const { Tar().archive_write_free(a); }
 };
 
 struct WriteContext {
@@ -110,7 +109,7 @@ la_ssize_t WriteCallback(archive* a, void* client, const void* buffer, size_t le
         return static_cast<la_ssize_t>(length);
     } catch (...) {
         context->failure = std::current_exception();
-        archive_set_error(a, EIO, "sink failed");
+        Tar().archive_set_error(a, EIO, "sink failed");
         return -1;
     }
 }
@@ -118,42 +117,42 @@ la_ssize_t WriteCallback(archive* a, void* client, const void* buffer, size_t le
 class TarWriter {
 public:
     TarWriter(ByteSink& sink, const std::string& shown)
-        : context_{sink, {}}, shown_(shown), archive_(archive_write_new()) {
+        : context_{sink, {}}, shown_(shown), archive_(Tar().archive_write_new()) {
         if (!archive_) throw std::bad_alloc();
         archive* a = archive_.get();
         // GNU tar: names of any length stored as their bytes, with no conversion by the locale.
-        if (archive_write_set_format_gnutar(a) != ARCHIVE_OK ||
-            archive_write_set_bytes_in_last_block(a, 1) != ARCHIVE_OK ||
-            archive_write_open2(a, &context_, nullptr, WriteCallback, nullptr, nullptr) != ARCHIVE_OK)
+        if (Tar().archive_write_set_format_gnutar(a) != ARCHIVE_OK ||
+            Tar().archive_write_set_bytes_in_last_block(a, 1) != ARCHIVE_OK ||
+            Tar().archive_write_open2(a, &context_, nullptr, WriteCallback, nullptr, nullptr) != ARCHIVE_OK)
             Broken();
     }
 
     void Header(const std::string& path, bool folder, unsigned mode, std::uint64_t size,
                 const timespec& mtime) {
-        std::unique_ptr<archive_entry, decltype(&archive_entry_free)> entry(archive_entry_new(),
-                                                                            archive_entry_free);
-        archive_entry_set_pathname(entry.get(), path.c_str());
-        archive_entry_set_filetype(entry.get(), folder ? AE_IFDIR : AE_IFREG);
-        archive_entry_set_perm(entry.get(), mode);
-        archive_entry_set_size(entry.get(), folder ? 0 : static_cast<la_int64_t>(size));
-        archive_entry_set_mtime(entry.get(), mtime.tv_sec, mtime.tv_nsec);
-        if (archive_write_header(archive_.get(), entry.get()) < ARCHIVE_WARN) Broken();
+        std::unique_ptr<archive_entry, decltype(Tar().archive_entry_free)> entry(Tar().archive_entry_new(),
+                                                                                 Tar().archive_entry_free);
+        Tar().archive_entry_set_pathname(entry.get(), path.c_str());
+        Tar().archive_entry_set_filetype(entry.get(), folder ? AE_IFDIR : AE_IFREG);
+        Tar().archive_entry_set_perm(entry.get(), mode);
+        Tar().archive_entry_set_size(entry.get(), folder ? 0 : static_cast<la_int64_t>(size));
+        Tar().archive_entry_set_mtime(entry.get(), mtime.tv_sec, mtime.tv_nsec);
+        if (Tar().archive_write_header(archive_.get(), entry.get()) < ARCHIVE_WARN) Broken();
     }
 
     void Data(std::string_view bytes) {
-        if (archive_write_data(archive_.get(), bytes.data(), bytes.size()) !=
+        if (Tar().archive_write_data(archive_.get(), bytes.data(), bytes.size()) !=
             static_cast<la_ssize_t>(bytes.size()))
             Broken();
     }
 
     void Close() {
-        if (archive_write_close(archive_.get()) != ARCHIVE_OK) Broken();
+        if (Tar().archive_write_close(archive_.get()) != ARCHIVE_OK) Broken();
     }
 
 private:
     [[noreturn]] void Broken() {
         if (context_.failure) std::rethrow_exception(context_.failure);
-        const char* text = archive_error_string(archive_.get());
+        const char* text = Tar().archive_error_string(archive_.get());
         throw BackupError(BackupError::Kind::Failed, hu("A biztonsági mentés nem készült el: ") + shown_ +
                                                          " (" + (text ? text : "tar") + ").");
     }

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -314,6 +315,14 @@ void TEredm::paintEvent(QPaintEvent*) {
     // The sheet follows the marks whenever it is drawn. ComputeResults writes only what differs, and the
     // controls it touches lie in the scroll box, so this does not draw the window again.
     ui::runGuarded(platform(), [this] { FormActivate(); });
+}
+
+void TEredm::showEvent(QShowEvent* e) {
+    // Before the first paint of a showing: what changed since the last one (the markers' places, the
+    // figures) is then drawn once, by that paint, and not once more by the next, as it would be when the
+    // paint itself found the change.
+    if (!e->spontaneous()) ui::runGuarded(platform(), [this] { FormActivate(); });
+    ui::Form::showEvent(e);
 }
 
 void TEredm::ComputeResults() {

@@ -103,6 +103,7 @@ public:
 protected:
     void FormActivate() override;
     void paintEvent(QPaintEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void BuildHeaderLine(QWidget* box);

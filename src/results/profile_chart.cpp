@@ -1,6 +1,7 @@
 #include "results/profile_chart.h"
 
 #include <QLabel>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <QToolButton>
@@ -134,6 +135,7 @@ void DrawLegend(QPainter& p, int top, const std::vector<Caption>& labels) {
 }
 
 // A picture drawn whenever it is painted: lines and texts, so that a printer gets them at its resolution.
+// On the screen it is drawn once and kept, as it never changes: every showing of the sheet paints it again.
 class DrawnPicture : public QWidget {
 public:
     DrawnPicture(QWidget* parent, Drawing draw) : QWidget(parent), draw_(std::move(draw)) {}
@@ -141,11 +143,21 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        draw_(p);
+        if (p.paintEngine()->type() != QPaintEngine::Raster) return draw_(p);  // a printer, a PDF
+        const qreal ratio = p.device()->devicePixelRatioF();
+        if (kept_.deviceIndependentSize() != QSizeF(size()) || kept_.devicePixelRatio() != ratio) {
+            kept_ = QPixmap(size() * ratio);
+            kept_.setDevicePixelRatio(ratio);
+            kept_.fill(Qt::transparent);  // the pictures lie over one another in places
+            QPainter onto(&kept_);
+            draw_(onto);
+        }
+        p.drawPixmap(0, 0, kept_);
     }
 
 private:
     Drawing draw_;
+    QPixmap kept_;
 };
 
 QWidget* Picture(QWidget* sheet, const char* objectName, QRect at, Drawing draw) {

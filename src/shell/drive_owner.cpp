@@ -1,6 +1,9 @@
 #include "shell/drive_owner.h"
 
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
@@ -8,11 +11,17 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QLocalSocket>
+#include <QFile>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <utility>
 
 #include "model/paths.h"
 #include "platform/cp1250.h"
@@ -26,17 +35,120 @@ namespace {
 // arrays; the owner answers "OK" once it has it.
 constexpr quint32 kMagic = 0x464B5431;  // "FKT1"
 constexpr qint64 kLargest = 64 * 1024;  // far more than any command line the desktop gives
-constexpr int kMostArguments = 16;
+constexpr quint32 kMostArguments = 16;
 const QByteArray kTaken = "OK";
 
+// A socket's descriptor, closed at the end.
+class Socket {
+public:
+    explicit Socket(int fd = -1) : fd_(fd) {}
+    Socket(Socket&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
+    Socket& operator=(Socket&&) = delete;
+    ~Socket() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int fd() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+// The socket's address; false when the name is too long for one.
+bool SocketAddress(const std::string& path, sockaddr_un& address) {
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof address.sun_path) return false;
+    std::memcpy(address.sun_path, path.data(), path.size());
+    return true;
+}
+
 // Only a program of the same user may hand the owner a command line.
-bool SameUser(const QLocalSocket& socket) {
+bool SameUser(int fd) {
     ucred peer{};
     socklen_t size = sizeof peer;
-    return ::getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) ==
-               0 &&
-           peer.uid == ::geteuid();
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
 }
+
+// Writes all of data, or fails.
+bool SendAll(int fd, const QByteArray& data) {
+    for (qsizetype sent = 0; sent < data.size();) {
+        const ssize_t n =
+            ::send(fd, data.constData() + sent, static_cast<std::size_t>(data.size() - sent), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        sent += n;
+    }
+    return true;
+}
+
+// One later start's connection to the owner: takes its command line, answers, and goes.
+class Peer : public QObject {
+public:
+    Peer(Socket socket, QObject* parent, std::function<void(std::vector<std::string>)> deliver)
+        : QObject(parent),
+          socket_(std::move(socket)),
+          notifier_(socket_.fd(), QSocketNotifier::Read, this),
+          deliver_(std::move(deliver)) {
+        connect(&notifier_, &QSocketNotifier::activated, this, [this] { read(); });
+    }
+
+private:
+    void read() {
+        bool ended = false;
+        for (;;) {
+            char chunk[4096];
+            const ssize_t n = ::recv(socket_.fd(), chunk, sizeof chunk, MSG_DONTWAIT);
+            if (n > 0) {
+                received_.append(chunk, n);
+                if (received_.size() > kLargest) return close();
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            ended = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+            break;
+        }
+        switch (take()) {
+            case Taken::Whole:
+            case Taken::Wrong:
+                return close();
+            case Taken::NotYet:
+                if (ended) close();
+        }
+    }
+
+    enum class Taken { Whole, Wrong, NotYet };
+    Taken take() {
+        if (received_.size() >= 8) {  // the magic number and the number of arguments
+            QDataStream head(received_);
+            quint32 magic = 0, count = 0;
+            head >> magic >> count;
+            if (magic != kMagic || count > kMostArguments) return Taken::Wrong;
+        }
+        QDataStream in(received_);
+        quint32 magic = 0;
+        QList<QByteArray> args;
+        in >> magic >> args;
+        if (in.status() == QDataStream::ReadPastEnd) return Taken::NotYet;
+        if (in.status() != QDataStream::Ok || magic != kMagic) return Taken::Wrong;
+        SendAll(socket_.fd(), kTaken);
+        std::vector<std::string> commandLine;
+        for (const QByteArray& a : args) commandLine.push_back(a.toStdString());
+        deliver_(std::move(commandLine));
+        return Taken::Whole;
+    }
+
+    void close() {
+        notifier_.setEnabled(false);
+        ::shutdown(socket_.fd(), SHUT_RDWR);  // the later start hears the end at once
+        deleteLater();
+    }
+
+    Socket socket_;
+    QSocketNotifier notifier_;
+    std::function<void(std::vector<std::string>)> deliver_;
+    QByteArray received_;
+};
 
 }  // namespace
 
@@ -56,43 +168,43 @@ std::unique_ptr<DriveOwner> DriveOwner::take(const platform::Drive& drive) {
     return std::unique_ptr<DriveOwner>(new DriveOwner(std::move(*lock), OwnerSocketName(drive)));
 }
 
-DriveOwner::DriveOwner(platform::DriveLock lock, const QString& name) : lock_(std::move(lock)) {
-    // A socket left by an owner that died: the lock says nobody listens on it any more.
-    QLocalServer::removeServer(name);
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
-    connect(&server_, &QLocalServer::newConnection, this, &DriveOwner::accept);
+DriveOwner::DriveOwner(platform::DriveLock lock, const QString& name)
+    : lock_(std::move(lock)), path_(QFile::encodeName(name).toStdString()) {
     // Without the socket the program runs all the same; later starts then say that it does not answer.
-    server_.listen(name);
+    sockaddr_un address{};
+    if (!SocketAddress(path_, address)) return;
+    Socket listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (listener.fd() < 0) return;
+    // A socket left by an owner that died: the lock says nobody listens on it any more.
+    ::unlink(path_.c_str());
+    if (::bind(listener.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return;
+    // The user's alone, as the folder it is in.
+    if (::chmod(path_.c_str(), S_IRWXU) != 0 || ::listen(listener.fd(), SOMAXCONN) != 0) {
+        ::unlink(path_.c_str());
+        return;
+    }
+    listener_ = listener.release();
+    incoming_ = new QSocketNotifier(listener_, QSocketNotifier::Read, this);
+    connect(incoming_, &QSocketNotifier::activated, this, &DriveOwner::accept);
 }
 
-DriveOwner::~DriveOwner() = default;
+DriveOwner::~DriveOwner() {
+    if (listener_ < 0) return;
+    delete incoming_;
+    ::close(listener_);
+    ::unlink(path_.c_str());
+}
 
 void DriveOwner::accept() {
-    while (QLocalSocket* socket = server_.nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!SameUser(*socket)) {
-            socket->abort();
-            socket->deleteLater();
-            continue;
+    for (;;) {
+        Socket peer(::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+        if (peer.fd() < 0) {
+            if (errno == EINTR) continue;
+            return;  // none waiting any more (or out of descriptors: the later start hears no answer)
         }
-        auto read = [this, socket] {
-            if (socket->bytesAvailable() > kLargest) return socket->abort();
-            QDataStream in(socket);
-            in.startTransaction();
-            quint32 magic = 0;
-            QList<QByteArray> args;
-            in >> magic >> args;
-            if (!in.commitTransaction()) return;  // more to come
-            if (magic != kMagic || args.size() > kMostArguments) return socket->abort();
-            socket->write(kTaken);
-            socket->flush();
-            socket->disconnectFromServer();
-            std::vector<std::string> commandLine;
-            for (const QByteArray& a : args) commandLine.push_back(a.toStdString());
-            deliver(std::move(commandLine));
-        };
-        connect(socket, &QLocalSocket::readyRead, this, read);
-        if (socket->bytesAvailable() > 0) read();
+        if (!SameUser(peer.fd())) continue;
+        new Peer(std::move(peer), this,
+                 [this](std::vector<std::string> commandLine) { deliver(std::move(commandLine)); });
     }
 }
 
@@ -113,30 +225,61 @@ void DriveOwner::serve(Tfomenu& main) {
     for (auto& commandLine : std::exchange(waiting_, {})) deliver(std::move(commandLine));
 }
 
+namespace {
+
+// Hands the message to the owner listening at address and waits until answerBy for its answer; nothing when
+// nobody listens there (yet).
+std::optional<HandOver> SendToOwner(const sockaddr_un& address, const QByteArray& message,
+                                    const QDeadlineTimer& connectBy, const QDeadlineTimer& answerBy) {
+    Socket socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (socket.fd() < 0) return std::nullopt;
+    // A connection waits while the owner's queue of them is full, but not past connectBy.
+    const qint64 wait = std::max<qint64>(1, connectBy.remainingTime());
+    const timeval limit{static_cast<time_t>(wait / 1000), static_cast<suseconds_t>(wait % 1000 * 1000)};
+    ::setsockopt(socket.fd(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    int connected = 0;
+    do connected = ::connect(socket.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    while (connected != 0 && errno == EINTR);
+    if (connected != 0) return std::nullopt;
+    // Sent once, so that an owner that takes it late never gets it twice; an owner busy starting up answers
+    // once its event loop runs.
+    if (!SendAll(socket.fd(), message)) return HandOver::NoAnswer;
+    QByteArray answer;
+    while (answer.size() < kTaken.size() && !answerBy.hasExpired()) {
+        pollfd ready{socket.fd(), POLLIN, 0};
+        const int polled = ::poll(&ready, 1, static_cast<int>(std::max<qint64>(0, answerBy.remainingTime())));
+        if (polled < 0 && errno == EINTR) continue;
+        if (polled <= 0) break;
+        char chunk[8];
+        const ssize_t n = ::recv(socket.fd(), chunk, sizeof chunk, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        answer.append(chunk, n);
+    }
+    return answer.left(kTaken.size()) == kTaken ? HandOver::Delivered : HandOver::NoAnswer;
+}
+
+}  // namespace
+
 HandOver HandToOwner(const platform::Drive& drive, const std::vector<std::string>& commandLine,
                      std::chrono::milliseconds patience) {
     QElapsedTimer clock;
     clock.start();
     auto left = [&] { return std::max<qint64>(0, patience.count() - clock.elapsed()); };
-    const QString name = OwnerSocketName(drive);
+    QByteArray message;
+    {
+        QDataStream out(&message, QIODevice::WriteOnly);
+        QList<QByteArray> args;
+        for (const std::string& a : commandLine) args.append(QByteArray::fromStdString(a));
+        out << kMagic << args;
+    }
+    sockaddr_un address{};
+    const bool named = SocketAddress(QFile::encodeName(OwnerSocketName(drive)).toStdString(), address);
     for (;;) {
-        QLocalSocket socket;
-        socket.connectToServer(name);
-        if (socket.waitForConnected(static_cast<int>(std::min<qint64>(left(), 1000)))) {
-            QByteArray message;
-            QDataStream out(&message, QIODevice::WriteOnly);
-            QList<QByteArray> args;
-            for (const std::string& a : commandLine) args.append(QByteArray::fromStdString(a));
-            out << kMagic << args;
-            socket.write(message);
-            socket.flush();
-            // Sent once, so that an owner that takes it late never gets it twice; an owner busy starting up
-            // answers once its event loop runs.
+        if (named) {
+            const QDeadlineTimer connectBy(std::min<qint64>(left(), 1000));
             const QDeadlineTimer answerBy(std::max<qint64>(left(), 3000));
-            while (socket.bytesAvailable() < kTaken.size() && !answerBy.hasExpired() &&
-                   socket.waitForReadyRead(static_cast<int>(answerBy.remainingTime()))) {
-            }
-            return socket.read(kTaken.size()) == kTaken ? HandOver::Delivered : HandOver::NoAnswer;
+            if (const auto sent = SendToOwner(address, message, connectBy, answerBy)) return *sent;
         }
         // No one listens yet: an owner still starting, or none at all any more.
         try {

@@ -3,7 +3,6 @@
 // listens on a local socket for the command lines of later starts on the same drive: each of them hands its
 // command line over and ends, without touching the drive.
 
-#include <QLocalServer>
 #include <QObject>
 #include <QString>
 #include <chrono>
@@ -14,6 +13,8 @@
 
 #include "platform/drive.h"
 #include "platform/drive_lock.h"
+
+class QSocketNotifier;
 
 namespace fkt {
 
@@ -42,7 +43,7 @@ public:
     void serve(Tfomenu& main);
 
     // Whether later starts can reach this program (the socket could be made).
-    bool listening() const { return server_.isListening(); }
+    bool listening() const { return listener_ >= 0; }
 
 private:
     DriveOwner(platform::DriveLock lock, const QString& name);
@@ -50,7 +51,9 @@ private:
     void deliver(std::vector<std::string> commandLine);
 
     platform::DriveLock lock_;
-    QLocalServer server_;
+    std::string path_;   // the socket's file, removed again at the end
+    int listener_ = -1;  // the listening socket, when it could be made
+    QSocketNotifier* incoming_ = nullptr;
     std::vector<std::vector<std::string>> waiting_;
     Tfomenu* main_ = nullptr;
 };

@@ -10,7 +10,9 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 #include <tuple>
 
@@ -220,6 +222,37 @@ TEST_F(ResultsSheetTest, ActivationDrawsNothingAgain) {
     }
     qApp->removeEventFilter(&counter);
     EXPECT_EQ(counter.painted, std::vector<std::string>{});
+}
+
+// A showing after the marks changed moves the chart's markers and changes the figures; each control is then
+// drawn once, not once more because the first paint found the change.
+TEST_F(ResultsSheetTest, AShowingAfterAChangeDrawsEachControlOnce) {
+    TEredm& s = sheet();
+    s.hide();
+    MarkingGrid onlyNe;
+    for (int p = 1; p <= 19; ++p) onlyNe.setCell(MarkColumn::ED, p, "NE");
+    PutMarks(ws->exam.marks(), onlyNe);
+    struct PaintCounter : QObject {
+        QWidget* window = nullptr;
+        std::map<std::string, int> paints;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint && o->isWidgetType() &&
+                static_cast<QWidget*>(o)->window() == window)
+                ++paints[o->objectName().toStdString() + " " + o->metaObject()->className() + " " +
+                         std::to_string(reinterpret_cast<std::uintptr_t>(o))];
+            return false;
+        }
+    } counter;
+    counter.window = &s;
+    qApp->installEventFilter(&counter);
+    s.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&s));
+    QTest::qWait(200);
+    qApp->removeEventFilter(&counter);
+    EXPECT_EQ(control("Pont8")->pos(), QPoint(453, 350));  // moved
+    EXPECT_EQ(Shown(s.Fsz), "19");
+    ASSERT_FALSE(counter.paints.empty());
+    for (const auto& [control, paints] : counter.paints) EXPECT_EQ(paints, 1) << control;
 }
 
 class FigureTest : public ResultsSheetTest {

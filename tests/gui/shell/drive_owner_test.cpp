@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QTest>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -113,6 +120,60 @@ TEST_F(HandOverTest, ALaterStartHandsItsCommandLineToTheOwnerOverTheSocket) {
     EXPECT_EQ(HandOverFromAnotherThread(drive, {"_tan", kC}), HandOver::Delivered);
     platform.onModal = [](ui::Form&) {};
     EXPECT_TRUE(QTest::qWaitFor([&] { return ws->exam.personal().name == "Cili"; }, 2000));
+}
+
+// Sends bytes to the owner's socket beside its event loop, and gives back what it answers before it closes
+// the connection ("(still open)" after it when it has not closed it within 2 s).
+std::string SendRaw(const platform::Drive& drive, const std::string& bytes, bool halfClose) {
+    std::atomic<bool> done = false;
+    std::string answer;
+    std::thread later([&] {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(OwnerSocketName(drive));
+        std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+        const timeval limit{2, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+            (void)::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+            if (halfClose) ::shutdown(fd, SHUT_WR);
+            char chunk[16];
+            ssize_t n = 0;
+            while ((n = ::recv(fd, chunk, sizeof chunk, 0)) > 0) answer.append(chunk, std::size_t(n));
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) answer += "(still open)";  // not a reset
+        } else {
+            answer = "no connection";
+        }
+        ::close(fd);
+        done = true;
+    });
+    while (!done) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    later.join();
+    return answer;
+}
+
+TEST_F(HandOverTest, WhatIsNotACommandLineIsDroppedAndTheNextStartIsHeard) {
+    startProgram();
+    const std::unique_ptr<DriveOwner> owner = DriveOwner::take(drive);
+    ASSERT_TRUE(owner && owner->listening());
+    owner->serve(*ws->fomenu);
+    using namespace std::string_literals;
+    const std::string magic = "FKT1"s;
+    const struct {
+        std::string bytes;
+        bool halfClose;
+    } faults[] = {
+        {"FKT2"s + "\0\0\0\0"s, false},                          // another magic number
+        {magic + "\0\0\x03\xE8"s, false},                        // a thousand arguments
+        {magic + "\0\0\0\x01"s + "\0\0\0\x10"s + "_tan", true},  // cut short
+        {magic + "\0\0\0\x01"s + "\x7F\xFF\xFF\xFF"s + std::string(70 * 1024, 'x'), false},  // too long
+    };
+    for (const auto& fault : faults) EXPECT_EQ(SendRaw(drive, fault.bytes, fault.halfClose), "");
+    EXPECT_EQ(HandOverFromAnotherThread(drive, {"_tan", kB}), HandOver::Delivered);
+    unlock();
+    EXPECT_EQ(ws->exam.personal().name, "B\xE9la");
+    EXPECT_EQ(forms(), 1u);
 }
 
 TEST(DriveOwner, AnOwnerThatNeverAnswersIsSaidAfterThePatience) {
