@@ -38,12 +38,3 @@ BENCHMARK(BM_ResultsSheetShown)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace fkt
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    fkt::SetUpApplication();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-}

@@ -80,16 +80,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(cups.running()) << "run under tests/printing/private-cups";
         startAndUnlock();
-        ws->exam.personal().name = hu("Kovács Éva");
-        const MarkingGrid marks = WorkedExample();
-        for (int p = 1; p <= kPictureCount; ++p)
-            for (int c = MarkColumn::OD; c <= MarkColumn::NP; ++c)
-                ws->exam.marks().setCell(c, p, marks.cell(c, p));
-        // Three lines an answer: the protocol runs over three pages.
-        for (int n = 1; n <= kPictureCount; ++n)
-            drive.put(paths::AnswerFile(n),
-                      hu("Válasz a(z) " + std::to_string(n) + ". képre, első sor\r\n") +
-                          hu("második sor: árvíztűrő tükörfúrógép\r\nharmadik sor\r\n"));
+        PutPrintableExamination(*ws, drive);
         chooseMenu("Vizsglat1", "Eredmnyek1");
         ASSERT_TRUE(waitUntil([this] { return ws->Eredm->isVisible(); }));
     }

@@ -9,12 +9,27 @@
 #include <memory>
 #include <regex>
 
+#include "model/paths.h"
 #include "platform/cp1250.h"
 #include "platform/text_file.h"
+#include "results/marks_fixture.h"
+#include "shell/window_set.h"
+#include "support/temp_drive.h"
 
 namespace fkt::test {
 
 namespace fs = std::filesystem;
+
+void PutPrintableExamination(WindowSet& ws, const TempDrive& drive) {
+    ws.exam.personal().name = hu("Kovács Éva");
+    const MarkingGrid marks = WorkedExample();
+    for (int p = 1; p <= kPictureCount; ++p)
+        for (int c = MarkColumn::OD; c <= MarkColumn::NP; ++c)
+            ws.exam.marks().setCell(c, p, marks.cell(c, p));
+    for (int n = 1; n <= kPictureCount; ++n)
+        drive.put(paths::AnswerFile(n), hu("Válasz a(z) " + std::to_string(n) + ". képre, első sor\r\n") +
+                                            hu("második sor: árvíztűrő tükörfúrógép\r\nharmadik sor\r\n"));
+}
 
 namespace {
 

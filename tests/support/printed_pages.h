@@ -9,7 +9,17 @@
 #include <string>
 #include <vector>
 
+namespace fkt {
+class WindowSet;
+}
+
 namespace fkt::test {
+
+class TempDrive;
+
+// What the printing tests print: the worked example's marks under the subject "Kovács Éva", and three lines
+// an answer in the drive's answer files, so that the protocol runs over three pages.
+void PutPrintableExamination(WindowSet& ws, const TempDrive& drive);
 
 // The standard output of a shell command.
 std::string CommandOutput(const std::string& command);

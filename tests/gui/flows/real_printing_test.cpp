@@ -50,16 +50,7 @@ protected:
         ws = std::make_unique<WindowSet>(platform, drive.drive(), std::vector<std::string>{});
         ReadPasswordInForce(*ws);
         platform.setMainWindow(ws->fomenu);
-        ws->exam.personal().name = hu("Kovács Éva");
-        const MarkingGrid marks = test::WorkedExample();
-        for (int p = 1; p <= kPictureCount; ++p)
-            for (int c = MarkColumn::OD; c <= MarkColumn::NP; ++c)
-                ws->exam.marks().setCell(c, p, marks.cell(c, p));
-        // Three lines an answer: the protocol runs over more than one page.
-        for (int n = 1; n <= kPictureCount; ++n)
-            drive.put(paths::AnswerFile(n),
-                      hu("Válasz a(z) " + std::to_string(n) + ". képre, első sor\r\n") +
-                          hu("második sor: árvíztűrő tükörfúrógép\r\nharmadik sor\r\n"));
+        test::PutPrintableExamination(*ws, drive);
     }
 
     fs::path host(const std::string& logical) const { return drive.drive().hostPath(logical); }
