@@ -14,7 +14,7 @@
 
 namespace fkt::test {
 
-struct ExamSpec {
+struct ArchivedExam {
     std::string name = "Teszt Elek";  // UTF-8, as all texts here
     std::string examDate = "2024.03.05.";
     std::string examiner = "dr. Nagy";
@@ -24,7 +24,7 @@ struct ExamSpec {
     std::array<MarkRow, kPictureCount> marks{};
 };
 
-inline std::string ExamBytes(const ExamSpec& s) {
+inline std::string ExamBytes(const ArchivedExam& s) {
     PersonalData p;
     p.name = hu(s.name);
     p.birthDate = "1970.01.02.";

@@ -13,8 +13,8 @@
 namespace fkt::archive {
 namespace {
 
+using test::ArchivedExam;
 using test::ExamBytes;
-using test::ExamSpec;
 using test::PutExam;
 using test::SetTime;
 

@@ -8,8 +8,8 @@
 namespace fkt::archive {
 namespace {
 
+using test::ArchivedExam;
 using test::ExamBytes;
-using test::ExamSpec;
 using test::PutExam;
 
 constexpr int kPicture = 3;
@@ -19,10 +19,10 @@ protected:
     // A file whose answer to picture 3 is the given text, marked EV on every picture but 3, which has marks.
     void put(const std::string& code, const std::string& answer,
              const MarkRow& marks = {"IV", "", "", "(KE)"}) {
-        ExamSpec spec{.name = "Alany " + code, .markedPictures = 0};
-        spec.answers[kPicture - 1] = answer;
-        spec.marks[kPicture - 1] = marks;
-        PutExam(drive, hu(code) + ".fkt", ExamBytes(spec));
+        ArchivedExam exam{.name = "Alany " + code, .markedPictures = 0};
+        exam.answers[kPicture - 1] = answer;
+        exam.marks[kPicture - 1] = marks;
+        PutExam(drive, hu(code) + ".fkt", ExamBytes(exam));
     }
     void update() {
         std::atomic<bool> stop = false;

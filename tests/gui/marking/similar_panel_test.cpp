@@ -33,11 +33,11 @@ protected:
     }
     void put(const std::string& code, const std::string& first, const std::string& second,
              const MarkRow& marks) {
-        test::ExamSpec spec{.name = code, .markedPictures = 0};
-        spec.answers[0] = first;
-        spec.answers[1] = second;
-        spec.marks[0] = marks;
-        test::PutExam(drive, code + ".fkt", test::ExamBytes(spec));
+        test::ArchivedExam exam{.name = code, .markedPictures = 0};
+        exam.answers[0] = first;
+        exam.answers[1] = second;
+        exam.marks[0] = marks;
+        test::PutExam(drive, code + ".fkt", test::ExamBytes(exam));
     }
     SimilarAnswersPanel& panel() { return *ws->Jeloles->Similar; }
     // The codes shown, once the lookup that the last change scheduled has run.
