@@ -3,14 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QLineEdit>
-#include <QTest>
 
 #include "marking/jelol.h"
 #include "model/mark_code.h"
 #include "shell/fo_menu.h"
 #include "shell/journal.h"
-#include "shell/startup.h"
 #include "shell/window_set.h"
 #include "support/app_fixture.h"
 
@@ -18,12 +15,8 @@ namespace fkt {
 namespace {
 
 void BM_MarkPress(benchmark::State& state) {
-    test::TempDrive drive;
-    test::writeSmallInstallation(drive);
-    test::FakePlatform platform;
-    WindowSet ws(platform, drive.drive(), {});
-    ReadPasswordInForce(ws);
-    QTest::keyClicks(ws.fomenu->Edit1, test::kTestPassword);
+    const test::UnlockedProgram program;
+    WindowSet& ws = *program.ws;
     int press = 0;
     for (auto _ : state) {
         // The row emptied and EV and IV in turn, so that every press changes the examination.
@@ -32,7 +25,7 @@ void BM_MarkPress(benchmark::State& state) {
         state.ResumeTiming();
         ws.Jeloles->EnterMark(MarkCodeOf(1 + ++press % 2));
     }
-    if (!JournalPresent(drive)) state.SkipWithError("no journal written");
+    if (!JournalPresent(program.drive)) state.SkipWithError("no journal written");
 }
 BENCHMARK(BM_MarkPress)->Unit(benchmark::kMicrosecond);
 

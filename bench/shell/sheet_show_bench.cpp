@@ -3,12 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QTest>
 
 #include "results/eredmeny.h"
 #include "shell/fo_menu.h"
-#include "shell/startup.h"
 #include "shell/window_set.h"
 #include "support/app_fixture.h"
 
@@ -16,12 +14,8 @@ namespace fkt {
 namespace {
 
 void BM_ResultsSheetShown(benchmark::State& state) {
-    test::TempDrive drive;
-    test::writeSmallInstallation(drive);
-    test::FakePlatform platform;
-    WindowSet ws(platform, drive.drive(), {});
-    ReadPasswordInForce(ws);
-    QTest::keyClicks(ws.fomenu->Edit1, test::kTestPassword);
+    const test::UnlockedProgram program;
+    WindowSet& ws = *program.ws;
     for (int p = 1; p <= 18; ++p) ws.exam.marks().setCell(1, p, "EV");
     QTest::qWait(500);  // the sheet drawn ahead while idle
     for (auto _ : state) {

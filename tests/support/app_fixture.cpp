@@ -53,6 +53,15 @@ void writeSmallInstallation(const TempDrive& drive) {
     }
 }
 
+UnlockedProgram::UnlockedProgram() {
+    writeSmallInstallation(drive);
+    ws = std::make_unique<WindowSet>(platform, drive.drive(), std::vector<std::string>{});
+    ReadPasswordInForce(*ws);
+    QTest::keyClicks(ws->fomenu->Edit1, kTestPassword);
+}
+
+UnlockedProgram::~UnlockedProgram() = default;
+
 AppTest::AppTest() {
     writeSmallInstallation(drive);
 }

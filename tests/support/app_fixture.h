@@ -24,6 +24,16 @@ void writeSmallInstallation(const TempDrive& drive);
 // A Windows bitmap of width by 1 pixels, so that tests can tell pictures apart by their size.
 std::string tinyBitmap(int width);
 
+// The program on a small installation, started and unlocked, outside a test: for the window benchmarks.
+struct UnlockedProgram {
+    UnlockedProgram();
+    ~UnlockedProgram();
+
+    TempDrive drive;
+    FakePlatform platform;
+    std::unique_ptr<WindowSet> ws;
+};
+
 class AppTest : public ::testing::Test {
 protected:
     AppTest();
