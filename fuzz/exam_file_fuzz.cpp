@@ -1,6 +1,7 @@
 // The examination file reader on any bytes: it never reads past its input; what it accepts has all 24
 // pictures, each row's MarkLine reads back as that row, and the unusual pictures are exactly the rows that
-// mark entry never writes, in order.
+// mark entry never writes, in order; the lighter readings accept and refuse the same bytes and count the
+// same.
 #include <cstddef>
 #include <cstdint>
 
@@ -22,6 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(unusual == file->unusualPictures.size());
         const auto without = fkt::ParseExaminationFile(bytes, nullptr, fkt::Reading::WithoutAnswers);
         FUZZ_CHECK(without && without->marks == file->marks && without->personal == file->personal);
+        const auto counts = fkt::ParseExaminationFile(bytes, nullptr, fkt::Reading::Counts);
+        FUZZ_CHECK(
+            counts && counts->counted == file->counted && counts->unusualPictures == file->unusualPictures &&
+            counts->personal.name == file->personal.name && counts->personal.sex == file->personal.sex);
+        for (int p = 1; p <= fkt::kPictureCount; ++p)
+            FUZZ_CHECK(file->counted[p - 1] == fkt::CountRow(file->marks[p - 1]));
+    } else {
+        FUZZ_CHECK(!fkt::ParseExaminationFile(bytes, nullptr, fkt::Reading::Counts));
     }
     fkt::CodeFromFileName(bytes);
     return 0;

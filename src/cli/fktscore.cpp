@@ -524,7 +524,9 @@ int ScoreBatch(const Options& options, const fkt::GcrKeys& keys, const fkt::cli:
             fkt::cli::FileReader reader;
             fkt::cli::Scorer scorer;
         };
-        auto state = std::make_shared<State>(State{{}, fkt::cli::Scorer(keys)});
+        const auto keeps =
+            options.mode == Mode::Explain ? fkt::cli::Scorer::Keeps::Marks : fkt::cli::Scorer::Keeps::Figures;
+        auto state = std::make_shared<State>(State{{}, fkt::cli::Scorer(keys, keeps)});
         return [&options, pseudonymKey, &summary, state](std::size_t i, fkt::cli::FileResult& result) {
             ScoreBatchFile(options, state->reader, state->scorer, pseudonymKey, summary, options.files[i],
                            result);
@@ -672,7 +674,7 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape): see abo
     const std::optional<fkt::GcrKeys> keys = ReadKey(reader, key.path, out);
     if (!keys) return kUsageOrKey;
 
-    fkt::cli::Scorer scorer(*keys);
+    fkt::cli::Scorer scorer(*keys, fkt::cli::Scorer::Keeps::Marks);  // --agree compares the marks
     int status = 0;
     fkt::cli::Summary summary;
     if (options.mode == Mode::Csv) out.buffer() += fkt::cli::CsvHeader();

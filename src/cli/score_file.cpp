@@ -11,6 +11,7 @@
 #include <cstring>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <utility>
 
 #include "cli/profile_fields.h"
@@ -81,7 +82,8 @@ void AppendInteger(std::string& out, unsigned value) {
 
 bool Scorer::Score(std::string_view bytes) {
     // The whole file is checked, so that a file the program refuses is refused here too.
-    if (!ParseExaminationFile(bytes, file_, &fault_, Reading::WithoutAnswers)) return false;
+    const Reading reading = keeps_ == Keeps::Marks ? Reading::WithoutAnswers : Reading::Counts;
+    if (!ParseExaminationFile(bytes, file_, &fault_, reading)) return false;
     const CountedMarks& marks = file_.counted;
 
     FileScore& s = score_;
@@ -99,6 +101,7 @@ bool Scorer::Score(std::string_view bytes) {
 }
 
 MarkingGrid Scorer::grid() const {
+    if (keeps_ != Keeps::Marks) throw std::logic_error("Scorer::grid: the scorer keeps no marks");
     MarkingGrid grid;
     for (int p = 1; p <= kPictureCount; ++p) {
         for (int c = 0; c < 4; ++c) grid.setCell(MarkColumn::OD + c, p, file_.marks[p - 1][c]);

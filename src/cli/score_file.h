@@ -34,7 +34,10 @@ inline constexpr int kPicturesForResults = 18;
 // Scores file after file against one GCR key. The marks are counted as the grid counts them, without a grid.
 class Scorer {
 public:
-    explicit Scorer(const GcrKeys& keys) : keys_(keys), countedKeys_(CountKeys(keys)) {}
+    // What a scorer keeps of a file beside its figures: its marks too when grid() is to show them.
+    enum class Keeps { Figures, Marks };
+    explicit Scorer(const GcrKeys& keys, Keeps keeps = Keeps::Figures)
+        : keys_(keys), countedKeys_(CountKeys(keys)), keeps_(keeps) {}
 
     // Scores the bytes as the program does after opening the file: the marks and the sex line from the file,
     // the GCR against the key, the profile and the T-scores for the sex. False for a file that the program
@@ -42,7 +45,8 @@ public:
     // until the next call.
     bool Score(std::string_view bytes);
     const FileScore& score() const { return score_; }
-    // The last file's marks and GCR points as the marking window would show them (columns 1..4 and 6).
+    // The last file's marks and GCR points as the marking window would show them (columns 1..4 and 6), for a
+    // scorer that keeps the marks.
     MarkingGrid grid() const;
     const GcrKeys& keys() const { return keys_; }
     const ExaminationFileFault& fault() const { return fault_; }
@@ -50,6 +54,7 @@ public:
 private:
     GcrKeys keys_;
     CountedKeys countedKeys_;
+    Keeps keeps_;
     ExaminationFile file_;  // the last file read, its texts' room kept for the next
     FileScore score_;
     ExaminationFileFault fault_;

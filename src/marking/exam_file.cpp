@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -16,10 +18,12 @@ namespace {
 constexpr int kPersonalLines = 6;
 
 // The opening and closing lines of the answer blocks, "[1]" .. "[24]" and "[/1]" .. "[/24]", made at compile
-// time: every file read looks for all 48.
+// time: every file read looks for all 48. A tag is at most five bytes, so a line is compared with it as one
+// eight-byte word (`word`, its bytes past the tag masked off by `mask`).
 struct BlockTag {
-    char text[5]{};
+    char text[8]{};
     std::size_t size = 0;
+    std::uint64_t word = 0, mask = 0;
     constexpr std::string_view view() const { return {text, size}; }
 };
 constexpr BlockTag MakeTag(int picture, bool closing) {
@@ -29,6 +33,10 @@ constexpr BlockTag MakeTag(int picture, bool closing) {
     if (picture >= 10) tag.text[tag.size++] = char('0' + picture / 10);
     tag.text[tag.size++] = char('0' + picture % 10);
     tag.text[tag.size++] = ']';
+    tag.word = std::bit_cast<std::uint64_t>(tag.text);
+    char ones[8]{};
+    for (std::size_t i = 0; i < tag.size; ++i) ones[i] = char(0xFF);
+    tag.mask = std::bit_cast<std::uint64_t>(ones);
     return tag;
 }
 constexpr auto MakeTags(bool closing) {
@@ -69,29 +77,49 @@ bool IsParenthesisedCell(std::string_view cell) {
            (cell.size() == 4 && cell.front() == '(' && cell.back() == ')' && IsMarkCode(cell.substr(1, 2)));
 }
 
-// IsUsualMarkRow of a row whose cells are counted already.
-bool IsUsualMarkRow(const MarkRow& row, const CountedPicture& counted) {
-    for (int c = 0; c < 3; ++c)
-        if (!IsMarkCell(row[c], counted[c], MarkColumn::OD + c)) return false;
-    return MarkCount(counted) <= 2 && IsParenthesisedCell(row[3]);
+// The four fields of a MarkLine as views into it, so that a file's marks are counted and checked without
+// copying them.
+using MarkFields = std::array<std::string_view, 4>;
+
+MarkFields FieldsOf(const MarkRow& row) {
+    return {row[0], row[1], row[2], row[3]};
 }
 
-// ParseMarkLine into a row that is already there, so that reading a file copies each field once. The fields
-// are a few bytes long and most are empty, so they are scanned here rather than searched with find.
-bool SplitMarkLine(std::string_view line, MarkRow& row) {
-    std::size_t from = 0;
+CountedPicture CountFields(const MarkFields& fields) {
+    return {CountCell(fields[0]), CountCell(fields[1]), CountCell(fields[2])};
+}
+
+// IsUsualMarkRow of a row whose cells are counted already.
+bool IsUsualMarkRow(const MarkFields& fields, const CountedPicture& counted) {
+    for (int c = 0; c < 3; ++c)
+        if (!IsMarkCell(fields[c], counted[c], MarkColumn::OD + c)) return false;
+    return MarkCount(counted) <= 2 && IsParenthesisedCell(fields[3]);
+}
+
+// The fields of a MarkLine (see ParseMarkLine). They are a few bytes long and most are empty, so they are
+// scanned here rather than searched with find.
+bool SplitMarkLine(std::string_view line, MarkFields& fields) {
+    const char* at = line.data();
+    const char* const end = at + line.size();
+    const auto field = [&at, end](char separator, std::string_view& into) {
+        const char* const from = at;
+        while (at != end && *at != separator) ++at;
+        if (at == end) return false;
+        into = {from, std::size_t(at - from)};
+        ++at;
+        return true;
+    };
+    return field(',', fields[0]) && field(',', fields[1]) && field(',', fields[2]) && field(';', fields[3]);
+}
+
+// The fields into a row that is already there, so that reading a file copies each field once.
+void AssignFields(const MarkFields& fields, MarkRow& row) {
     for (int c = 0; c < 4; ++c) {
-        const char separator = c < 3 ? ',' : ';';
-        std::size_t end = from;
-        while (end < line.size() && line[end] != separator) ++end;
-        if (end == line.size()) return false;
-        if (end == from)
+        if (fields[c].empty())
             row[c].clear();
         else
-            row[c].assign(line.data() + from, end - from);
-        from = end + 1;
+            row[c].assign(fields[c]);
     }
-    return true;
 }
 
 // The file is read from the front without splitting it into lines first: the reader looks at the head's
@@ -101,8 +129,26 @@ bool IsBreak(char c) {
     return static_cast<unsigned char>(c) <= '\r' && (c == '\r' || c == '\n');  // one test for most bytes
 }
 
-// The end of the line that begins at `from`: its CR or LF, or the end of the bytes.
+// The bytes of an eight-byte word that are zero, each marked by its high bit. Only the lowest mark is sure
+// (a borrow can mark a byte above a zero byte), and only the lowest is used.
+constexpr std::uint64_t ZeroBytes(std::uint64_t word) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101, kHighBits = 0x8080808080808080;
+    return (word - kOnes) & ~word & kHighBits;
+}
+
+// The end of the line that begins at `from`: its CR or LF, or the end of the bytes. Eight bytes are looked at
+// a time, so that a line of the head costs a step or two, not one for each byte.
 std::size_t LineEnd(std::string_view bytes, std::size_t from) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kCRs = 0x0101010101010101 * '\r', kLFs = 0x0101010101010101 * '\n';
+        for (; bytes.size() - from >= 8; from += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes.data() + from, sizeof word);
+            // The lowest marked byte is the first CR or LF: the first byte is the lowest of the word.
+            if (const std::uint64_t breaks = ZeroBytes(word ^ kCRs) | ZeroBytes(word ^ kLFs))
+                return from + std::size_t(std::countr_zero(breaks)) / 8;
+        }
+    }
     while (from < bytes.size() && !IsBreak(bytes[from])) ++from;
     return from;
 }
@@ -120,23 +166,25 @@ std::size_t LineIndex(std::string_view bytes, std::size_t offset) {
     return index;
 }
 
-// The offset of the first line at or after the line start `from` that equals tag, or npos.
-std::size_t FindLine(std::string_view bytes, std::size_t from, std::string_view tag) {
-    const char* const begin = bytes.data();
-    const char* const end = begin + bytes.size();
-    // Each "[" found, the rest of the tag is compared in place: a tag is a few bytes long.
-    const std::size_t size = tag.size();
-    for (const char* at = begin + from; at < end; ++at) {
-        // Most tags begin the very line searched from (an opening line after the previous closing one).
-        if (*at != tag.front())
-            at = static_cast<const char*>(std::memchr(at, tag.front(), std::size_t(end - at)));
-        if (!at) break;
-        if ((at != begin && !IsBreak(at[-1])) || std::size_t(end - at) < size) continue;
-        std::size_t i = 1;
-        while (i < size && at[i] == tag[i]) ++i;
-        if (i == size && (at + size == end || IsBreak(at[size]))) return std::size_t(at - begin);
+// The line that begins at `at` equals tag.
+bool IsLine(const char* at, const char* end, const BlockTag& tag) {
+    const std::size_t size = tag.size;
+    if (end - at >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at, sizeof word);
+        return (word & tag.mask) == tag.word && IsBreak(at[size]);
     }
-    return std::string_view::npos;
+    if (std::size_t(end - at) < size) return false;
+    for (std::size_t i = 0; i < size; ++i)
+        if (at[i] != tag.text[i]) return false;
+    return at + size == end || IsBreak(at[size]);
+}
+
+// The next line after the one that begins at `at` whose first byte is "[", or nullptr.
+const char* NextBracketLine(const char* at, const char* end) {
+    do at = static_cast<const char*>(std::memchr(at + 1, '[', std::size_t(end - at - 1)));
+    while (at && !IsBreak(at[-1]));
+    return at;
 }
 
 // offset: the start of the line where the data cannot be placed, or the end of the file; expected: what
@@ -156,34 +204,49 @@ std::string MarkLineExpected(int picture) {
 
 // Reads the 24 answer blocks from the line start `next` after the MarkLines as the blocks are read one after
 // the other: the lines up to the opening line are skipped, and the block ends at its first closing line.
+// Both are tags, so only the lines that begin with a "[" are compared, in one pass over the bytes.
 std::optional<ExaminationFileFault> ReadAnswerBlocks(std::string_view bytes, std::size_t next,
                                                      Answers* answers) {
-    for (int p = 1; p <= kPictureCount; ++p) {
-        const std::string_view opening = OpeningLine(p), closing = ClosingLine(p);
-        const std::size_t open = FindLine(bytes, next, opening);
-        if (open == std::string_view::npos) {
-            const std::string line =
-                hu("a(z) ") + Num(p) + hu(". kép válaszának kezdő sora („") + std::string(opening) + hu("”)");
-            if (next >= bytes.size()) return Misfit(bytes, next, line);
-            return ExaminationFileFault{LineIndex(bytes, next) + 1,
-                                        hu("innen a fájl végéig nincs meg ") + line + "."};
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    int p = 1;
+    std::size_t open = 0;  // the opening line of picture p, once it is found
+    bool inBlock = false;
+    for (const char* at = begin + next; at < end;) {  // at begins a line
+        const BlockTag& tag = inBlock ? kClosingTags[p] : kOpeningTags[p];
+        if (!IsLine(at, end, tag)) {
+            at = NextBracketLine(at, end);
+            if (!at) break;
+            continue;
         }
-        const std::size_t first = PastBreak(bytes, open + opening.size());
-        const std::size_t close = FindLine(bytes, first, closing);
-        if (close == std::string_view::npos)
-            return ExaminationFileFault{LineIndex(bytes, open) + 1,
-                                        hu("itt kezdődik a(z) ") + Num(p) +
-                                            hu(". kép válasza, de nincs záró sora („") +
-                                            std::string(closing) + hu("”).")};
-        if (answers)
-            for (std::size_t at = first; at < close;) {
-                const std::size_t end = LineEnd(bytes, at);
-                (*answers)[p - 1].emplace_back(bytes.substr(at, end - at));
-                at = PastBreak(bytes, end);
-            }
-        next = PastBreak(bytes, close + closing.size());
+        const std::size_t offset = std::size_t(at - begin);
+        const std::size_t past = PastBreak(bytes, offset + tag.size);
+        if (!inBlock) {
+            open = offset;
+        } else {
+            if (answers)
+                for (std::size_t line = PastBreak(bytes, open + kOpeningTags[p].size); line < offset;) {
+                    const std::size_t lineEnd = LineEnd(bytes, line);
+                    (*answers)[p - 1].emplace_back(bytes.substr(line, lineEnd - line));
+                    line = PastBreak(bytes, lineEnd);
+                }
+            if (++p > kPictureCount) return std::nullopt;
+            next = past;
+        }
+        inBlock = !inBlock;
+        at = begin + past;
     }
-    return std::nullopt;
+    const std::string_view opening = OpeningLine(p);
+    if (inBlock)
+        return ExaminationFileFault{LineIndex(bytes, open) + 1,
+                                    hu("itt kezdődik a(z) ") + Num(p) +
+                                        hu(". kép válasza, de nincs záró sora („") +
+                                        std::string(ClosingLine(p)) + hu("”).")};
+    const std::string line =
+        hu("a(z) ") + Num(p) + hu(". kép válaszának kezdő sora („") + std::string(opening) + hu("”)");
+    if (next >= bytes.size()) return Misfit(bytes, next, line);
+    return ExaminationFileFault{LineIndex(bytes, next) + 1,
+                                hu("innen a fájl végéig nincs meg ") + line + "."};
 }
 
 // The file's data into file, or the first line where it cannot be placed.
@@ -207,18 +270,19 @@ std::optional<ExaminationFileFault> ReadExamination(std::string_view bytes, Exam
                               ? hu("a Vsz. neme („1”: férfi, minden más: nő)")
                               : hu("a személyi adatok ") + Num(std::size_t(i) + 1) + hu(". sora"));
         const std::string_view line = take();
-        if (i < kPersonalLines - 1)
-            texts[i]->assign(line);
-        else
+        if (i == kPersonalLines - 1)
             personal.sex = line.starts_with('1') ? Sex::Male : Sex::Female;
+        else if (i == 0 || reading != Reading::Counts)
+            texts[i]->assign(line);
     }
     for (int p = 1; p <= kPictureCount; ++p) {
         const std::size_t start = at;
-        MarkRow& row = file.marks[p - 1];
-        if (at >= bytes.size() || !SplitMarkLine(take(), row))
+        MarkFields fields;
+        if (at >= bytes.size() || !SplitMarkLine(take(), fields))
             return Misfit(bytes, start, MarkLineExpected(p));
-        file.counted[p - 1] = CountRow(row);
-        if (!IsUsualMarkRow(row, file.counted[p - 1])) file.unusualPictures.push_back(p);
+        if (reading != Reading::Counts) AssignFields(fields, file.marks[p - 1]);
+        file.counted[p - 1] = CountFields(fields);
+        if (!IsUsualMarkRow(fields, file.counted[p - 1])) file.unusualPictures.push_back(p);
     }
     return ReadAnswerBlocks(bytes, at, reading == Reading::Whole ? &file.answers : nullptr);
 }
@@ -272,17 +336,20 @@ std::string FormatMarkLine(const MarkRow& row) {
 }
 
 std::optional<MarkRow> ParseMarkLine(std::string_view line) {
+    MarkFields fields;
+    if (!SplitMarkLine(line, fields)) return std::nullopt;
     MarkRow row;
-    if (!SplitMarkLine(line, row)) return std::nullopt;
+    AssignFields(fields, row);
     return row;
 }
 
 bool IsUsualMarkRow(const MarkRow& row) {
-    return IsUsualMarkRow(row, CountRow(row));
+    const MarkFields fields = FieldsOf(row);
+    return IsUsualMarkRow(fields, CountFields(fields));
 }
 
 CountedPicture CountRow(const MarkRow& row) {
-    return {CountCell(row[0]), CountCell(row[1]), CountCell(row[2])};
+    return CountFields(FieldsOf(row));
 }
 
 std::string UnusualMarksMessage(const std::vector<int>& pictures) {

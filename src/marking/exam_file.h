@@ -96,9 +96,11 @@ std::string FormatExaminationFile(const PersonalData& personal, const MarkingGri
 // up to one equal to "[N]" are skipped, and the answer runs up to the first line equal to "[/N]"; what
 // follows "[/24]" is ignored. Empty, with the line where the data cannot be placed in *fault, when the file
 // has fewer than 30 lines, a MarkLine lacks one of its separators, or an opening or closing line is not
-// found. WithoutAnswers reads the whole file all the same, and leaves the answers empty (for scoring, which
-// never reads them).
-enum class Reading { Whole, WithoutAnswers };
+// found. WithoutAnswers reads the whole file all the same, and leaves the answers empty. Counts, for scoring,
+// checks the whole file as well but keeps only what the figures need: the name, the sex, the counted marks
+// and the unusual pictures; the other personal texts and the mark cells are not written, the answers are
+// left empty.
+enum class Reading { Whole, WithoutAnswers, Counts };
 std::optional<ExaminationFile> ParseExaminationFile(std::string_view bytes,
                                                     ExaminationFileFault* fault = nullptr,
                                                     Reading reading = Reading::Whole);

@@ -27,11 +27,15 @@ GcrKey ParseKeyLine(std::string_view line) {
     return {std::string(line.substr(0, comma)), std::string(rest.substr(0, rest.find(';')))};
 }
 
-double PointsValue(std::string_view points) {
-    if (points == kOnePoint) return 1;
-    if (points == kHalfPoint) return 0.5;
-    return 0;
+// The points of a picture in halves: 0, 1 or 2.
+int HalfPoints(const CountedPicture& picture, const CountedKey& key) {
+    const int matches = KeyMatchCount(picture, key);
+    if (key.form == KeyForm::Double && matches == 2) return 2;
+    if (matches == 1) return MarkCount(picture) == 1 ? 2 : 1;
+    return 0;  // also every picture of a key without a first part
 }
+
+constexpr std::array<std::string_view, 3> kPointsByHalves{kNoPoint, kHalfPoint, kOnePoint};
 
 }  // namespace
 
@@ -67,11 +71,12 @@ CountedKeys CountKeys(const GcrKeys& keys) {
 }
 
 int KeyMatchCount(const CountedPicture& picture, const CountedKey& key) {
+    // Six codes of a picture, each compared with each part; a part of number 0 (none) matches nothing.
     const auto matches = [&picture](int number) {
-        int count = 0;
-        if (number != 0)
-            for (const CountedCell& cell : picture) count += (cell.first == number) + (cell.second == number);
-        return count;
+        return number == 0 ? 0
+                           : (picture[0].first == number) + (picture[0].second == number) +
+                                 (picture[1].first == number) + (picture[1].second == number) +
+                                 (picture[2].first == number) + (picture[2].second == number);
     };
     return matches(key.first) + matches(key.second);
 }
@@ -81,10 +86,7 @@ int KeyMatchCount(const MarkingGrid& grid, int picture, const GcrKey& key) {
 }
 
 std::string_view GcrPoints(const CountedPicture& picture, const CountedKey& key) {
-    const int matches = KeyMatchCount(picture, key);
-    if (key.form == KeyForm::Double && matches == 2) return kOnePoint;
-    if (matches == 1) return MarkCount(picture) == 1 ? kOnePoint : kHalfPoint;
-    return kNoPoint;  // also every picture of a key without a first part
+    return kPointsByHalves[HalfPoints(picture, key)];
 }
 
 std::string_view GcrPoints(const MarkingGrid& grid, int picture, const GcrKey& key) {
@@ -106,10 +108,13 @@ void LabelGcrKeys(MarkingGrid& grid, const GcrKeys& keys) {
 
 GcrScore ScoreGcr(const CountedMarks& marks, const CountedKeys& keys, Sex sex) {
     GcrScore score;
+    int halves = 0;
     for (std::size_t i = 0; i < marks.size(); ++i) {
-        score.points[i] = GcrPoints(marks[i], keys[i]);
-        score.figures.GcrTotal += PointsValue(score.points[i]);
+        const int points = HalfPoints(marks[i], keys[i]);
+        score.points[i] = kPointsByHalves[points];
+        halves += points;
     }
+    score.figures.GcrTotal = halves / 2.0;
     score.figures.GcrTScore = GcrTScore(score.figures.GcrTotal, sex);
     return score;
 }

@@ -13,10 +13,12 @@ namespace {
 // The raw score of one code, by its MarkCodeNumber.
 using RawScores = std::array<double, kMarkCodes.size() + 1>;
 
-// Adds weight to the code of this number when it is one of the codes of this column (0 is none).
-void Credit(RawScores& raw, int number, int column, double weight) {
-    if (number != 0 && MarkCodeOf(number).column == column) raw[number] += weight;
-}
+// The column of each code by its MarkCodeNumber; no column (0) for number 0, which stands for no code.
+constexpr auto kColumnOfCode = [] {
+    std::array<int, kMarkCodes.size() + 1> columns{};
+    for (const MarkCode& m : kMarkCodes) columns[m.number] = m.column;
+    return columns;
+}();
 
 // The remainder of a hundred; with more than two marks on a picture the parts can exceed it.
 std::uint8_t Remainder(int first, int second) {
@@ -45,21 +47,23 @@ void CountProfile(const MarkingGrid& grid, ScoreProfile& profile) {
 }
 
 void CountProfile(const CountedMarks& marks, ScoreProfile& profile) {
-    RawScores raw{};
+    // The raw scores in halves (a mark weighs 2 or 1), by MarkCodeNumber; slot 0 takes what counts for no
+    // code. Whole numbers, added without a branch on the marks, so the sums are exact in any order.
+    std::array<int, kMarkCodes.size() + 1> halves{};
     int unmarked = 0;
     for (const CountedPicture& picture : marks) {
-        if (IsRowEmpty(picture)) {
-            ++unmarked;
-            continue;
-        }
-        const double weight = MarkWeight(picture);
+        const int count = MarkCount(picture);
+        unmarked += count == 0;
+        const int weight = count == 1 ? 2 : 1;  // MarkWeight in halves; an empty picture credits nothing
         for (int c = MarkColumn::OD; c <= MarkColumn::NP; ++c) {
             // Two equal codes count once; two texts that are no code count nothing, equal or not.
             const CountedCell& cell = picture[c - MarkColumn::OD];
-            Credit(raw, cell.first, c, weight);
-            if (cell.second != cell.first) Credit(raw, cell.second, c, weight);
+            halves[cell.first] += weight * (kColumnOfCode[cell.first] == c);
+            halves[cell.second] += weight * (kColumnOfCode[cell.second] == c && cell.second != cell.first);
         }
     }
+    RawScores raw;
+    for (std::size_t n = 0; n < raw.size(); ++n) raw[n] = halves[n] / 2.0;
 
     ScoreProfile& s = profile;
     s.Raw_EV = raw[MarkCodeNumber("EV")];

@@ -18,7 +18,7 @@ namespace {
 using Json = nlohmann::json;
 
 ScoredFile Scored(const std::string& file, const MarkingGrid& marks, Sex sex = Sex::Male) {
-    Scorer scorer(ReadGcrKeys(platform::Drive(FKT_SHIPPED_TREE)));
+    Scorer scorer(ReadGcrKeys(platform::Drive(FKT_SHIPPED_TREE)), Scorer::Keeps::Marks);
     EXPECT_TRUE(scorer.Score(test::RandomExams::File(marks, sex)));
     return {file, scorer.score(), scorer.grid(), {}};
 }
@@ -278,7 +278,7 @@ TEST(Agree, GcrTotalWithoutTScoreHasNoDifference) {
     // A key that every picture's single EV matches: 24 points, no row in the tables.
     platform::Lines key{"kulcs"};
     for (int p = 1; p <= kPictureCount; ++p) key.push_back("EV,;");
-    Scorer scorer(ParseGcrKeys(key));
+    Scorer scorer(ParseGcrKeys(key), Scorer::Keeps::Marks);
     ASSERT_TRUE(scorer.Score(test::RandomExams::File(Everywhere("EV"), Sex::Female)));
     const ScoredFile first{"a.fkt", scorer.score(), scorer.grid(), {}};
     ASSERT_TRUE(scorer.Score(test::RandomExams::File(Everywhere("IV"), Sex::Female)));

@@ -55,7 +55,7 @@ TEST(Explain, EveryNumberIsTheOneJsonAndTheResultsSheetShow) {
         SCOPED_TRACE("file " + std::to_string(n));
         const MarkingGrid marks = exams.Marks();
         const Sex sex = exams.AnySex();
-        Scorer scorer(n % 2 ? ShippedKeys() : generous);
+        Scorer scorer(n % 2 ? ShippedKeys() : generous, Scorer::Keeps::Marks);
         ASSERT_TRUE(scorer.Score(test::RandomExams::File(marks, sex)));
         const FileScore& s = scorer.score();
 
@@ -226,7 +226,7 @@ TEST(Explain, CodeTrailFollowsTheCountingRules) {
 }
 
 TEST(Explain, WorkedExampleInHungarian) {
-    Scorer scorer(ShippedKeys());
+    Scorer scorer(ShippedKeys(), Scorer::Keeps::Marks);
     ASSERT_TRUE(scorer.Score(test::fixture("exam_worked_example.fkt")));
     std::string text;
     AppendExplainText(text, "/archivum/kov12.fkt", scorer);
@@ -260,7 +260,7 @@ TEST(Explain, UnmarkedFileAndAThirdOfAPercent) {
     grid.setCell(MarkColumn::OD, 1, "EV");
     grid.setCell(MarkColumn::ED, 2, "NI");
     grid.setCell(MarkColumn::NP, 3, "KM");
-    Scorer scorer(ShippedKeys());
+    Scorer scorer(ShippedKeys(), Scorer::Keeps::Marks);
     ASSERT_TRUE(scorer.Score(test::RandomExams::File(grid, Sex::Female)));
     std::string text;
     AppendExplainText(text, "a.fkt", scorer);
@@ -313,7 +313,7 @@ TEST(Explain, RulesBeyondTheTablesAndWideColumns) {
         grid.setCell(MarkColumn::OD, p, "EVIVMVEVIV");
         grid.setCell(MarkColumn::ED, p, "NE");
     }
-    Scorer scorer(ShippedKeys());
+    Scorer scorer(ShippedKeys(), Scorer::Keeps::Marks);
     ASSERT_TRUE(scorer.Score(test::RandomExams::File(grid, Sex::Male)));
     EXPECT_EQ(scorer.score().unusualPictures.size(), 24u);
     std::string text;
@@ -340,7 +340,7 @@ TEST(Explain, RulesBeyondTheTablesAndWideColumns) {
 }
 
 TEST(Explain, NoControlCharacterReachesTheText) {
-    Scorer scorer(ShippedKeys());
+    Scorer scorer(ShippedKeys(), Scorer::Keeps::Marks);
     MarkingGrid grid;
     grid.setCell(MarkColumn::OD, 1,
                  "EV");  // a mark cell can hold no control character: the reader refuses it

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "cli/random_exams.h"
@@ -70,28 +71,34 @@ TEST(Scorer, ScoresEveryFileAsTheProgramDoes) {
         {"answer blocks cut short", worked.substr(0, worked.size() - 40)},
         {"empty", ""},
     };
-    Scorer scorer(keys);
+    // A batch scorer keeps the figures only; one for --explain and --agree keeps the marks too.
+    Scorer batch(keys), keeping(keys, Scorer::Keeps::Marks);
+    EXPECT_THROW(static_cast<void>(batch.grid()), std::logic_error);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::optional<ProgramScore> expected = ScoredByTheProgram(c.bytes, keys);
-        ASSERT_EQ(scorer.Score(c.bytes), expected.has_value());
+        for (Scorer* scorer : {&batch, &keeping}) {
+            ASSERT_EQ(scorer->Score(c.bytes), expected.has_value());
+            if (!expected) continue;
+            const FileScore& s = scorer->score();
+            EXPECT_EQ(s.name, expected->personal.name);
+            EXPECT_EQ(s.sex, expected->personal.sex);
+            EXPECT_EQ(s.gcr, expected->gcr);
+            EXPECT_EQ(s.profile, expected->profile);
+            for (int p = 1; p <= kPictureCount; ++p)
+                EXPECT_EQ(s.gcrPoints[p - 1], expected->grid.cell(MarkColumn::GcrPoints, p))
+                    << "picture " << p;
+            std::string line;
+            AppendExportLine(line, *scorer);
+            EXPECT_EQ(line, ExportLine(expected->personal.name, expected->profile, expected->gcr) + "\r\n");
+        }
         if (!expected) continue;
-        const FileScore& s = scorer.score();
-        EXPECT_EQ(s.name, expected->personal.name);
-        EXPECT_EQ(s.sex, expected->personal.sex);
-        EXPECT_EQ(s.gcr, expected->gcr);
-        EXPECT_EQ(s.profile, expected->profile);
-        const MarkingGrid grid = scorer.grid();
-        for (int p = 1; p <= kPictureCount; ++p) {
-            EXPECT_EQ(s.gcrPoints[p - 1], expected->grid.cell(MarkColumn::GcrPoints, p)) << "picture " << p;
+        const MarkingGrid grid = keeping.grid();
+        for (int p = 1; p <= kPictureCount; ++p)
             for (const int column : {MarkColumn::OD, MarkColumn::ED, MarkColumn::NP,
                                      MarkColumn::Parenthesised, MarkColumn::GcrPoints})
                 EXPECT_EQ(grid.cell(column, p), expected->grid.cell(column, p))
                     << "picture " << p << ", column " << column;
-        }
-        std::string line;
-        AppendExportLine(line, scorer);
-        EXPECT_EQ(line, ExportLine(expected->personal.name, expected->profile, expected->gcr) + "\r\n");
     }
 }
 

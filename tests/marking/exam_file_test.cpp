@@ -33,17 +33,44 @@ std::string EmptyBlocks() {
     return blocks;
 }
 
+// The file as the lighter readings read it: the same file refused at the same line with the same reason, or
+// the same file without its answers, and for scoring the name, the sex and the marks as counted.
+void ExpectReadingsAgree(std::string_view bytes, const std::optional<ExaminationFile>& whole,
+                         const ExaminationFileFault& fault) {
+    for (const Reading reading : {Reading::WithoutAnswers, Reading::Counts}) {
+        ExaminationFileFault lighterFault;
+        const std::optional<ExaminationFile> lighter = ParseExaminationFile(bytes, &lighterFault, reading);
+        ASSERT_EQ(lighter.has_value(), whole.has_value());
+        if (!whole) {
+            EXPECT_EQ(lighterFault, fault);
+            continue;
+        }
+        EXPECT_EQ(lighter->personal.name, whole->personal.name);
+        EXPECT_EQ(lighter->personal.sex, whole->personal.sex);
+        EXPECT_EQ(lighter->counted, whole->counted);
+        EXPECT_EQ(lighter->unusualPictures, whole->unusualPictures);
+        EXPECT_EQ(lighter->answers, Answers());
+        if (reading == Reading::WithoutAnswers) {
+            EXPECT_EQ(lighter->personal, whole->personal);
+            EXPECT_EQ(lighter->marks, whole->marks);
+        }
+    }
+}
+
 ExaminationFile Parsed(std::string_view bytes) {
     ExaminationFileFault fault;
     std::optional<ExaminationFile> file = ParseExaminationFile(bytes, &fault);
     EXPECT_TRUE(file.has_value()) << "refused at line " << fault.line << ": " << fault.reason;
+    ExpectReadingsAgree(bytes, file, fault);
     return file.value_or(ExaminationFile{});
 }
 
 // The line ParseExaminationFile names, 0 when it accepts the bytes.
 std::size_t MisfitLine(std::string_view bytes) {
     ExaminationFileFault fault;
-    if (ParseExaminationFile(bytes, &fault)) return 0;
+    const std::optional<ExaminationFile> file = ParseExaminationFile(bytes, &fault);
+    ExpectReadingsAgree(bytes, file, fault);
+    if (file) return 0;
     EXPECT_FALSE(fault.reason.empty());
     return fault.line;
 }
