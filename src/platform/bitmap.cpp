@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
+#include <string_view>
+#include <utility>
 
 namespace fkt::platform {
 namespace {
@@ -22,7 +23,8 @@ std::uint16_t U16(std::string_view b, std::size_t at) {
 
 }  // namespace
 
-std::optional<IndexedBitmap> ReadIndexedBitmap(std::string_view b) {
+std::optional<IndexedBitmap> ReadIndexedBitmap(std::string bytes) {
+    const std::string_view b = bytes;
     if (b.size() < kFileHeader + kInfoHeader || b.substr(0, 2) != "BM") return std::nullopt;
     const std::size_t pixelsAt = U32(b, 10), headerSize = U32(b, 14);
     const auto width = std::int32_t(U32(b, 18)), rawHeight = std::int32_t(U32(b, 22));
@@ -44,15 +46,16 @@ std::optional<IndexedBitmap> ReadIndexedBitmap(std::string_view b) {
     for (std::size_t i = 0; i < paletteSize; ++i)
         bitmap.palette[i] = 0xFF000000u | (U32(b, paletteAt + 4 * i) & 0xFFFFFFu);
     for (std::size_t i = paletteSize; i < 256; ++i) bitmap.palette[i] = 0xFF000000u;
-    bitmap.pixels.resize(std::size_t(width) * std::size_t(height));
-    for (int y = 0; y < height; ++y) {
-        const char* in = b.data() + pixelsAt + stride * std::size_t(rawHeight > 0 ? height - 1 - y : y);
-        std::uint8_t* out = bitmap.pixels.data() + std::size_t(y) * std::size_t(width);
-        std::memcpy(out, in, std::size_t(width));
-        if (paletteSize < 256 &&
-            std::any_of(out, out + width, [&](std::uint8_t i) { return i >= paletteSize; }))
-            return std::nullopt;
-    }
+    bitmap.pixelsAt = pixelsAt;
+    bitmap.stride = stride;
+    bitmap.bottomUp = rawHeight > 0;
+    bitmap.bytes = std::move(bytes);
+    if (paletteSize < 256)
+        for (int y = 0; y < height; ++y) {
+            const std::uint8_t* const row = bitmap.row(y);
+            if (std::any_of(row, row + width, [&](std::uint8_t i) { return i >= paletteSize; }))
+                return std::nullopt;
+        }
     return bitmap;
 }
 

@@ -1,14 +1,16 @@
 #pragma once
 // A picture stretched over the whole widget, each pixel the nearest of the picture. Nothing is scaled ahead:
-// each paint stretches the rows it needs into a band of 64 rows and copies the band (QPainter would scale a
-// picture this large in its thread pool, whose threads cost a first paint more than the drawing).
+// each paint stretches the rows it needs into a band of 16 rows and copies the band (QPainter would scale a
+// picture this large in its thread pool, whose threads cost a first paint more than the drawing). An 8-bit
+// bitmap is kept as the file's bytes, its rows of palette indices read in place; a small band keeps the
+// memory that a start touches for the first time small too.
 
 #include <QImage>
 #include <QWidget>
-#include <array>
 #include <string_view>
 #include <vector>
 
+#include "platform/bitmap.h"
 #include "platform/drive.h"
 
 namespace fkt::ui {
@@ -20,7 +22,7 @@ public:
     // An 8-bit bitmap is read directly (ReadIndexedBitmap), any other picture through Qt's readers; a file
     // that is missing or no picture leaves the widget empty (the window's background shows).
     void load(const platform::Drive& drive, std::string_view logical);
-    bool isEmpty() const { return picture_.isNull(); }
+    bool isEmpty() const { return indexed_.width == 0 && picture_.isNull(); }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -29,8 +31,10 @@ private:
     // Row y of the widget, columns from..to, into row `row` of the band.
     void stretchRow(int y, int from, int to, int row);
 
-    QImage picture_;                   // Format_Indexed8 (colours in palette_) or Format_RGB32
-    std::array<QRgb, 256> palette_{};  // of an indexed picture
+    QSize pictureSize() const;
+
+    platform::IndexedBitmap indexed_;  // an 8-bit bitmap (width 0 for any other picture)
+    QImage picture_;                   // any other picture, Format_RGB32
     QImage band_;                      // the rows being drawn, at the widget's width
     std::vector<int> columns_;         // for each column of the widget, the picture's
 };

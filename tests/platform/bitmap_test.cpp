@@ -44,6 +44,14 @@ std::string Bmp(const std::vector<std::vector<int>>& rows, std::uint32_t colours
     return b;
 }
 
+// The palette indices of every row, the top row first.
+std::vector<std::uint8_t> Pixels(const IndexedBitmap& bitmap) {
+    std::vector<std::uint8_t> pixels;
+    for (int y = 0; y < bitmap.height; ++y)
+        pixels.insert(pixels.end(), bitmap.row(y), bitmap.row(y) + bitmap.width);
+    return pixels;
+}
+
 TEST(IndexedBitmap, ReadsRowsInTheirOrderWithThePalette) {
     const std::vector<std::vector<int>> rows{{1, 2, 3}, {4, 5, 255}};
     for (const bool topDown : {false, true}) {
@@ -51,7 +59,7 @@ TEST(IndexedBitmap, ReadsRowsInTheirOrderWithThePalette) {
         ASSERT_TRUE(bitmap) << topDown;
         EXPECT_EQ(bitmap->width, 3);
         EXPECT_EQ(bitmap->height, 2);
-        EXPECT_EQ(bitmap->pixels, (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 255})) << topDown;
+        EXPECT_EQ(Pixels(*bitmap), (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 255})) << topDown;
         EXPECT_EQ(bitmap->palette[1], 0xFF010203u);
         EXPECT_EQ(bitmap->palette[255], 0xFF000000u | ((255u * 0x010203u) & 0xFFFFFFu));
     }

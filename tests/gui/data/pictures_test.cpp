@@ -45,10 +45,7 @@ TEST(ShippedPictures, TheBackgroundReadsAsQtReadsIt) {
     ASSERT_EQ(QSize(bitmap->width, bitmap->height), qt.size());
     for (int y = 0; y < qt.height(); ++y)
         for (int x = 0; x < qt.width(); ++x)
-            ASSERT_EQ(
-                bitmap->palette[bitmap->pixels[std::size_t(y) * std::size_t(bitmap->width) + std::size_t(x)]],
-                qt.pixel(x, y))
-                << x << "," << y;
+            ASSERT_EQ(bitmap->palette[bitmap->row(y)[x]], qt.pixel(x, y)) << x << "," << y;
 }
 
 }  // namespace
