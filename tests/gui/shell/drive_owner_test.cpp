@@ -90,17 +90,23 @@ TEST_F(HandOverTest, ANewExaminationHandedOverTakesTheSubjectFromTheSiblingProgr
     EXPECT_FALSE(drive.has(paths::SubjectImportFile));
 }
 
-// Runs a later start's hand-over beside the owner's event loop, as another process would.
-HandOver HandOverFromAnotherThread(const platform::Drive& drive, std::vector<std::string> commandLine,
-                                   std::chrono::milliseconds patience = kHandOverPatience) {
+// Runs work on another thread while this one keeps the owner's event loop turning, as another process would.
+template <class Work>
+void BesideTheEventLoop(Work work) {
     std::atomic<bool> done = false;
-    HandOver result = HandOver::NoAnswer;
     std::thread later([&] {
-        result = HandToOwner(drive, commandLine, patience);
+        work();
         done = true;
     });
     while (!done) QApplication::processEvents(QEventLoop::AllEvents, 10);
     later.join();
+}
+
+// Runs a later start's hand-over beside the owner's event loop.
+HandOver HandOverFromAnotherThread(const platform::Drive& drive, std::vector<std::string> commandLine,
+                                   std::chrono::milliseconds patience = kHandOverPatience) {
+    HandOver result = HandOver::NoAnswer;
+    BesideTheEventLoop([&] { result = HandToOwner(drive, commandLine, patience); });
     return result;
 }
 
@@ -125,9 +131,8 @@ TEST_F(HandOverTest, ALaterStartHandsItsCommandLineToTheOwnerOverTheSocket) {
 // Sends bytes to the owner's socket beside its event loop, and gives back what it answers before it closes
 // the connection ("(still open)" after it when it has not closed it within 2 s).
 std::string SendRaw(const platform::Drive& drive, const std::string& bytes, bool halfClose) {
-    std::atomic<bool> done = false;
     std::string answer;
-    std::thread later([&] {
+    BesideTheEventLoop([&] {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
@@ -146,10 +151,7 @@ std::string SendRaw(const platform::Drive& drive, const std::string& bytes, bool
             answer = "no connection";
         }
         ::close(fd);
-        done = true;
     });
-    while (!done) QApplication::processEvents(QEventLoop::AllEvents, 10);
-    later.join();
     return answer;
 }
 
