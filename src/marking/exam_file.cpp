@@ -58,10 +58,6 @@ std::string Num(std::size_t n) {
     return std::to_string(n);
 }
 
-bool IsCodeOfColumn(int number, int column) {
-    return number != 0 && MarkCodeOf(number).column == column;
-}
-
 // What mark entry and the deletion dialog can leave in a cell of columns 1..3: nothing, or one or two
 // different codes of the column. counted is CountCell(cell).
 bool IsMarkCell(std::string_view cell, const CountedCell& counted, int column) {

@@ -60,4 +60,20 @@ constexpr const MarkCode& MarkCodeOf(int number) {
     return kMarkCodes[number - 1];
 }
 
+namespace detail {
+// The column of each code by its number; 0 (no column) for number 0, which stands for no code.
+inline constexpr auto kColumnByNumber = [] {
+    std::array<unsigned char, kMarkCodes.size() + 1> columns{};
+    for (const MarkCode& m : kMarkCodes)
+        columns[std::size_t(m.number)] = static_cast<unsigned char>(m.column);
+    return columns;
+}();
+}  // namespace detail
+
+// The number (0..11, 0: no code) is of a code of this column (1..3). One look-up, no branch, so that counting
+// the cells of a file costs no guess on their marks.
+constexpr bool IsCodeOfColumn(int number, int column) {
+    return detail::kColumnByNumber[std::size_t(number)] == column;
+}
+
 }  // namespace fkt

@@ -13,13 +13,6 @@ namespace {
 // The raw score of one code, by its MarkCodeNumber.
 using RawScores = std::array<double, kMarkCodes.size() + 1>;
 
-// The column of each code by its MarkCodeNumber; no column (0) for number 0, which stands for no code.
-constexpr auto kColumnOfCode = [] {
-    std::array<int, kMarkCodes.size() + 1> columns{};
-    for (const MarkCode& m : kMarkCodes) columns[m.number] = m.column;
-    return columns;
-}();
-
 // The remainder of a hundred; with more than two marks on a picture the parts can exceed it.
 std::uint8_t Remainder(int first, int second) {
     const int rest = 100 - first - second;
@@ -58,8 +51,8 @@ void CountProfile(const CountedMarks& marks, ScoreProfile& profile) {
         for (int c = MarkColumn::OD; c <= MarkColumn::NP; ++c) {
             // Two equal codes count once; two texts that are no code count nothing, equal or not.
             const CountedCell& cell = picture[c - MarkColumn::OD];
-            halves[cell.first] += weight * (kColumnOfCode[cell.first] == c);
-            halves[cell.second] += weight * (kColumnOfCode[cell.second] == c && cell.second != cell.first);
+            halves[cell.first] += weight * IsCodeOfColumn(cell.first, c);
+            halves[cell.second] += weight * (IsCodeOfColumn(cell.second, c) && cell.second != cell.first);
         }
     }
     RawScores raw;

@@ -20,7 +20,7 @@ void ForEachCountedCode(const MarkingGrid& grid, int picture, Credit credit) {
         const std::string_view first = FirstCode(cell), second = SecondCode(cell);
         const auto counted = [&](std::string_view code) {
             const int number = MarkCodeNumber(code);
-            if (number != 0 && MarkCodeOf(number).column == c) credit(number);
+            if (IsCodeOfColumn(number, c)) credit(number);
         };
         counted(first);
         if (second != first) counted(second);
