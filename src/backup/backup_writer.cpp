@@ -10,6 +10,7 @@
 #include <ctime>
 #include <exception>
 #include <memory>
+#include <unordered_set>
 
 #include "backup/backup_error.h"
 #include "backup/backup_reader.h"
@@ -57,32 +58,60 @@ std::string EntryPath(const std::string& relative) {
     return relative.empty() ? std::string(kTreeName) : std::string(kTreeName) + "/" + relative;
 }
 
-// The tree's folders and files, each folder before what it holds, names in byte order; other kinds go to
-// skipped. total: the files' sizes.
+// A part of the tree could not be read: the backup would miss it, so there is none.
+[[noreturn]] void Unreadable(const std::string& path, int error) {
+    throw BackupError(BackupError::Kind::Failed,
+                      hu("A biztonsági mentés nem készült el: ") +
+                          platform::FileError::fromErrno(LogicalOfEntry(path), error).what());
+}
+
+[[noreturn]] void ChangedMeanwhile(const std::string& path) {
+    throw BackupError(BackupError::Kind::Failed, hu("A biztonsági mentés nem készült el: a(z) ") +
+                                                     LogicalOfEntry(path) +
+                                                     hu(" mentés közben megváltozott. Próbálja újra."));
+}
+
+// The tree's folders and files, each folder before what it holds, names in byte order; other kinds, and
+// names no restore takes (a backslash), go to skipped. total: the files' sizes. Any error of reading a
+// folder or an entry's kind ends the backup; an entry removed meanwhile is no part of it.
 void Walk(int folder, const std::string& relative, std::vector<Found>& found, std::uint64_t& total,
           std::vector<std::string>& skipped) {
     const int listingFd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* listing = listingFd < 0 ? nullptr : ::fdopendir(listingFd);
     if (!listing) {
+        const int error = errno;
         if (listingFd >= 0) ::close(listingFd);
-        throw platform::FileError::fromErrno(LogicalOfEntry(EntryPath(relative)), errno);
+        Unreadable(EntryPath(relative), error);
     }
     std::vector<std::string> names;
-    while (const dirent* e = ::readdir(listing)) {
+    for (;;) {
+        errno = 0;
+        const dirent* e = ::readdir(listing);
+        if (!e) break;
         const std::string name = e->d_name;
         if (name != "." && name != "..") names.push_back(name);
     }
+    const int error = errno;
     ::closedir(listing);
+    if (error != 0) Unreadable(EntryPath(relative), error);
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
         const std::string child = relative.empty() ? name : relative + "/" + name;
         if (IsLeftOut(child)) continue;
         struct stat st {};
-        if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
-        if (S_ISDIR(st.st_mode)) {
-            found.push_back({child, true});
+        if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT) continue;  // removed meanwhile, as a journal slot is at a save
+            Unreadable(EntryPath(child), errno);
+        }
+        if (name.find('\\') != std::string::npos) {
+            skipped.push_back(LogicalOfEntry(EntryPath(child)));
+        } else if (S_ISDIR(st.st_mode)) {
             Fd sub(::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            if (sub.get() < 0) throw platform::FileError::fromErrno(LogicalOfEntry(EntryPath(child)), errno);
+            if (sub.get() < 0) {
+                if (errno == ENOENT) continue;
+                Unreadable(EntryPath(child), errno);
+            }
+            found.push_back({child, true});
             Walk(sub.get(), child, found, total, skipped);
         } else if (S_ISREG(st.st_mode)) {
             found.push_back({child, false});
@@ -92,6 +121,37 @@ void Walk(int folder, const std::string& relative, std::vector<Found>& found, st
         }
     }
 }
+
+// Reads a file to its end through block, each piece handed to use; the bytes read.
+template <class Use>
+std::uint64_t ReadAll(int fd, std::string& block, const std::string& path, Use use) {
+    std::uint64_t size = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, block.data(), block.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) Unreadable(path, errno);
+        if (n == 0) return size;
+        use(std::string_view(block.data(), static_cast<std::size_t>(n)));
+        size += static_cast<std::uint64_t>(n);
+    }
+}
+
+class Hash {
+public:
+    Hash() { crypto_hash_sha256_init(&state_); }
+    void add(std::string_view bytes) {
+        crypto_hash_sha256_update(&state_, reinterpret_cast<const unsigned char*>(bytes.data()),
+                                  bytes.size());
+    }
+    Sha256 digest() {
+        Sha256 d{};
+        crypto_hash_sha256_final(&state_, d.data());
+        return d;
+    }
+
+private:
+    crypto_hash_sha256_state state_{};
+};
 
 struct ArchiveFree {
     void operator()(archive* a) const { Tar().archive_write_free(a); }
@@ -162,26 +222,25 @@ private:
     std::unique_ptr<archive, ArchiveFree> archive_;
 };
 
-// Writes the tree into the archive and returns its manifest.
-Manifest WriteTree(int tree, const std::vector<Found>& found, TarWriter& tar, BackupSummary& summary,
-                   const Progress& progress, std::uint64_t total) {
+// The manifest of the tree as the walk found it: each entry opened and each file read and hashed once.
+Manifest Declare(int tree, const std::vector<Found>& found, BackupSummary& summary,
+                 const std::function<void(std::uint64_t)>& advance) {
     Manifest manifest;
     manifest.program = kProgram;
     std::string block(kBlock, '\0');
-    std::uint64_t done = 0;
     for (const Found& item : found) {
         const std::string path = EntryPath(item.relative);
         Fd fd(OpenBelow(tree, item.relative, item.folder ? O_RDONLY | O_DIRECTORY : O_RDONLY | O_NONBLOCK));
         if (fd.get() < 0) {
-            if (errno == ENOENT) continue;  // removed since the walk, as a journal slot is at a save
+            if (errno == ENOENT) continue;  // removed since the walk
             if (errno == ELOOP || errno == ENOTDIR) {
                 summary.skipped.push_back(LogicalOfEntry(path));
                 continue;
             }
-            throw platform::FileError::fromErrno(LogicalOfEntry(path), errno);
+            Unreadable(path, errno);
         }
         struct stat st {};
-        if (::fstat(fd.get(), &st) != 0) throw platform::FileError::fromErrno(LogicalOfEntry(path), errno);
+        if (::fstat(fd.get(), &st) != 0) Unreadable(path, errno);
         if (item.folder != S_ISDIR(st.st_mode) || (!item.folder && !S_ISREG(st.st_mode))) {
             summary.skipped.push_back(LogicalOfEntry(path));
             continue;
@@ -190,43 +249,72 @@ Manifest WriteTree(int tree, const std::vector<Found>& found, TarWriter& tar, Ba
         entry.folder = item.folder;
         entry.mode = st.st_mode & 0777;
         entry.path = path;
-        if (item.folder) {
-            tar.Header(path, true, entry.mode, 0, st.st_mtim);
-            ++summary.folders;
-            manifest.entries.push_back(std::move(entry));
-            continue;
+        if (!item.folder) {
+            Hash hash;
+            entry.size = ReadAll(fd.get(), block, path, [&](std::string_view bytes) {
+                hash.add(bytes);
+                advance(bytes.size());
+            });
+            entry.sha256 = hash.digest();
         }
-        entry.size = static_cast<std::uint64_t>(st.st_size);
-        tar.Header(path, false, entry.mode, entry.size, st.st_mtim);
-        crypto_hash_sha256_state hash;
-        crypto_hash_sha256_init(&hash);
-        std::uint64_t left = entry.size;
-        while (left != 0) {
-            const ssize_t n = ::read(fd.get(), block.data(), std::min<std::uint64_t>(left, block.size()));
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) throw platform::FileError::fromErrno(LogicalOfEntry(path), errno);
-            if (n == 0)
-                throw BackupError(BackupError::Kind::Failed,
-                                  hu("A biztonsági mentés nem készült el: a(z) ") + LogicalOfEntry(path) +
-                                      hu(" fájl mentés közben megrövidült. Próbálja újra."));
-            const std::string_view bytes(block.data(), static_cast<std::size_t>(n));
-            crypto_hash_sha256_update(&hash, reinterpret_cast<const unsigned char*>(bytes.data()),
-                                      bytes.size());
-            tar.Data(bytes);
-            left -= static_cast<std::uint64_t>(n);
-            done += static_cast<std::uint64_t>(n);
-            if (progress) progress(Stage::Writing, done, std::max(done, total));
-        }
-        crypto_hash_sha256_final(&hash, entry.sha256.data());
-        ++summary.files;
-        summary.bytes += entry.size;
         manifest.entries.push_back(std::move(entry));
     }
+    return manifest;
+}
+
+// Writes the manifest and then the tree it lists into the archive; a file that is no longer what the
+// manifest says ends the backup.
+void WriteTree(int tree, const Manifest& manifest, TarWriter& tar, BackupSummary& summary,
+               const std::function<void(std::uint64_t)>& advance) {
     const std::string text = FormatManifest(manifest);
     tar.Header(std::string(kManifestName), false, 0600, text.size(), timespec{::time(nullptr), 0});
     tar.Data(text);
+    std::string block(kBlock, '\0');
+    for (const ManifestEntry& entry : manifest.entries) {
+        const std::string relative = entry.path == kTreeName ? "" : entry.path.substr(kTreeName.size() + 1);
+        Fd fd(OpenBelow(tree, relative, entry.folder ? O_RDONLY | O_DIRECTORY : O_RDONLY | O_NONBLOCK));
+        if (fd.get() < 0) {
+            if (errno == ENOENT || errno == ELOOP || errno == ENOTDIR) ChangedMeanwhile(entry.path);
+            Unreadable(entry.path, errno);
+        }
+        struct stat st {};
+        if (::fstat(fd.get(), &st) != 0) Unreadable(entry.path, errno);
+        if (entry.folder != S_ISDIR(st.st_mode) ||
+            (!entry.folder && static_cast<std::uint64_t>(st.st_size) != entry.size))
+            ChangedMeanwhile(entry.path);
+        tar.Header(entry.path, entry.folder, entry.mode, entry.size, st.st_mtim);
+        if (entry.folder) {
+            ++summary.folders;
+            continue;
+        }
+        Hash hash;
+        std::uint64_t left = entry.size;
+        ReadAll(fd.get(), block, entry.path, [&](std::string_view bytes) {
+            if (bytes.size() > left) ChangedMeanwhile(entry.path);
+            left -= bytes.size();
+            hash.add(bytes);
+            tar.Data(bytes);
+            advance(bytes.size());
+        });
+        if (left != 0 || hash.digest() != entry.sha256) ChangedMeanwhile(entry.path);
+        ++summary.files;
+        summary.bytes += entry.size;
+    }
     tar.Close();
-    return manifest;
+}
+
+// The tree walked again once the backup is written: every entry it holds now must be in the manifest.
+void CheckHoldsTree(int tree, const Manifest& manifest) {
+    std::vector<Found> found;
+    std::uint64_t total = 0;
+    std::vector<std::string> skipped;
+    Walk(tree, "", found, total, skipped);
+    std::unordered_set<std::string_view> listed;
+    for (const ManifestEntry& e : manifest.entries) listed.insert(e.path);
+    for (const Found& item : found) {
+        const std::string path = EntryPath(item.relative);
+        if (!listed.contains(path)) ChangedMeanwhile(path);
+    }
 }
 
 bool Inside(const fs::path& path, const fs::path& folder) {
@@ -262,6 +350,15 @@ BackupSummary WriteBackup(const platform::Drive& drive, const fs::path& target,
     std::vector<Found> found{{"", true}};
     std::uint64_t total = 0;
     Walk(tree.get(), "", found, total, summary.skipped);
+    // Reading the tree twice (to hash, then to write) is the first half of the work, reading the backup
+    // back the second.
+    std::uint64_t done = 0;
+    const std::function<void(std::uint64_t)> advance = [&](std::uint64_t bytes) {
+        done += bytes;
+        if (options.progress) options.progress(Stage::Writing, done, std::max(done, 2 * total));
+    };
+    const Manifest written = Declare(tree.get(), found, summary, advance);
+    found = {};
 
     platform::SaveNote note(drive);  // a kill leaves the temporary file to the next start's clean-up
     fs::path temp;
@@ -273,12 +370,13 @@ BackupSummary WriteBackup(const platform::Drive& drive, const fs::path& target,
         if (withPassphrase) sealed.emplace(file, *options.passphrase, options.cost);
         ZstdSink compressed(sealed ? static_cast<ByteSink&>(*sealed) : file);
         TarWriter tar(compressed, shown);
-        const Manifest written = WriteTree(tree.get(), found, tar, summary, options.progress, total);
+        WriteTree(tree.get(), written, tar, summary, advance);
         compressed.finish();
         if (::fsync(out.get()) != 0) throw platform::FileError::fromErrno(shown, errno);
         out.reset();
 
-        // Read back from the disk as a restore would read it.
+        // Read back from the disk as a restore would read it. The contents were hashed as they were read
+        // from the tree; the compression's checksums (and the seal) prove the file holds those bytes.
         Fd back(::open(temp.c_str(), O_RDONLY | O_CLOEXEC));
         struct stat st {};
         if (back.get() < 0 || ::fstat(back.get(), &st) != 0)
@@ -288,12 +386,14 @@ BackupSummary WriteBackup(const platform::Drive& drive, const fs::path& target,
         const std::function<void()> tick = [&] {
             if (options.progress) options.progress(Stage::Checking, source.consumed(), size);
         };
-        const Manifest read =
-            ReadBackup(source, withPassphrase ? options.passphrase : std::optional<std::string>(), -1,
-                       ReadLimits{}, tick);
+        ReadLimits limits;
+        limits.hashContent = false;
+        const Manifest read = ReadBackup(
+            source, withPassphrase ? options.passphrase : std::optional<std::string>(), -1, limits, tick);
         if (read != written)
             throw BackupError(BackupError::Kind::Failed,
                               hu("A biztonsági mentés visszaolvasva nem egyezik a kiírttal: ") + shown);
+        CheckHoldsTree(tree.get(), written);
         if (::rename(temp.c_str(), target.c_str()) != 0) throw platform::FileError::fromErrno(shown, errno);
     } catch (...) {
         ::unlink(temp.c_str());

@@ -56,6 +56,12 @@ std::size_t FdSource::read(char* buffer, std::size_t size) {
     }
 }
 
+bool FdSource::rewind() {
+    if (::lseek(fd_, 0, SEEK_SET) != 0) return false;
+    consumed_ = 0;
+    return true;
+}
+
 std::size_t MemorySource::read(char* buffer, std::size_t size) {
     const std::size_t n = std::min(size, bytes_.size());
     std::memcpy(buffer, bytes_.data(), n);

@@ -27,6 +27,8 @@ public:
     // Up to size bytes into buffer; 0 only at the end. Throws BackupError for a layer that finds its input
     // damaged or cut short, FileError for a file that cannot be read.
     virtual std::size_t read(char* buffer, std::size_t size) = 0;
+    // Starts again at the first byte, for a second pass over a file; false when the source cannot.
+    virtual bool rewind() { return false; }
 };
 
 // Fills buffer from source as far as it can: fewer than size bytes only at the end.
@@ -48,6 +50,7 @@ class FdSource : public ByteSource {
 public:
     FdSource(int fd, std::string shown) : fd_(fd), shown_(std::move(shown)) {}
     std::size_t read(char* buffer, std::size_t size) override;
+    bool rewind() override;
     // Bytes read so far.
     std::uint64_t consumed() const { return consumed_; }
 
@@ -59,11 +62,15 @@ private:
 
 class MemorySource : public ByteSource {
 public:
-    explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
+    explicit MemorySource(std::string_view bytes) : whole_(bytes), bytes_(bytes) {}
     std::size_t read(char* buffer, std::size_t size) override;
+    bool rewind() override {
+        bytes_ = whole_;
+        return true;
+    }
 
 private:
-    std::string_view bytes_;
+    std::string_view whole_, bytes_;
 };
 
 // Gives the bytes already taken from a source to tell its kind, then the rest of the source.

@@ -119,12 +119,21 @@ int Restore(const platform::Drive& drive, const Arguments& args) {
         Say(hu("A visszaállítás elmaradt; a meghajtó nem változott."));
         return kFailed;
     }
-    const std::string former = staged.Commit();
+    std::string former;
+    bool unfinished = false;  // in place, with the rest left to the next start
+    try {
+        former = staged.Commit();
+    } catch (const BackupError& e) {
+        if (e.kind() != BackupError::Kind::Unfinished) throw;
+        Say(e.what());
+        unfinished = true;
+    }
     try {  // what a later program ships and the backed-up tree lacks
         platform::LayInstallTree(platform::InstalledTemplate(), drive);
     } catch (const std::exception& e) {
         Say(e.what());
     }
+    if (unfinished) return kFailed;
     std::size_t files = 0;
     for (const ManifestEntry& e : staged.manifest().entries) files += e.folder ? 0 : 1;
     Say(hu("A visszaállítás kész: ") + std::to_string(files) + hu(" fájl a(z) ") + paths::InstallRoot +

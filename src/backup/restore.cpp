@@ -31,12 +31,13 @@ const std::string kKelmar = "c:\\kelmar";
     throw platform::FileError::fromErrno(drive.logicalPath(p), e);
 }
 
-void SyncFolder(const fs::path& folder) {
+// Flushes a folder's entries to the disk; a failure is the drive's, and is said.
+void SyncFolder(const platform::Drive& drive, const fs::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    if (fd < 0) fail(drive, folder, errno);
+    const int synced = ::fsync(fd), error = errno;
+    ::close(fd);
+    if (synced != 0) fail(drive, folder, error);
 }
 
 bool IsFolder(const fs::path& p) {
@@ -79,8 +80,8 @@ std::string MoveAside(const platform::Drive& drive, const fs::path& from) {
 void RemoveMark(const platform::Drive& drive, const fs::path& tree) {
     if (::unlink((tree / kRestoreMark).c_str()) != 0 && errno != ENOENT)
         fail(drive, tree / kRestoreMark, errno);
-    SyncFolder(tree);
-    SyncFolder(tree.parent_path());
+    SyncFolder(drive, tree);
+    SyncFolder(drive, tree.parent_path());
 }
 
 std::vector<fs::path> StagingFolders(const fs::path& kelmar) {
@@ -153,7 +154,7 @@ std::string StagedRestore::Commit() {
         ::openat(lock_, std::string(kRestoreMark).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (mark < 0 || ::fsync(mark) != 0) fail(drive_, staging_ / kRestoreMark, errno);
     ::close(mark);
-    ::fsync(lock_);
+    if (::fsync(lock_) != 0) fail(drive_, staging_, errno);
 
     const fs::path tree = drive_.hostPath(paths::InstallRoot);
     std::string former;
@@ -161,8 +162,13 @@ std::string StagedRestore::Commit() {
         if (!RenameNoReplace(drive_, staging_, tree)) fail(drive_, tree, EEXIST);
     } else if (::renameat2(AT_FDCWD, staging_.c_str(), AT_FDCWD, tree.c_str(), RENAME_EXCHANGE) == 0) {
         committed_ = true;  // the restored tree is in place; staging_ holds the former one
-        SyncFolder(tree.parent_path());
-        former = MoveAside(drive_, staging_);
+        former = drive_.logicalPath(staging_);
+        try {
+            SyncFolder(drive_, tree.parent_path());
+            former = MoveAside(drive_, staging_);
+        } catch (const std::exception& e) {
+            Unfinished(former, e);
+        }
     } else if (errno == EINVAL || errno == ENOSYS) {
         former = MoveAside(drive_, tree);
         if (!RenameNoReplace(drive_, staging_, tree)) fail(drive_, tree, EEXIST);
@@ -170,8 +176,20 @@ std::string StagedRestore::Commit() {
         fail(drive_, tree, errno);
     }
     committed_ = true;
-    RemoveMark(drive_, tree);
+    try {
+        RemoveMark(drive_, tree);
+    } catch (const std::exception& e) {
+        Unfinished(former, e);
+    }
     return former;
+}
+
+void StagedRestore::Unfinished(const std::string& former, const std::exception& why) const {
+    throw BackupError(BackupError::Kind::Unfinished,
+                      hu("A biztonsági mentés a helyére került (") + paths::InstallRoot + ")" +
+                          (former.empty() ? std::string() : hu(", a korábbi adatok: ") + former) +
+                          hu(". A visszaállítás utolsó lépése nem sikerült (") + why.what() +
+                          hu("); az FKT a következő indításkor befejezi."));
 }
 
 bool TreeHoldsData(const platform::Drive& drive) {

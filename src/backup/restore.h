@@ -46,10 +46,16 @@ public:
     const Manifest& manifest() const { return manifest_; }
 
     // Step 2. Returns the logical path of the dated folder that now holds the former tree, or the empty text
-    // when there was none. Throws FileError; the old tree is then still in place.
+    // when there was none. Throws FileError while the old tree is still in place. Once the restored tree has
+    // taken its place (committed()), a failure of what is left (flushing the folders, moving the former tree
+    // to its dated folder, removing the mark) throws BackupError (Kind::Unfinished) saying that the backup
+    // is in place and where the former data are; the next start finishes the rest, as after a kill.
     std::string Commit();
+    bool committed() const { return committed_; }
 
 private:
+    [[noreturn]] void Unfinished(const std::string& former, const std::exception& why) const;
+
     const platform::Drive& drive_;
     std::filesystem::path staging_;
     int lock_ = -1;      // the staging folder, open and locked

@@ -122,9 +122,17 @@ void RestoreCommand(WindowSet& ws) {
                "tartalmát "
                "teszi. Utána az FKT újraindul, és a mentés jelszavával nyílik.\n\nVisszaállítja?")))
         return;
-    const std::string former = staged->Commit();
-    std::string text = hu("A visszaállítás kész.");
-    if (!former.empty()) text += hu("\nA korábbi adatok: ") + former;
+    // Once the restored tree is in place, this program's data and its lock belong to the tree moved aside:
+    // it starts again whatever failed after that.
+    std::string text;
+    try {
+        const std::string former = staged->Commit();
+        text = hu("A visszaállítás kész.");
+        if (!former.empty()) text += hu("\nA korábbi adatok: ") + former;
+    } catch (const std::exception& e) {
+        if (!staged->committed()) throw;
+        text = e.what();
+    }
     try {  // what this program ships and an older tree lacks
         platform::LayInstallTree(platform::InstalledTemplate(), ws.drive);
     } catch (const std::exception& e) {

@@ -101,7 +101,7 @@ TEST_F(Backup, ARestoreOnAnEmptyDriveGivesTheTreeBackByteForByteModesIncluded) {
         EXPECT_EQ(staged.Commit(), "") << "there was no tree to move aside";
         auto tree = test::TreeSnapshot(root / "kelmar" / "fkt");
         EXPECT_TRUE(tree.erase("fkt.zar")) << "the lock file made for the restored tree";
-        EXPECT_EQ(tree, test::BackedUpPart(*before_));
+        EXPECT_EQ(tree, test::RestoredPart(*before_));
         EXPECT_EQ(test::TreeSnapshot(root / "kelmar").size(), tree.size() + 2) << "nothing beside the tree";
         EXPECT_TRUE(ReadProgramPassword(drive).Matches(test::kChangedPassword));
         fs::remove(file);
@@ -129,7 +129,7 @@ TEST_F(Backup, ARestoreOverDataMovesTheDataAsideIntoADatedFolder) {
     EXPECT_EQ(test::TreeSnapshot(target.drive().hostPath(former)), current);
     auto restored = test::TreeSnapshot(test::TreeOf(target));
     EXPECT_TRUE(restored.erase("fkt.zar")) << "the lock file made for the restored tree";
-    EXPECT_EQ(restored, test::BackedUpPart(*before_));
+    EXPECT_EQ(restored, test::RestoredPart(*before_));
 
     StagedRestore again(target, file, std::nullopt);  // the same second: the dated name gets a number
     const std::string second = again.Commit();

@@ -138,7 +138,7 @@ TEST_F(BackupKill, AKilledRestoreLeavesTheOldTreeOrTheRestoredOne) {
     test::TempDrive out(false);
     const fs::path file = out.root() / "mentes.fktbak";
     RunWhole(*source_, {"--backup", file.string()});
-    const auto restored = test::BackedUpPart(test::TreeSnapshot(test::TreeOf(*source_)));
+    const auto restored = test::RestoredPart(test::TreeSnapshot(test::TreeOf(*source_)));
 
     test::TempDrive pristine;  // the drive's work since the backup: a few files, quick to lay again
     pristine.put("c:\\kelmar\\fkt\\notesz.txt", "a visszaallitas elotti munka");

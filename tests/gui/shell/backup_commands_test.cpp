@@ -59,7 +59,7 @@ TEST_F(BackupCommandTest,
     std::string refusal;
     platform.fileChoices = {backupPath()};
     answerPassphrase({{"titok", "titkos"}, {"\xC3\xA1rv\xC3\xADz", "\xC3\xA1rv\xC3\xADz"}}, &refusal);
-    const auto backedUp = tree();
+    const auto backedUp = test::RestoredPart(test::TreeSnapshot(test::TreeOf(drive)));
     ws->fomenu->BiztonsagiMentes1->trigger();
     EXPECT_EQ(refusal, "A két jelszó nem egyezik; írja be újra.");
     ASSERT_EQ(platform.messages.size(), 1u);
