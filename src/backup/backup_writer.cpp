@@ -19,10 +19,9 @@
 #include "backup/tar_library.h"
 #include "backup/tree.h"
 #include "model/paths.h"
+#include "platform/atomic_file.h"
 #include "platform/cp1250.h"
 #include "platform/file_error.h"
-#include "platform/leftovers.h"
-#include "platform/text_file.h"
 
 namespace fs = std::filesystem;
 
@@ -322,11 +321,6 @@ bool Inside(const fs::path& path, const fs::path& folder) {
     return !rel.empty() && *rel.begin() != "..";
 }
 
-void SyncFolder(const fs::path& folder) {
-    Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() >= 0) ::fsync(fd.get());
-}
-
 }  // namespace
 
 BackupSummary WriteBackup(const platform::Drive& drive, const fs::path& target,
@@ -360,46 +354,36 @@ BackupSummary WriteBackup(const platform::Drive& drive, const fs::path& target,
     const Manifest written = Declare(tree.get(), found, summary, advance);
     found = {};
 
-    platform::SaveNote note(drive);  // a kill leaves the temporary file to the next start's clean-up
-    fs::path temp;
-    Fd out(platform::createTemporary(folder / target.filename(), note, temp, shown));
-    try {
-        FdSink file(out.get(), shown);
-        std::optional<SealingSink> sealed;
-        const bool withPassphrase = options.passphrase && !options.passphrase->empty();
-        if (withPassphrase) sealed.emplace(file, *options.passphrase, options.cost);
-        ZstdSink compressed(sealed ? static_cast<ByteSink&>(*sealed) : file);
-        TarWriter tar(compressed, shown);
-        WriteTree(tree.get(), written, tar, summary, advance);
-        compressed.finish();
-        if (::fsync(out.get()) != 0) throw platform::FileError::fromErrno(shown, errno);
-        out.reset();
+    // A kill leaves the temporary file to the next start's clean-up.
+    platform::AtomicFile out(folder / target.filename(), shown, &drive);
+    FdSink file(out.fd(), shown);
+    std::optional<SealingSink> sealed;
+    const bool withPassphrase = options.passphrase && !options.passphrase->empty();
+    if (withPassphrase) sealed.emplace(file, *options.passphrase, options.cost);
+    ZstdSink compressed(sealed ? static_cast<ByteSink&>(*sealed) : file);
+    TarWriter tar(compressed, shown);
+    WriteTree(tree.get(), written, tar, summary, advance);
+    compressed.finish();
 
-        // Read back from the disk as a restore would read it. The contents were hashed as they were read
-        // from the tree; the compression's checksums (and the seal) prove the file holds those bytes.
-        Fd back(::open(temp.c_str(), O_RDONLY | O_CLOEXEC));
-        struct stat st {};
-        if (back.get() < 0 || ::fstat(back.get(), &st) != 0)
-            throw platform::FileError::fromErrno(shown, errno);
-        FdSource source(back.get(), shown);
-        const auto size = static_cast<std::uint64_t>(st.st_size);
-        const std::function<void()> tick = [&] {
-            if (options.progress) options.progress(Stage::Checking, source.consumed(), size);
-        };
-        ReadLimits limits;
-        limits.hashContent = false;
-        const Manifest read = ReadBackup(
-            source, withPassphrase ? options.passphrase : std::optional<std::string>(), -1, limits, tick);
-        if (read != written)
-            throw BackupError(BackupError::Kind::Failed,
-                              hu("A biztonsági mentés visszaolvasva nem egyezik a kiírttal: ") + shown);
-        CheckHoldsTree(tree.get(), written);
-        if (::rename(temp.c_str(), target.c_str()) != 0) throw platform::FileError::fromErrno(shown, errno);
-    } catch (...) {
-        ::unlink(temp.c_str());
-        throw;
-    }
-    SyncFolder(folder);
+    // Read back from the disk as a restore would read it. The contents were hashed as they were read from
+    // the tree; the compression's checksums (and the seal) prove the file holds those bytes.
+    Fd back(::open(out.temporary().c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st {};
+    if (back.get() < 0 || ::fstat(back.get(), &st) != 0) throw platform::FileError::fromErrno(shown, errno);
+    FdSource source(back.get(), shown);
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    const std::function<void()> tick = [&] {
+        if (options.progress) options.progress(Stage::Checking, source.consumed(), size);
+    };
+    ReadLimits limits;
+    limits.hashContent = false;
+    const Manifest read = ReadBackup(
+        source, withPassphrase ? options.passphrase : std::optional<std::string>(), -1, limits, tick);
+    if (read != written)
+        throw BackupError(BackupError::Kind::Failed,
+                          hu("A biztonsági mentés visszaolvasva nem egyezik a kiírttal: ") + shown);
+    CheckHoldsTree(tree.get(), written);
+    out.commit();
     return summary;
 }
 
