@@ -15,6 +15,7 @@
 #include "shell/fo_menu.h"
 #include "shell/mentes_jelszo.h"
 #include "support/app_fixture.h"
+#include "support/fault_injection.h"
 
 namespace fs = std::filesystem;
 
@@ -108,6 +109,36 @@ TEST_F(BackupCommandTest, AWrongPassphraseOrANoToTheQuestionLeavesTheDriveAsItWa
     ws->fomenu->Visszaallitas1->trigger();
     EXPECT_EQ(test::DriveSnapshot(drive), now);
     EXPECT_TRUE(platform.callsStartingWith("restart").empty());
+}
+
+// Once the restored tree is in place, the program starts again whatever failed after it: its data and its
+// lock belong to the tree moved aside, and a second program on the drive would otherwise own it too.
+TEST_F(BackupCommandTest, AFailureAfterTheTreesWereExchangedIsSaidAndTheProgramStillStartsAgain) {
+    platform.fileChoices = {backupPath()};
+    answerPassphrase({{"titok", "titok"}});
+    const auto backedUp = test::RestoredPart(test::TreeSnapshot(test::TreeOf(drive)));
+    ws->fomenu->BiztonsagiMentes1->trigger();
+    drive.put("c:\\kelmar\\fkt\\notesz.txt", "ujabb munka");
+
+    std::optional<test::FileSystemFault> fault;
+    platform.fileChoices = {backupPath()};
+    platform.onModal = [&](ui::Form& form) {
+        auto& d = dynamic_cast<TMentesJelszo&>(form);
+        d.Edit1->setText("titok");
+        QTest::mouseClick(d.Button1, Qt::LeftButton);
+        // The first removal in the tree from now on is the restore's mark, the last step of the restore.
+        fault.emplace(test::FileSystemFault::FailingRemoval(test::TreeOf(drive), 1, EIO));
+    };
+    platform.answers = {true};
+    ws->fomenu->Visszaallitas1->trigger();
+    fault.reset();
+    EXPECT_EQ(platform.calls.back(), "restart");
+    EXPECT_NE(platform.messages.back().find(hu("A biztonsági mentés a helyére került (c:\\kelmar\\fkt\\), a "
+                                               "korábbi adatok: c:\\kelmar\\fkt-regi-")),
+              std::string::npos)
+        << platform.messages.back();
+    EXPECT_NE(platform.messages.back().find(hu("Az FKT most újraindul.")), std::string::npos);
+    EXPECT_EQ(tree(), backedUp);
 }
 
 }  // namespace
