@@ -387,4 +387,10 @@ BackupSummary WriteBackup(const platform::Drive& drive, const fs::path& target,
     return summary;
 }
 
+std::string BackupDoneText(const BackupSummary& summary, const std::string& shown, bool withPassphrase) {
+    return hu("A biztonsági mentés elkészült, és visszaolvasva ép: ") + shown + " (" +
+           std::to_string(summary.files) + hu(" fájl, ") + std::to_string(summary.folders) + hu(" mappa") +
+           (withPassphrase ? hu(", jelszóval titkosítva") : std::string()) + ").";
+}
+
 }  // namespace fkt::backup

@@ -17,9 +17,10 @@ namespace {
 constexpr std::string_view kTrailerHead("\x50\x2A\x4D\x18\x20\x00\x00\x00", 8);
 constexpr std::size_t kTrailerSize = kTrailerHead.size() + crypto_hash_sha256_BYTES;
 
-[[noreturn]] void damaged(const char* zstdError) {
+// The decoder's own reason (zstdError) tells the user nothing more.
+[[noreturn]] void damaged(const char* /*zstdError*/) {
     throw BackupError(BackupError::Kind::Damaged,
-                      hu("A biztonsági mentés sérült: a tömörített adat hibás (") + zstdError + ").");
+                      hu("A biztonsági mentés sérült, nem állítható vissza. Az adatok nem változtak."));
 }
 
 }  // namespace

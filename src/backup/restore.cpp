@@ -192,6 +192,13 @@ void StagedRestore::Unfinished(const std::string& former, const std::exception& 
                           hu("); az FKT a következő indításkor befejezi."));
 }
 
+std::string RestoreDoneText(const Manifest& manifest, const std::string& former) {
+    std::size_t files = 0;
+    for (const ManifestEntry& e : manifest.entries) files += e.folder ? 0 : 1;
+    return hu("A visszaállítás kész: ") + std::to_string(files) + hu(" fájl a(z) ") + paths::InstallRoot +
+           hu(" mappában.") + (former.empty() ? std::string() : hu(" A korábbi adatok: ") + former);
+}
+
 bool TreeHoldsData(const platform::Drive& drive) {
     std::error_code ec;
     for (fs::directory_iterator it(drive.hostPath(paths::InstallRoot), ec), end; !ec && it != end;

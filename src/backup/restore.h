@@ -64,6 +64,9 @@ private:
     bool committed_ = false;
 };
 
+// What a finished restore says, in the menu and on the command line alike; former: Commit's result.
+std::string RestoreDoneText(const Manifest& manifest, const std::string& former);
+
 // Whether c:\kelmar\fkt\ is there and holds anything a backup would hold.
 bool TreeHoldsData(const platform::Drive& drive);
 

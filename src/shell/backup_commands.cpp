@@ -7,6 +7,7 @@
 #include <ctime>
 #include <memory>
 
+#include "backup/backup_error.h"
 #include "backup/backup_reader.h"
 #include "backup/backup_writer.h"
 #include "backup/restore.h"
@@ -31,9 +32,11 @@ std::string HomeFolder(const platform::Drive& drive) {
     return home && *home ? drive.logicalPath(home) : std::string("z:\\");
 }
 
-// The passphrase from the dialog: empty for none; nothing when the user cancelled.
-std::optional<std::string> AskPassphrase(WindowSet& ws, TMentesJelszo::Purpose purpose) {
-    TMentesJelszo dialog(ws, purpose);
+// The passphrase from the dialog: empty for none; nothing when the user cancelled. refusal: why the last one
+// was not taken, shown in the dialog.
+std::optional<std::string> AskPassphrase(WindowSet& ws, TMentesJelszo::Purpose purpose,
+                                         const std::string& refusal = {}) {
+    TMentesJelszo dialog(ws, purpose, refusal);
     ws.platform.runModal(dialog);
     return dialog.accepted() ? dialog.passphrase() : std::nullopt;
 }
@@ -84,9 +87,7 @@ void BackupCommand(WindowSet& ws) {
                             };
                             summary = backup::WriteBackup(ws.drive, target, options);
                         });
-    std::string text = hu("A biztonsági mentés elkészült, és visszaolvasva ép:\n") + *path + "\n(" +
-                       Count(summary.files, summary.folders) +
-                       (options.passphrase ? hu(", jelszóval titkosítva") : std::string()) + ").";
+    std::string text = backup::BackupDoneText(summary, *path, options.passphrase.has_value());
     if (!summary.skipped.empty()) {
         text += hu("\n\nKimaradt, mert nem fájl és nem mappa (link vagy eszköz):");
         for (const std::string& skipped : summary.skipped) text += "\n" + skipped;
@@ -98,21 +99,33 @@ void RestoreCommand(WindowSet& ws) {
     const std::optional<std::string> path = ws.platform.openFileDialog(
         {hu("Visszaállítás biztonsági mentésből"), kFilter, "fktbak", "", HomeFolder(ws.drive)});
     if (!path) return;
-    std::optional<std::string> passphrase;
-    if (backup::FormOf(FirstBytes(ws.drive, *path), true) == backup::BackupForm::Sealed) {
-        passphrase = AskPassphrase(ws, TMentesJelszo::Purpose::Restore);
-        if (!passphrase) return;
-    }
+    const bool sealed = backup::FormOf(FirstBytes(ws.drive, *path), true) == backup::BackupForm::Sealed;
     ws.valasz->SavePendingEdit();  // the answer being typed stays with the data moved aside
 
-    // This program owns the drive: no other writes it while the backup is read and put in place.
+    // This program owns the drive: no other writes it while the backup is read and put in place. A wrong
+    // passphrase is asked for again, as the program's own password is.
     std::unique_ptr<backup::StagedRestore> staged;
-    ui::RunWithProgress(
-        ws.owner(), hu("A biztonsági mentés ellenőrzése…"), [&](const ui::ProgressSink& progress) {
-            staged = std::make_unique<backup::StagedRestore>(
-                ws.drive, ws.drive.hostPath(*path), passphrase,
-                [&](backup::Stage, std::uint64_t done, std::uint64_t total) { progress(done, total); });
-        });
+    std::string refusal;
+    while (!staged) {
+        std::optional<std::string> passphrase;
+        if (sealed) {
+            passphrase = AskPassphrase(ws, TMentesJelszo::Purpose::Restore, refusal);
+            if (!passphrase) return;
+        }
+        try {
+            ui::RunWithProgress(ws.owner(), hu("A biztonsági mentés ellenőrzése…"),
+                                [&](const ui::ProgressSink& progress) {
+                                    staged = std::make_unique<backup::StagedRestore>(
+                                        ws.drive, ws.drive.hostPath(*path), passphrase,
+                                        [&](backup::Stage, std::uint64_t done, std::uint64_t total) {
+                                            progress(done, total);
+                                        });
+                                });
+        } catch (const backup::BackupError& e) {
+            if (e.kind() != backup::BackupError::Kind::WrongPassphrase) throw;
+            refusal = hu("A jelszó hibás; írja be újra.");
+        }
+    }
     std::size_t files = 0, folders = 0;
     for (const backup::ManifestEntry& e : staged->manifest().entries) ++(e.folder ? folders : files);
     if (!ws.platform.question(
@@ -120,15 +133,14 @@ void RestoreCommand(WindowSet& ws) {
             hu(").\n\nA visszaállítás a mostani adatokat (") + paths::InstallRoot +
             hu(") egy keltezett mappába teszi félre (c:\\kelmar\\fkt-regi-…), és a helyükre a mentés "
                "tartalmát "
-               "teszi. Utána az FKT újraindul, és a mentés jelszavával nyílik.\n\nVisszaállítja?")))
+               "teszi. Utána az FKT újraindul; a mentéskor érvényes programjelszóval léphet be.\n\n"
+               "Visszaállítja?")))
         return;
     // Once the restored tree is in place, this program's data and its lock belong to the tree moved aside:
     // it starts again whatever failed after that.
     std::string text;
     try {
-        const std::string former = staged->Commit();
-        text = hu("A visszaállítás kész.");
-        if (!former.empty()) text += hu("\nA korábbi adatok: ") + former;
+        text = backup::RestoreDoneText(staged->manifest(), staged->Commit());
     } catch (const std::exception& e) {
         if (!staged->committed()) throw;
         text = e.what();

@@ -16,6 +16,7 @@
 #include "shell/mentes_jelszo.h"
 #include "support/app_fixture.h"
 #include "support/fault_injection.h"
+#include "ui/text.h"
 
 namespace fs = std::filesystem;
 
@@ -84,10 +85,13 @@ TEST_F(BackupCommandTest,
             former.push_back(test::BackedUpPart(test::TreeSnapshot(e.path())));
     ASSERT_EQ(former.size(), 1u);
     EXPECT_EQ(former[0], later);
-    EXPECT_NE(
-        platform.messages.back().find(hu("A visszaállítás kész.\nA korábbi adatok: c:\\kelmar\\fkt-regi-")),
-        std::string::npos)
+    EXPECT_TRUE(platform.messages.back().starts_with(hu("A visszaállítás kész: ")));
+    EXPECT_NE(platform.messages.back().find(hu(" A korábbi adatok: c:\\kelmar\\fkt-regi-")),
+              std::string::npos)
         << platform.messages.back();
+    EXPECT_NE(platform.callsStartingWith("question: ")[0].find(
+                  hu("Utána az FKT újraindul; a mentéskor érvényes programjelszóval léphet be.")),
+              std::string::npos);
 }
 
 TEST_F(BackupCommandTest, AWrongPassphraseOrANoToTheQuestionLeavesTheDriveAsItWas) {
@@ -97,11 +101,22 @@ TEST_F(BackupCommandTest, AWrongPassphraseOrANoToTheQuestionLeavesTheDriveAsItWa
     drive.put("c:\\kelmar\\fkt\\notesz.txt", "ujabb munka");
     const auto now = test::DriveSnapshot(drive);
 
+    // A wrong passphrase is asked for again, with the reason in the dialog; cancelled, nothing changes.
     platform.fileChoices = {backupPath()};
-    answerPassphrase({{"Titok", ""}});
+    std::vector<std::string> reasons;
+    platform.onModal = [&](ui::Form& form) {
+        auto& d = dynamic_cast<TMentesJelszo&>(form);
+        reasons.push_back(ui::fromQt(d.Label3->text()));
+        if (reasons.size() == 1) {
+            d.Edit1->setText("Titok");
+            QTest::mouseClick(d.Button1, Qt::LeftButton);
+        } else {
+            QTest::mouseClick(d.Button2, Qt::LeftButton);
+        }
+    };
     ws->fomenu->Visszaallitas1->trigger();
-    EXPECT_NE(platform.messages.back().find(hu("A jelszó hibás")), std::string::npos)
-        << platform.messages.back();
+    EXPECT_EQ(reasons, (std::vector<std::string>{"", hu("A jelszó hibás; írja be újra.")}));
+    EXPECT_EQ(test::DriveSnapshot(drive), now);
 
     platform.fileChoices = {backupPath()};
     answerPassphrase({{"titok", ""}});
@@ -109,6 +124,16 @@ TEST_F(BackupCommandTest, AWrongPassphraseOrANoToTheQuestionLeavesTheDriveAsItWa
     ws->fomenu->Visszaallitas1->trigger();
     EXPECT_EQ(test::DriveSnapshot(drive), now);
     EXPECT_TRUE(platform.callsStartingWith("restart").empty());
+}
+
+// The passphrase's words say whose it is, and a screen reader hears the fields' names without "&".
+TEST_F(BackupCommandTest, ThePassphraseDialogSaysItIsTheBackupsPassphrase) {
+    TMentesJelszo dialog(*ws, TMentesJelszo::Purpose::Backup);
+    EXPECT_TRUE(ui::fromQt(dialog.Label1->text())
+                    .starts_with(hu("Ha jelszót ad meg, a mentés titkosítva készül; ha üresen hagyja, "
+                                    "titkosítás nélkül.")));
+    EXPECT_EQ(ui::fromQt(dialog.Edit1->accessibleName()), hu("A mentés jelszava:"));
+    EXPECT_EQ(ui::fromQt(dialog.Edit2->accessibleName()), hu("Jelszó még egyszer:"));
 }
 
 // Once the restored tree is in place, the program starts again whatever failed after it: its data and its

@@ -1,9 +1,11 @@
-// fkt --backup and fkt --restore, the real program, with one call of the file system failing as on a failing
-// disk (support/fault_shim.cpp through LD_PRELOAD): a backup that could not read all of the tree says so and
+// fkt --backup and fkt --restore, the real program, as a user runs them: its options, the passphrase asked on
+// a terminal (a pseudo-terminal), and one call of the file system failing as on a failing disk
+// (support/fault_shim.cpp through LD_PRELOAD): a backup that could not read all of the tree says so and
 // leaves the previous backup as it was; a restore whose last steps fail after the trees were exchanged says
 // that the backup is in place and where the former data are, and the next start finishes the rest.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,11 +34,11 @@ std::string Slurp(const fs::path& p) {
 
 struct Outcome {
     int status = -1;
-    std::string said;  // standard error, UTF-8
+    std::string said;  // standard output and error, UTF-8
 };
 
-// Runs the program on the drive with the fault armed ("" for none).
-Outcome RunFkt(const test::TempDrive& drive, const std::vector<std::string>& args, const std::string& fault) {
+// The program's environment: the drive, and the fault armed ("" for none).
+std::vector<std::string> Environment(const test::TempDrive& drive, const std::string& fault) {
     std::vector<std::string> env{"FKT_DRIVE_C=" + drive.root().string(), "FKT_FAULT=" + fault,
                                  std::string("LD_PRELOAD=") + FAULT_SHIM};
     for (char** e = environ; *e; ++e) {
@@ -44,6 +46,13 @@ Outcome RunFkt(const test::TempDrive& drive, const std::vector<std::string>& arg
         if (!v.starts_with("FKT_DRIVE_C=") && !v.starts_with("FKT_FAULT=") && !v.starts_with("LD_PRELOAD="))
             env.emplace_back(v);
     }
+    return env;
+}
+
+// Runs the program on the drive in the folder where, with the fault armed ("" for none).
+Outcome RunFkt(const test::TempDrive& drive, const std::vector<std::string>& args, const std::string& fault,
+               const fs::path& where = "/") {
+    std::vector<std::string> env = Environment(drive, fault);
     std::vector<char*> envp, argv{const_cast<char*>(FKT_EXE)};
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -55,6 +64,8 @@ Outcome RunFkt(const test::TempDrive& drive, const std::vector<std::string>& arg
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, said.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
+    posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
+    posix_spawn_file_actions_addchdir_np(&actions, where.c_str());
     pid_t pid = 0;
     if (posix_spawn(&pid, FKT_EXE, &actions, nullptr, argv.data(), envp.data()) != 0)
         throw std::runtime_error("spawn");
@@ -66,7 +77,7 @@ Outcome RunFkt(const test::TempDrive& drive, const std::vector<std::string>& arg
     return out;
 }
 
-class CommandFault : public ::testing::Test {
+class Command : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         source_ = new test::TempDrive(false);
@@ -77,9 +88,9 @@ protected:
     static test::TempDrive* source_;
     test::TempDrive out_{false};
 };
-test::TempDrive* CommandFault::source_ = nullptr;
+test::TempDrive* Command::source_ = nullptr;
 
-TEST_F(CommandFault, ABackupThatCannotReadAllOfTheTreeFailsNamingWhatAndWhyAndThePreviousOneStays) {
+TEST_F(Command, ABackupThatCannotReadAllOfTheTreeFailsNamingWhatAndWhyAndThePreviousOneStays) {
     const fs::path file = out_.root() / "m.fktbak";
     ASSERT_EQ(RunFkt(*source_, {"--backup", file.string()}, "").status, 0);
     const std::string previous = Slurp(file);
@@ -109,7 +120,7 @@ TEST_F(CommandFault, ABackupThatCannotReadAllOfTheTreeFailsNamingWhatAndWhyAndTh
     }
 }
 
-TEST_F(CommandFault, ARestoreWhoseLastStepsFailSaysTheBackupIsInPlaceAndTheNextStartFinishes) {
+TEST_F(Command, ARestoreWhoseLastStepsFailSaysTheBackupIsInPlaceAndTheNextStartFinishes) {
     const fs::path file = out_.root() / "m.fktbak";
     ASSERT_EQ(RunFkt(*source_, {"--backup", file.string()}, "").status, 0);
     const auto restored = test::RestoredPart(test::TreeSnapshot(Tree()));
@@ -154,6 +165,93 @@ TEST_F(CommandFault, ARestoreWhoseLastStepsFailSaysTheBackupIsInPlaceAndTheNextS
         EXPECT_EQ(test::BackedUpPart(test::TreeSnapshot(test::TreeOf(drive))), restored);
         EXPECT_FALSE(fs::exists(test::TreeOf(drive) / kRestoreMark));
     }
+}
+
+// Every argument is taken as an option: none becomes a backup's name unless it stands after "--".
+TEST_F(Command, OptionsAreOptionsAndAFileNameBeginningWithADashComesAfterTheDoubleDash) {
+    const fs::path here = out_.root();
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* said;  // a part of what it says
+    };
+    const Case cases[] = {
+        {{"--backup", "--help"}, 0, "--passphrase-file"},
+        {{"--restore", "-h"}, 0, "--yes"},
+        {{"--backup"}, 2, "használat: fkt --backup FÁJL"},
+        {{"--backup", "-x.fktbak"}, 2, "használat"},
+        {{"--backup", "a.fktbak", "b.fktbak"}, 2, "használat"},
+        {{"--backup", "a.fktbak", "--restore"}, 2, "Egyszerre egy mentés vagy visszaállítás adható meg."},
+        {{"--backup", "a.fktbak", "--yes"}, 2, "A --yes csak a visszaállításhoz tartozik."},
+        {{"--backup", "--passphrase-file"}, 2, "használat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1 % c.args.size()]);
+        const Outcome got = RunFkt(*source_, c.args, "", here);
+        EXPECT_EQ(got.status, c.status);
+        EXPECT_NE(got.said.find(c.said), std::string::npos) << got.said;
+        EXPECT_TRUE(fs::is_empty(here)) << "no backup is written under an option's name";
+    }
+    const Outcome dashed = RunFkt(*source_, {"--backup", "--", "-x.fktbak"}, "", here);
+    EXPECT_EQ(dashed.status, 0) << dashed.said;
+    EXPECT_TRUE(fs::exists(here / "-x.fktbak"));
+}
+
+// The passphrase typed on a terminal: twice for a backup, its echo off, and asked again while it is wrong.
+TEST_F(Command, OnATerminalThePassphraseIsAskedWithoutEchoAndAgainWhenWrong) {
+    const fs::path file = out_.root() / "m.fktbak";
+    // Runs the program on a pseudo-terminal, typing each line once its prompt (a part of it) has come.
+    auto onTerminal = [&](const test::TempDrive& drive, const std::vector<std::string>& args,
+                          const std::vector<std::pair<std::string, std::string>>& dialogue) {
+        std::vector<std::string> env = Environment(drive, "");
+        std::vector<char*> envp, argv{const_cast<char*>(FKT_EXE)};
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        int terminal = -1;
+        const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+        if (pid == 0) {
+            ::execve(FKT_EXE, argv.data(), envp.data());
+            ::_exit(127);
+        }
+        std::string seen;
+        char buffer[4096];
+        auto readUntil = [&](const std::string& wanted) {
+            while (seen.find(wanted) == std::string::npos) {
+                const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+                if (n <= 0) return false;
+                seen.append(buffer, static_cast<std::size_t>(n));
+            }
+            return true;
+        };
+        for (const auto& [prompt, line] : dialogue) {
+            EXPECT_TRUE(readUntil(prompt)) << seen;
+            seen.clear();
+            const std::string typed = line + "\n";
+            EXPECT_EQ(::write(terminal, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+        }
+        readUntil("\x01");  // to the end
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ::close(terminal);
+        return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, seen};
+    };
+    const std::string ask = "A ment\xC3\xA9s jelszava", again = "m\xC3\xA9g egyszer";
+    const Outcome made = onTerminal(*source_, {"--backup", file.string()},
+                                    {{ask, "titok"}, {again, "titkos"}, {ask, "titok"}, {again, "titok"}});
+    EXPECT_EQ(made.status, 0) << made.said;
+    EXPECT_EQ(made.said.find("titok"), std::string::npos) << "echoed: " << made.said;
+    EXPECT_NE(made.said.find("jelsz\xC3\xB3val titkos\xC3\xADtva"), std::string::npos) << made.said;
+    EXPECT_EQ(Slurp(file).substr(0, 8), "FKTCRYPT");
+
+    test::TempDrive target(false);
+    const Outcome restored =
+        onTerminal(target, {"--restore", file.string()}, {{ask, "rossz"}, {ask, "titok"}});
+    EXPECT_EQ(restored.status, 0) << restored.said;
+    EXPECT_EQ(restored.said.find("titok"), std::string::npos) << "echoed: " << restored.said;
+    EXPECT_NE(restored.said.find("A vissza\xC3\xA1ll\xC3\xADt\xC3\xA1s k\xC3\xA9sz"), std::string::npos)
+        << restored.said;
 }
 
 }  // namespace
