@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <vector>
 
@@ -62,17 +64,37 @@ bool RenameNoReplace(const platform::Drive& drive, const fs::path& from, const f
     return true;
 }
 
-// Moves the former tree at from to c:\kelmar\fkt-regi-DATE (with "-2", "-3", ... when that is taken); returns
-// the new folder's logical path.
+// The sequence number of a set-aside tree's name, "fkt-regi-0012-2024-05-01-123005"; 0 for a name of
+// earlier versions, "fkt-regi-2024-05-01-123005", and for any other name.
+unsigned SequenceOf(std::string_view name) {
+    if (!name.starts_with(kFormerTreePrefix)) return 0;
+    name.remove_prefix(kFormerTreePrefix.size());
+    unsigned number = 0;
+    std::size_t digits = 0;
+    for (; digits < name.size() && name[digits] >= '0' && name[digits] <= '9'; ++digits)
+        number = number * 10 + unsigned(name[digits] - '0');
+    // A year follows the sequence number; in an earlier name the year is the first number.
+    const bool numbered = digits == 4 && name.size() > 9 && name[4] == '-' && name[9] == '-';
+    return numbered ? number : 0;
+}
+
+// Moves the former tree at from to c:\kelmar\fkt-regi-NNNN-DATE, NNNN one more than any set-aside tree's
+// there, so that the names are unique and ordered however the clock was set; returns the new folder's
+// logical path.
 std::string MoveAside(const platform::Drive& drive, const fs::path& from) {
+    unsigned last = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(from.parent_path(), ec), end; !ec && it != end; it.increment(ec))
+        last = std::max(last, SequenceOf(it->path().filename().string()));
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     ::localtime_r(&now, &local);
     char date[32];
     std::strftime(date, sizeof date, "%Y-%m-%d-%H%M%S", &local);
-    const std::string base = std::string(kFormerTreePrefix) + date;
-    for (int n = 1;; ++n) {
-        const fs::path to = from.parent_path() / (n == 1 ? base : base + "-" + std::to_string(n));
+    for (unsigned n = last + 1;; ++n) {
+        char sequence[16];
+        std::snprintf(sequence, sizeof sequence, "%04u-", n);
+        const fs::path to = from.parent_path() / (std::string(kFormerTreePrefix) + sequence + date);
         if (RenameNoReplace(drive, from, to)) return drive.logicalPath(to);
     }
 }

@@ -8,9 +8,9 @@
 // 2. Commit: the staged tree gets the mark kRestoreMark (it is whole and checked), then takes the tree's
 // place
 //    in one exchange of the two folders (renameat2 RENAME_EXCHANGE; on a file system without it, two
-//    renames), and the former tree is renamed to a dated folder beside it,
-//    c:\kelmar\fkt-regi-2024-05-01-123005\, so nothing is lost even by a mistaken restore. Last, the mark is
-//    removed.
+//    renames), and the former tree is renamed to a numbered and dated folder beside it,
+//    c:\kelmar\fkt-regi-0001-2024-05-01-123005\ (the number one more than any such folder's), so nothing is
+//    lost even by a mistaken restore. Last, the mark is removed.
 // 3. FinishInterruptedRestore, at every start and before every restore, ends what a kill cut short, by what
 //    it finds: a marked staging folder is put in place when there is no tree, and removed when an unmarked
 //    tree is there (the exchange had not happened); an unmarked staging folder beside a marked tree is the

@@ -125,16 +125,19 @@ TEST_F(Backup, ARestoreOverDataMovesTheDataAsideIntoADatedFolder) {
             << "the restore owns the restored tree until it ends";
     }
     EXPECT_TRUE(platform::DriveLock::tryAcquire(target));
-    EXPECT_TRUE(former.starts_with("c:\\kelmar\\fkt-regi-20")) << former;
+    EXPECT_TRUE(former.starts_with("c:\\kelmar\\fkt-regi-0001-20")) << former;
     EXPECT_EQ(test::TreeSnapshot(target.drive().hostPath(former)), current);
     auto restored = test::TreeSnapshot(test::TreeOf(target));
     EXPECT_TRUE(restored.erase("fkt.zar")) << "the lock file made for the restored tree";
     EXPECT_EQ(restored, test::RestoredPart(*before_));
 
-    StagedRestore again(target, file, std::nullopt);  // the same second: the dated name gets a number
+    // Each set-aside tree's number is one more than any there, whatever the clock said then or says now (a
+    // name of an earlier version has none).
+    fs::create_directory(target.root() / "kelmar" / "fkt-regi-0041-2099-12-31-235959");
+    fs::create_directory(target.root() / "kelmar" / "fkt-regi-2100-01-01-000000");
+    StagedRestore again(target, file, std::nullopt);
     const std::string second = again.Commit();
-    EXPECT_NE(second, former);
-    EXPECT_TRUE(second.starts_with("c:\\kelmar\\fkt-regi-20")) << second;
+    EXPECT_TRUE(second.starts_with("c:\\kelmar\\fkt-regi-0042-20")) << second;
 }
 
 // Every byte of a small backup flipped in turn, the file cut at every length, the passphrase wrong or
