@@ -13,6 +13,7 @@
 
 #include "backup/backup_error.h"
 #include "backup/sealed_stream.h"
+#include "backup/sha256.h"
 #include "backup/tar_library.h"
 #include "backup/tree.h"
 #include "platform/cp1250.h"
@@ -232,8 +233,7 @@ private:
         Fd out(staging_ < 0 ? -1 : OpenBelow(staging_, relative, O_WRONLY | O_CREAT | O_EXCL, 0600));
         if (staging_ >= 0 && out.get() < 0)
             throw platform::FileError::fromErrno(LogicalOfEntry(got.path), errno);
-        crypto_hash_sha256_state hash;
-        crypto_hash_sha256_init(&hash);
+        Sha256Hasher hash;
         std::uint64_t size = 0;
         for (;;) {
             const la_ssize_t n = Tar().archive_read_data(archive_.get(), block_.data(), block_.size());
@@ -244,9 +244,7 @@ private:
             if (bytes_ > limits_.maxBytes)
                 fail(BackupError::Kind::Damaged, hu("sérült: a tartalma nagyobb a megengedettnél."));
             if (want && size > want->size) SizeDiffers(got.path);
-            if (limits_.hashContent)
-                crypto_hash_sha256_update(&hash, reinterpret_cast<const unsigned char*>(block_.data()),
-                                          static_cast<unsigned long long>(n));
+            if (limits_.hashContent) hash.add(std::string_view(block_.data(), static_cast<std::size_t>(n)));
             if (out.get() >= 0) WriteAll(out.get(), static_cast<std::size_t>(n), got.path);
             if (tick_) tick_();
         }
@@ -256,7 +254,7 @@ private:
                                                  hu("” mérete nem egyezik a fejlécével."));
         got.size = size;
         if (limits_.hashContent) {
-            crypto_hash_sha256_final(&hash, got.sha256.data());
+            got.sha256 = hash.digest();
         } else if (want) {
             got.sha256 = want->sha256;  // a file this program has just written: its checksums vouch for it
         }

@@ -7,15 +7,22 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
 #include <ctime>
+#include <deque>
 #include <exception>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <unordered_set>
 
 #include "backup/backup_error.h"
 #include "backup/backup_reader.h"
 #include "backup/byte_stream.h"
 #include "backup/manifest.h"
+#include "backup/sha256.h"
 #include "backup/tar_library.h"
 #include "backup/tree.h"
 #include "model/paths.h"
@@ -29,6 +36,9 @@ namespace fkt::backup {
 namespace {
 
 constexpr std::size_t kBlock = 64 * 1024;
+// The threads that read and hash the tree for its manifest: the disk and the hash, not the processor count,
+// bound how many help.
+constexpr std::size_t kDeclareThreads = 4;
 constexpr const char* kProgram = "FKT 1.0";
 
 class Fd {
@@ -71,10 +81,11 @@ std::string EntryPath(const std::string& relative) {
 }
 
 // The tree's folders and files, each folder before what it holds, names in byte order; other kinds, and
-// names no restore takes (a backslash), go to skipped. total: the files' sizes. Any error of reading a
-// folder or an entry's kind ends the backup; an entry removed meanwhile is no part of it.
+// names no restore takes (a backslash), go to skipped. total: the files' sizes, when sized (otherwise the
+// kinds the listing gives are taken as they are). Any error of reading a folder or an entry's kind ends the
+// backup; an entry removed meanwhile is no part of it.
 void Walk(int folder, const std::string& relative, std::vector<Found>& found, std::uint64_t& total,
-          std::vector<std::string>& skipped) {
+          std::vector<std::string>& skipped, bool sized = true) {
     const int listingFd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* listing = listingFd < 0 ? nullptr : ::fdopendir(listingFd);
     if (!listing) {
@@ -82,23 +93,25 @@ void Walk(int folder, const std::string& relative, std::vector<Found>& found, st
         if (listingFd >= 0) ::close(listingFd);
         Unreadable(EntryPath(relative), error);
     }
-    std::vector<std::string> names;
+    std::vector<std::pair<std::string, unsigned char>> names;  // with the kind the listing gives
     for (;;) {
         errno = 0;
         const dirent* e = ::readdir(listing);
         if (!e) break;
-        const std::string name = e->d_name;
-        if (name != "." && name != "..") names.push_back(name);
+        std::string name = e->d_name;
+        if (name != "." && name != "..") names.emplace_back(std::move(name), e->d_type);
     }
     const int error = errno;
     ::closedir(listing);
     if (error != 0) Unreadable(EntryPath(relative), error);
     std::sort(names.begin(), names.end());
-    for (const std::string& name : names) {
+    for (const auto& [name, kind] : names) {
         const std::string child = relative.empty() ? name : relative + "/" + name;
         if (IsLeftOut(child)) continue;
         struct stat st {};
-        if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (!sized && (kind == DT_DIR || kind == DT_REG)) {
+            st.st_mode = kind == DT_DIR ? S_IFDIR : S_IFREG;
+        } else if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno == ENOENT) continue;  // removed meanwhile, as a journal slot is at a save
             Unreadable(EntryPath(child), errno);
         }
@@ -111,7 +124,7 @@ void Walk(int folder, const std::string& relative, std::vector<Found>& found, st
                 Unreadable(EntryPath(child), errno);
             }
             found.push_back({child, true});
-            Walk(sub.get(), child, found, total, skipped);
+            Walk(sub.get(), child, found, total, skipped, sized);
         } else if (S_ISREG(st.st_mode)) {
             found.push_back({child, false});
             total += static_cast<std::uint64_t>(st.st_size);
@@ -121,35 +134,44 @@ void Walk(int folder, const std::string& relative, std::vector<Found>& found, st
     }
 }
 
-// Reads a file to its end through block, each piece handed to use; the bytes read.
+// Reads up to limit bytes of a file (its size when it was opened) through block, each piece handed to use;
+// the bytes read, fewer when the file ends before.
 template <class Use>
-std::uint64_t ReadAll(int fd, std::string& block, const std::string& path, Use use) {
+std::uint64_t ReadUpTo(int fd, std::uint64_t limit, std::string& block, const std::string& path, Use use) {
     std::uint64_t size = 0;
-    for (;;) {
-        const ssize_t n = ::read(fd, block.data(), block.size());
+    while (size < limit) {
+        const ssize_t n = ::read(fd, block.data(), std::min<std::uint64_t>(block.size(), limit - size));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) Unreadable(path, errno);
-        if (n == 0) return size;
+        if (n == 0) break;
         use(std::string_view(block.data(), static_cast<std::size_t>(n)));
         size += static_cast<std::uint64_t>(n);
     }
+    return size;
 }
 
-class Hash {
+// Opens the tree's entries one after another, each below its folder as OpenBelow does, the folder kept open
+// for the next entry: entries come folder by folder, so most take one openat.
+class EntryOpener {
 public:
-    Hash() { crypto_hash_sha256_init(&state_); }
-    void add(std::string_view bytes) {
-        crypto_hash_sha256_update(&state_, reinterpret_cast<const unsigned char*>(bytes.data()),
-                                  bytes.size());
-    }
-    Sha256 digest() {
-        Sha256 d{};
-        crypto_hash_sha256_final(&state_, d.data());
-        return d;
+    explicit EntryOpener(int tree) : tree_(tree) {}
+    // -1 with errno on failure.
+    int open(const std::string& relative, int flags) {
+        const std::size_t slash = relative.rfind('/');
+        if (relative.empty() || slash == std::string::npos) return OpenBelow(tree_, relative, flags);
+        const std::string folder = relative.substr(0, slash);
+        if (folder_.get() < 0 || folder != folderPath_) {
+            folder_.reset(OpenBelow(tree_, folder, O_RDONLY | O_DIRECTORY));
+            folderPath_ = folder;
+            if (folder_.get() < 0) return -1;
+        }
+        return ::openat(folder_.get(), relative.c_str() + slash + 1, flags | O_NOFOLLOW | O_CLOEXEC);
     }
 
 private:
-    crypto_hash_sha256_state state_{};
+    int tree_;
+    Fd folder_;
+    std::string folderPath_;
 };
 
 struct ArchiveFree {
@@ -221,42 +243,82 @@ private:
     std::unique_ptr<archive, ArchiveFree> archive_;
 };
 
-// The manifest of the tree as the walk found it: each entry opened and each file read and hashed once.
+enum class Declared { Listed, Gone, Skipped };
+
+// One entry of the walk as the manifest lists it: opened, and a file read and hashed.
+Declared DeclareOne(EntryOpener& opener, const Found& item, std::string& block, ManifestEntry& entry,
+                    std::atomic<std::uint64_t>& bytes) {
+    const std::string path = EntryPath(item.relative);
+    Fd fd(opener.open(item.relative, item.folder ? O_RDONLY | O_DIRECTORY : O_RDONLY | O_NONBLOCK));
+    if (fd.get() < 0) {
+        if (errno == ENOENT) return Declared::Gone;  // removed since the walk
+        if (errno == ELOOP || errno == ENOTDIR) return Declared::Skipped;
+        Unreadable(path, errno);
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) Unreadable(path, errno);
+    if (item.folder != S_ISDIR(st.st_mode) || (!item.folder && !S_ISREG(st.st_mode)))
+        return Declared::Skipped;
+    entry.folder = item.folder;
+    entry.mode = st.st_mode & 0777;
+    entry.path = path;
+    if (!item.folder) {
+        Sha256Hasher hash;
+        entry.size = ReadUpTo(fd.get(), static_cast<std::uint64_t>(st.st_size), block, path,
+                              [&](std::string_view piece) {
+                                  hash.add(piece);
+                                  bytes += piece.size();
+                              });
+        entry.sha256 = hash.digest();
+    }
+    return Declared::Listed;
+}
+
+// The manifest of the tree as the walk found it: each entry opened and each file read and hashed once, by a
+// few threads that take the entries a run of them at a time (so each mostly stays in one folder).
 Manifest Declare(int tree, const std::vector<Found>& found, BackupSummary& summary,
                  const std::function<void(std::uint64_t)>& advance) {
+    constexpr std::size_t kRun = 64;
+    const std::size_t n = found.size();
+    std::vector<ManifestEntry> entries(n);
+    std::vector<Declared> declared(n, Declared::Gone);
+    const unsigned threads = static_cast<unsigned>(std::clamp<std::size_t>(
+        std::min<std::size_t>(std::thread::hardware_concurrency(), kDeclareThreads), 1, n / kRun + 1));
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::uint64_t> bytes{0};
+    std::vector<std::exception_ptr> failures(threads);
+    const auto work = [&](unsigned thread) {
+        EntryOpener opener(tree);
+        std::string block(kBlock, '\0');
+        std::uint64_t reported = 0;
+        try {
+            for (std::size_t start; (start = next.fetch_add(kRun)) < n;) {
+                for (std::size_t i = start; i < std::min(n, start + kRun); ++i) {
+                    declared[i] = DeclareOne(opener, found[i], block, entries[i], bytes);
+                    if (thread != 0) continue;
+                    const std::uint64_t now = bytes;  // progress is told on the caller's thread alone
+                    advance(now - reported);
+                    reported = now;
+                }
+            }
+        } catch (...) {
+            failures[thread] = std::current_exception();
+            next = n;
+        }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work, t);
+    work(0);
+    for (std::thread& t : pool) t.join();
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
+
     Manifest manifest;
     manifest.program = kProgram;
-    std::string block(kBlock, '\0');
-    for (const Found& item : found) {
-        const std::string path = EntryPath(item.relative);
-        Fd fd(OpenBelow(tree, item.relative, item.folder ? O_RDONLY | O_DIRECTORY : O_RDONLY | O_NONBLOCK));
-        if (fd.get() < 0) {
-            if (errno == ENOENT) continue;  // removed since the walk
-            if (errno == ELOOP || errno == ENOTDIR) {
-                summary.skipped.push_back(LogicalOfEntry(path));
-                continue;
-            }
-            Unreadable(path, errno);
-        }
-        struct stat st {};
-        if (::fstat(fd.get(), &st) != 0) Unreadable(path, errno);
-        if (item.folder != S_ISDIR(st.st_mode) || (!item.folder && !S_ISREG(st.st_mode))) {
-            summary.skipped.push_back(LogicalOfEntry(path));
-            continue;
-        }
-        ManifestEntry entry;
-        entry.folder = item.folder;
-        entry.mode = st.st_mode & 0777;
-        entry.path = path;
-        if (!item.folder) {
-            Hash hash;
-            entry.size = ReadAll(fd.get(), block, path, [&](std::string_view bytes) {
-                hash.add(bytes);
-                advance(bytes.size());
-            });
-            entry.sha256 = hash.digest();
-        }
-        manifest.entries.push_back(std::move(entry));
+    for (std::size_t i = 0; i < n; ++i) {
+        if (declared[i] == Declared::Listed) manifest.entries.push_back(std::move(entries[i]));
+        if (declared[i] == Declared::Skipped)
+            summary.skipped.push_back(LogicalOfEntry(EntryPath(found[i].relative)));
     }
     return manifest;
 }
@@ -269,9 +331,10 @@ void WriteTree(int tree, const Manifest& manifest, TarWriter& tar, BackupSummary
     tar.Header(std::string(kManifestName), false, 0600, text.size(), timespec{::time(nullptr), 0});
     tar.Data(text);
     std::string block(kBlock, '\0');
+    EntryOpener opener(tree);
     for (const ManifestEntry& entry : manifest.entries) {
         const std::string relative = entry.path == kTreeName ? "" : entry.path.substr(kTreeName.size() + 1);
-        Fd fd(OpenBelow(tree, relative, entry.folder ? O_RDONLY | O_DIRECTORY : O_RDONLY | O_NONBLOCK));
+        Fd fd(opener.open(relative, entry.folder ? O_RDONLY | O_DIRECTORY : O_RDONLY | O_NONBLOCK));
         if (fd.get() < 0) {
             if (errno == ENOENT || errno == ELOOP || errno == ENOTDIR) ChangedMeanwhile(entry.path);
             Unreadable(entry.path, errno);
@@ -286,9 +349,9 @@ void WriteTree(int tree, const Manifest& manifest, TarWriter& tar, BackupSummary
             ++summary.folders;
             continue;
         }
-        Hash hash;
+        Sha256Hasher hash;
         std::uint64_t left = entry.size;
-        ReadAll(fd.get(), block, entry.path, [&](std::string_view bytes) {
+        ReadUpTo(fd.get(), entry.size, block, entry.path, [&](std::string_view bytes) {
             if (bytes.size() > left) ChangedMeanwhile(entry.path);
             left -= bytes.size();
             hash.add(bytes);
@@ -307,13 +370,102 @@ void CheckHoldsTree(int tree, const Manifest& manifest) {
     std::vector<Found> found;
     std::uint64_t total = 0;
     std::vector<std::string> skipped;
-    Walk(tree, "", found, total, skipped);
+    Walk(tree, "", found, total, skipped, false);
     std::unordered_set<std::string_view> listed;
     for (const ManifestEntry& e : manifest.entries) listed.insert(e.path);
     for (const Found& item : found) {
         const std::string path = EntryPath(item.relative);
         if (!listed.contains(path)) ChangedMeanwhile(path);
     }
+}
+
+// The backup's bytes handed from the writing thread to the one that reads them as a restore would, a few
+// pieces at a time, so that both go on at once. The reader's stop (it found a fault) makes the writer drop
+// the rest; the writer's close is the end the reader sees.
+class Pipe : public ByteSource {
+public:
+    void put(std::string_view bytes) {
+        if (bytes.empty()) return;  // an empty piece would read as the end
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stopped_ || pieces_.size() < kPieces; });
+        if (stopped_) return;
+        pieces_.emplace_back(bytes);
+        changed_.notify_all();
+    }
+    void close() {
+        const std::lock_guard lock(mutex_);
+        closed_ = true;
+        changed_.notify_all();
+    }
+    void stop() {
+        const std::lock_guard lock(mutex_);
+        stopped_ = true;
+        changed_.notify_all();
+    }
+    std::size_t read(char* buffer, std::size_t size) override {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return closed_ || !pieces_.empty(); });
+        if (pieces_.empty()) return 0;
+        std::string& front = pieces_.front();
+        const std::size_t n = std::min(size, front.size() - taken_);
+        std::memcpy(buffer, front.data() + taken_, n);
+        taken_ += n;
+        if (taken_ == front.size()) {
+            pieces_.pop_front();
+            taken_ = 0;
+            changed_.notify_all();
+        }
+        return n;
+    }
+
+private:
+    static constexpr std::size_t kPieces = 16;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::string> pieces_;
+    std::size_t taken_ = 0;  // of the front piece
+    bool closed_ = false, stopped_ = false;
+};
+
+// What goes into the backup file: written to it, hashed, and handed to the checking reader.
+class CheckedFileSink : public ByteSink {
+public:
+    CheckedFileSink(ByteSink& file, Pipe& pipe) : file_(file), pipe_(pipe) {}
+    void write(std::string_view bytes) override {
+        file_.write(bytes);
+        hash_.add(bytes);
+        size_ += bytes.size();
+        pipe_.put(bytes);
+    }
+    void finish() override {
+        file_.finish();
+        pipe_.close();
+    }
+    Sha256 digest() { return hash_.digest(); }
+    std::uint64_t size() const { return size_; }
+
+private:
+    ByteSink& file_;
+    Pipe& pipe_;
+    Sha256Hasher hash_;
+    std::uint64_t size_ = 0;
+};
+
+// The file as it reads back from the disk must be the bytes written: its size and SHA-256.
+void CheckReadsBack(const fs::path& file, const std::string& shown, CheckedFileSink& written,
+                    const Progress& progress) {
+    Fd back(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (back.get() < 0) throw platform::FileError::fromErrno(shown, errno);
+    FdSource source(back.get(), shown);
+    Sha256Hasher hash;
+    std::string block(kBlock, '\0');
+    while (const std::size_t n = source.read(block.data(), block.size())) {
+        hash.add(std::string_view(block.data(), n));
+        if (progress) progress(Stage::Checking, source.consumed(), written.size());
+    }
+    if (source.consumed() != written.size() || hash.digest() != written.digest())
+        throw BackupError(BackupError::Kind::Failed,
+                          hu("A biztonsági mentés visszaolvasva nem egyezik a kiírttal: ") + shown);
 }
 
 bool Inside(const fs::path& path, const fs::path& folder) {
@@ -357,31 +509,48 @@ BackupSummary WriteBackup(const platform::Drive& drive, const fs::path& target,
     // A kill leaves the temporary file to the next start's clean-up.
     platform::AtomicFile out(folder / target.filename(), shown, &drive);
     FdSink file(out.fd(), shown);
-    std::optional<SealingSink> sealed;
+    Pipe pipe;
+    CheckedFileSink checked(file, pipe);
     const bool withPassphrase = options.passphrase && !options.passphrase->empty();
-    if (withPassphrase) sealed.emplace(file, *options.passphrase, options.cost);
-    ZstdSink compressed(sealed ? static_cast<ByteSink&>(*sealed) : file);
-    TarWriter tar(compressed, shown);
-    WriteTree(tree.get(), written, tar, summary, advance);
-    compressed.finish();
 
-    // Read back from the disk as a restore would read it. The contents were hashed as they were read from
-    // the tree; the compression's checksums (and the seal) prove the file holds those bytes.
-    Fd back(::open(out.temporary().c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat st {};
-    if (back.get() < 0 || ::fstat(back.get(), &st) != 0) throw platform::FileError::fromErrno(shown, errno);
-    FdSource source(back.get(), shown);
-    const auto size = static_cast<std::uint64_t>(st.st_size);
-    const std::function<void()> tick = [&] {
-        if (options.progress) options.progress(Stage::Checking, source.consumed(), size);
+    // The backup is read as a restore would read it while it is written, by a thread of its own: its
+    // compression, its seal, its tar and every entry against the manifest. The contents were hashed as they
+    // were read from the tree; the compression's checksums (and the seal) prove the backup holds those bytes.
+    std::optional<Manifest> read;
+    std::exception_ptr readFailure;
+    std::thread reader([&] {
+        try {
+            ReadLimits limits;
+            limits.hashContent = false;
+            read = ReadBackup(pipe, withPassphrase ? options.passphrase : std::optional<std::string>(), -1,
+                              limits);
+        } catch (...) {
+            readFailure = std::current_exception();
+        }
+        pipe.stop();
+    });
+    struct Joined {
+        Pipe& pipe;
+        std::thread& reader;
+        ~Joined() {
+            pipe.close();
+            reader.join();
+        }
     };
-    ReadLimits limits;
-    limits.hashContent = false;
-    const Manifest read = ReadBackup(
-        source, withPassphrase ? options.passphrase : std::optional<std::string>(), -1, limits, tick);
+    {
+        const Joined joined{pipe, reader};
+        std::optional<SealingSink> sealed;
+        if (withPassphrase) sealed.emplace(checked, *options.passphrase, options.cost);
+        ZstdSink compressed(sealed ? static_cast<ByteSink&>(*sealed) : checked);
+        TarWriter tar(compressed, shown);
+        WriteTree(tree.get(), written, tar, summary, advance);
+        compressed.finish();
+    }
+    if (readFailure) std::rethrow_exception(readFailure);
     if (read != written)
         throw BackupError(BackupError::Kind::Failed,
                           hu("A biztonsági mentés visszaolvasva nem egyezik a kiírttal: ") + shown);
+    CheckReadsBack(out.temporary(), shown, checked, options.progress);
     CheckHoldsTree(tree.get(), written);
     out.commit();
     return summary;

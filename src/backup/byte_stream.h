@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "backup/sha256.h"
+
 namespace fkt::backup {
 
 class ByteSink {
@@ -107,7 +109,7 @@ private:
     ByteSink& out_;
     std::unique_ptr<ZSTD_CCtx, ZstdCompressorFree> context_;
     std::string buffer_;
-    crypto_hash_sha256_state hash_;
+    Sha256Hasher hash_;
 };
 
 // Exactly what ZstdSink writes, whole, both checksums right, and nothing after it: anything else throws
@@ -128,7 +130,7 @@ private:
     bool inputEnded_ = false;
     bool frameEnded_ = false;
     bool trailerChecked_ = false;
-    crypto_hash_sha256_state hash_;
+    Sha256Hasher hash_;
 };
 
 // The first bytes of a zstd frame.
