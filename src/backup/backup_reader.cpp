@@ -165,14 +165,20 @@ private:
         if (!IsValidEntryPath(path) || path == std::string(kTreeName) + "/" + std::string(kRestoreMark))
             fail(BackupError::Kind::Unsafe, hu("nem állítható vissza: a(z) „") + shown +
                                                 hu("” név a fán kívülre mutat vagy nem megengedett."));
-        const bool first = paths_.empty();
-        if (first != (path == kTreeName) || (first && !folder) ||
-            (!first && !folders_.contains(ParentOf(path))))
-            fail(BackupError::Kind::Damaged,
-                 hu("sérült: a(z) „") + shown + hu("” bejegyzés nem a mappája után áll."));
-        if (!paths_.insert(path).second)
-            fail(BackupError::Kind::Damaged, hu("sérült: a(z) „") + shown + hu("” kétszer szerepel benne."));
-        if (first && !Declared()) staging_ = -1;  // the manifest comes last: nothing is written this pass
+        const bool first = treeEntries_++ == 0;
+        // Against a declared manifest, which lists each path once and each below a folder before it, the
+        // order is checked entry by entry (Expected); otherwise here, with the paths seen so far.
+        if (!Declared()) {
+            if (first != (path == kTreeName) || (first && !folder) ||
+                (!first && !folders_.contains(ParentOf(path))))
+                fail(BackupError::Kind::Damaged,
+                     hu("sérült: a(z) „") + shown + hu("” bejegyzés nem a mappája után áll."));
+            if (!paths_.insert(path).second)
+                fail(BackupError::Kind::Damaged,
+                     hu("sérült: a(z) „") + shown + hu("” kétszer szerepel benne."));
+            if (folder) folders_.insert(path);
+            if (first) staging_ = -1;  // the manifest comes last: nothing is written this pass
+        }
 
         ManifestEntry got;
         got.folder = folder;
@@ -182,7 +188,6 @@ private:
         const timespec mtime{Tar().archive_entry_mtime(entry), Tar().archive_entry_mtime_nsec(entry)};
         const std::string relative = path == kTreeName ? std::string() : path.substr(kTreeName.size() + 1);
         if (folder) {
-            folders_.insert(path);
             if (staging_ >= 0) {
                 if (!relative.empty()) MakeFolder(relative, path);
                 pending_.push_back({relative, RestoredMode(true, got.mode), mtime});
@@ -282,7 +287,7 @@ private:
     }
 
     void ReadManifest(archive_entry* entry) {
-        const bool leading = paths_.empty();
+        const bool leading = treeEntries_ == 0;
         if (leading_ || (leading && given_))
             fail(BackupError::Kind::Damaged, hu("sérült: a jegyzéke kétszer szerepel benne."));
         if (Tar().archive_entry_size_is_set(entry) &&
@@ -397,7 +402,8 @@ private:
     std::size_t next_ = 0;             // the declared entry the next one must be
     std::vector<ManifestEntry> seen_;  // without a declared manifest, for the one at the end
     std::vector<PendingFolder> pending_;
-    std::set<std::string, std::less<>> folders_, paths_;
+    std::set<std::string, std::less<>> folders_, paths_;  // without a declared manifest
+    std::uint64_t treeEntries_ = 0;
     std::uint64_t entries_ = 0, bytes_ = 0;
 };
 

@@ -80,12 +80,13 @@ std::string EntryPath(const std::string& relative) {
                                                      hu(" mentés közben megváltozott. Próbálja újra."));
 }
 
-// The tree's folders and files, each folder before what it holds, names in byte order; other kinds, and
-// names no restore takes (a backslash), go to skipped. total: the files' sizes, when sized (otherwise the
-// kinds the listing gives are taken as they are). Any error of reading a folder or an entry's kind ends the
-// backup; an entry removed meanwhile is no part of it.
-void Walk(int folder, const std::string& relative, std::vector<Found>& found, std::uint64_t& total,
-          std::vector<std::string>& skipped, bool sized = true) {
+// The tree's folders and files handed to take, each folder before what it holds, names in byte order; other
+// kinds, and names no restore takes (a backslash), go to skipped. total: the files' sizes, when sized
+// (otherwise the kinds the listing gives are taken as they are). Any error of reading a folder or an entry's
+// kind ends the backup; an entry removed meanwhile is no part of it.
+using Take = std::function<void(const Found&)>;
+void Walk(int folder, const std::string& relative, std::uint64_t& total, std::vector<std::string>& skipped,
+          const Take& take, bool sized = true) {
     const int listingFd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* listing = listingFd < 0 ? nullptr : ::fdopendir(listingFd);
     if (!listing) {
@@ -123,10 +124,10 @@ void Walk(int folder, const std::string& relative, std::vector<Found>& found, st
                 if (errno == ENOENT) continue;
                 Unreadable(EntryPath(child), errno);
             }
-            found.push_back({child, true});
-            Walk(sub.get(), child, found, total, skipped, sized);
+            take({child, true});
+            Walk(sub.get(), child, total, skipped, take, sized);
         } else if (S_ISREG(st.st_mode)) {
-            found.push_back({child, false});
+            take({child, false});
             total += static_cast<std::uint64_t>(st.st_size);
         } else {
             skipped.push_back(LogicalOfEntry(EntryPath(child)));
@@ -367,16 +368,16 @@ void WriteTree(int tree, const Manifest& manifest, TarWriter& tar, BackupSummary
 
 // The tree walked again once the backup is written: every entry it holds now must be in the manifest.
 void CheckHoldsTree(int tree, const Manifest& manifest) {
-    std::vector<Found> found;
+    std::unordered_set<std::string_view> listed;
+    listed.reserve(manifest.entries.size());
+    for (const ManifestEntry& e : manifest.entries) listed.insert(e.path);
     std::uint64_t total = 0;
     std::vector<std::string> skipped;
-    Walk(tree, "", found, total, skipped, false);
-    std::unordered_set<std::string_view> listed;
-    for (const ManifestEntry& e : manifest.entries) listed.insert(e.path);
-    for (const Found& item : found) {
+    const Take check = [&](const Found& item) {
         const std::string path = EntryPath(item.relative);
         if (!listed.contains(path)) ChangedMeanwhile(path);
-    }
+    };
+    Walk(tree, "", total, skipped, check, false);
 }
 
 // The backup's bytes handed from the writing thread to the one that reads them as a restore would, a few
@@ -495,7 +496,7 @@ BackupSummary WriteBackup(const platform::Drive& drive, const fs::path& target,
     BackupSummary summary;
     std::vector<Found> found{{"", true}};
     std::uint64_t total = 0;
-    Walk(tree.get(), "", found, total, summary.skipped);
+    Walk(tree.get(), "", total, summary.skipped, [&](const Found& item) { found.push_back(item); });
     // Reading the tree twice (to hash, then to write) is the first half of the work, reading the backup
     // back the second.
     std::uint64_t done = 0;

@@ -93,18 +93,19 @@ std::string ReadPassphrase(const platform::Drive& drive, const std::string& path
 
 // A line typed on the terminal (standard input) with its echo off; nothing at the input's end.
 std::optional<std::string> AskSecret(const std::string& prompt) {
-    std::cerr << platform::cp1250ToUtf8(prompt) << std::flush;
+    // The echo goes off before the prompt shows, and what was typed ahead stays.
     termios saved{};
     const bool quiet = ::tcgetattr(STDIN_FILENO, &saved) == 0;
     if (quiet) {
         termios silent = saved;
         silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         silent.c_lflag |= ECHONL;
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &silent);
     }
+    std::cerr << platform::cp1250ToUtf8(prompt) << std::flush;
     std::string line;
     const bool got = static_cast<bool>(std::getline(std::cin, line));
-    if (quiet) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    if (quiet) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
     if (!got) return std::nullopt;
     if (line.ends_with('\r')) line.pop_back();
     return line;

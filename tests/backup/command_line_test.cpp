@@ -5,7 +5,9 @@
 // that the backup is in place and where the former data are, and the next start finishes the rest.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -219,6 +221,8 @@ TEST_F(Command, OnATerminalThePassphraseIsAskedWithoutEchoAndAgainWhenWrong) {
         char buffer[4096];
         auto readUntil = [&](const std::string& wanted) {
             while (seen.find(wanted) == std::string::npos) {
+                pollfd ready{terminal, POLLIN, 0};  // a program that waits for ever fails the test
+                if (::poll(&ready, 1, 30000) != 1) return false;
                 const ssize_t n = ::read(terminal, buffer, sizeof buffer);
                 if (n <= 0) return false;
                 seen.append(buffer, static_cast<std::size_t>(n));
@@ -233,6 +237,7 @@ TEST_F(Command, OnATerminalThePassphraseIsAskedWithoutEchoAndAgainWhenWrong) {
         }
         readUntil("\x01");  // to the end
         int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == 0) ::kill(pid, SIGKILL);
         ::waitpid(pid, &status, 0);
         ::close(terminal);
         return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, seen};
