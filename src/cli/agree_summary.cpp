@@ -119,6 +119,17 @@ SummaryMeans MeansOf(const std::vector<SummaryRow>& rows) {
     return means;
 }
 
+std::array<CodeAgreement, kMarkCodes.size()> PooledCodes(const std::vector<SummaryRow>& rows) {
+    std::array<CodeAgreement, kMarkCodes.size()> pooled{};
+    for (const SummaryRow& row : rows)
+        for (std::size_t k = 0; k < pooled.size(); ++k) {
+            pooled[k].first += row.agreement.codes[k].first;
+            pooled[k].second += row.agreement.codes[k].second;
+            pooled[k].both += row.agreement.codes[k].both;
+        }
+    return pooled;
+}
+
 Json AgreeSummaryJson(std::string_view referenceDir, std::string_view traineeDir,
                       const std::vector<SummaryRow>& rows) {
     Json json;
@@ -144,6 +155,15 @@ Json AgreeSummaryJson(std::string_view referenceDir, std::string_view traineeDir
                      {"KappaPairs", means.kappaPairs},
                      {"KrippendorffAlpha", OptionalJson(means.alpha)},
                      {"KrippendorffAlphaPairs", means.alphaPairs}};
+    const std::array<CodeAgreement, kMarkCodes.size()> pooled = PooledCodes(rows);
+    Json& codes = json["codes"] = Json::object();
+    for (const MarkCode& m : kMarkCodes) {
+        const CodeAgreement& c = pooled[m.number - 1];
+        codes[std::string(m.code)] = {{"first", c.first},
+                                      {"second", c.second},
+                                      {"both", c.both},
+                                      {"Kappa", OptionalJson(c.Kappa(kPictureCount * int(rows.size())))}};
+    }
     return json;
 }
 
@@ -181,6 +201,7 @@ void AppendAgreeSummaryText(std::string& out, std::string_view referenceDir, std
         out += "; a Kappa " + std::to_string(means.kappaPairs) + ", az alfa " +
                std::to_string(means.alphaPairs) + " páré, amelynek van értéke";
     out += ".\n";
+    if (!rows.empty()) AppendCodeTable(out, PooledCodes(rows), kPictureCount * int(rows.size()));
 }
 
 }  // namespace fkt::cli

@@ -28,6 +28,7 @@
 #include "marking/gcr.h"
 #include "model/mark_code.h"
 #include "model/paths.h"
+#include "platform/cp1250.h"
 #include "platform/drive.h"
 #include "platform/install_tree.h"
 #include "platform/text_file.h"
@@ -469,6 +470,8 @@ bool ScoreFile(fkt::cli::FileReader& reader, fkt::cli::Scorer& scorer, const std
                            pictures +
                            " (not what mark entry writes); read and counted as the program counts them");
     }
+    for (const std::string& note : fkt::ReadingNotes(scorer.file()))
+        Note(messages, shown() + ": " + fkt::platform::cp1250ToUtf8(note));
     if (answers) *answers = std::move(fkt::ParseExaminationFile(bytes)->answers);  // read whole just above
     if (fileBytes) *fileBytes = bytes;
     return true;
@@ -496,6 +499,7 @@ void ScoreBatchFile(const Options& options, fkt::cli::FileReader& reader, fkt::c
     std::string_view bytes;
     if (!ScoreFile(reader, scorer, file, result.messages, nullptr, &bytes)) {
         result.failed = true;
+        if (options.mode == Mode::Summary) summary.AddUnreadable();
     } else if (options.mode == Mode::Csv) {
         fkt::cli::AppendCsvRow(result.output, file, bytes, scorer, pseudonymKey);
     } else if (options.mode == Mode::Summary) {

@@ -49,6 +49,8 @@ public:
     // scorer that keeps the marks.
     MarkingGrid grid() const;
     const GcrKeys& keys() const { return keys_; }
+    // The last file as it was read, with what the reader noted of it (ReadingNotes).
+    const ExaminationFile& file() const { return file_; }
     const ExaminationFileFault& fault() const { return fault_; }
 
 private:

@@ -472,8 +472,9 @@ TEST_F(Fktscore, AgreeComparesOnlyTwoMarkingsOfOneExamination) {
     EXPECT_NE(run.err.find("missing.fkt: No such file or directory"), std::string::npos) << run.err;
 }
 
-// A name that a spreadsheet would take for a formula, or that holds terminal escapes: the export line
-// shows it as text, without control characters; JSON escapes them.
+// A name that a spreadsheet would take for a formula, or that holds terminal escapes: the name is read as
+// the program's form holds it (a tab as a space, other control characters left out), so the line is the
+// program's export line byte for byte; it shows the name as text, and standard error says it was cleaned.
 TEST_F(Fktscore, NamesDoNotActOnTheReader) {
     std::string bytes = Slurp(Fixture("exam_worked_example.fkt"));
     bytes.replace(0, bytes.find("\r\n"), "=HYPERLINK(\"http://x\")\x1b[2J;@SUM(1)\t");
@@ -481,12 +482,32 @@ TEST_F(Fktscore, NamesDoNotActOnTheReader) {
     std::ofstream(file, std::ios::binary) << bytes;
     Outcome run = Score({file});
     EXPECT_EQ(run.status, 0);
-    EXPECT_TRUE(run.out.starts_with("'=HYPERLINK('http://x')?[2J,@SUM(1)?;60;45;")) << run.out;
+    EXPECT_TRUE(run.out.starts_with("'=HYPERLINK('http://x')[2J,@SUM(1) ;60;45;")) << run.out;
     for (std::size_t i = 0; i + 2 < run.out.size(); ++i)
         EXPECT_GE(static_cast<unsigned char>(run.out[i]), 0x20);
+    EXPECT_NE(run.err.find(file + ": Vezérlőkaraktert tartalmazott: a Vsz. neve;"), std::string::npos)
+        << run.err;
     run = Score({"--json", file});
-    EXPECT_NE(run.out.find(R"("name":"=HYPERLINK(\"http://x\")\u001b[2J;@SUM(1)\t")"), std::string::npos)
-        << run.out;
+    EXPECT_NE(run.out.find(R"("name":"=HYPERLINK(\"http://x\")[2J;@SUM(1) ")"), std::string::npos) << run.out;
+}
+
+// Lines the reader passes over are scored as the program scores them, and named on standard error: a 25th
+// MarkLine before the first answer block, text between two blocks.
+TEST_F(Fktscore, SkippedLinesAreNamed) {
+    std::string bytes = Slurp(Fixture("exam_worked_example.fkt"));
+    const Outcome plain = Score({Fixture("exam_worked_example.fkt")});
+    bytes.insert(bytes.find("[1]\r\n"), "EV,,,;\r\n");
+    bytes.insert(bytes.find("[3]\r\n"), "megjegyzes\r\n");
+    const std::string file = (drive_.root() / "extra.fkt").string();
+    std::ofstream(file, std::ios::binary) << bytes;
+    const Outcome run = Score({file});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, plain.out);
+    const std::regex named(
+        ".*extra\\.fkt: A\\(z\\) 31\\. sort a program kihagyta: a 24\\. kép.*\n"
+        ".*extra\\.fkt: A\\(z\\) \\d+\\. sort a program kihagyta: a\\(z\\) 2\\. és "
+        "a\\(z\\) 3\\. kép válasza.*\n");
+    EXPECT_TRUE(std::regex_match(run.err, named)) << run.err;
 }
 
 TEST_F(Fktscore, OutputThatCannotBeWritten) {

@@ -14,6 +14,7 @@
 #include "cli/random_exams.h"
 #include "cli/research.h"
 #include "cli/summary.h"
+#include "marking/gcr.h"
 #include "model/paths.h"
 #include "results/marks_fixture.h"
 #include "support/temp_drive.h"
@@ -207,50 +208,120 @@ TEST_F(Research, APseudonymIsTheSameForTheSameSubjectUnderOneKeyAndTheNamesAreGo
 }
 
 TEST_F(Research, TheSummaryGivesTheFiguresWorkedOutByHand) {
-    // The worked example for a man (T_OD 66, T_EV 60, Raw_EV 4) and for a woman (63, 57, 4), and a man with
-    // only "EV" on picture 1 (AnswerCount 1, Pct_OD 100: T_OD 82, T_EV 43, Raw_EV 1); one file without a
-    // mark.
-    const std::vector<std::string> args = {"--summary", File("m.fkt", test::WorkedExample(), Sex::Male, "M"),
+    // The worked example (20 marked pictures) for a man (T_OD 66, T_EV 60, Raw_EV 4, Raw_KM 1.5) and for a
+    // woman (63, 57, 4, 1.5); left out: a man with only "EV" on picture 1 (no results below 18 marked
+    // pictures), a file without a mark and a damaged file.
+    const std::string damaged = (drive_.root() / "x.fkt").string();
+    std::ofstream(damaged, std::ios::binary) << "csak egy sor\r\n";
+    const std::vector<std::string> args = {"--summary",
+                                           File("m.fkt", test::WorkedExample(), Sex::Male, "M"),
                                            File("n.fkt", test::WorkedExample(), Sex::Female, "N"),
                                            File("e.fkt", test::Marks({{1, "EV"}}), Sex::Male, "E"),
-                                           File("u.fkt", MarkingGrid(), Sex::Female, "U")};
+                                           File("u.fkt", MarkingGrid(), Sex::Female, "U"),
+                                           damaged};
     std::vector<std::string> withJson = args;
     withJson.push_back("--json");
     const Outcome json = Fktscore(withJson);
-    ASSERT_EQ(json.status, 0) << json.err;
+    ASSERT_EQ(json.status, 1) << json.err;  // the damaged file
     const auto j = nlohmann::json::parse(json.out);
     EXPECT_EQ(j["files"], 4);
     EXPECT_EQ(j["male"], 2);
     EXPECT_EQ(j["female"], 2);
     EXPECT_EQ(j["unmarked"], 1);
+    EXPECT_EQ(j["fewerThan18"], 1);
+    EXPECT_EQ(j["unreadable"], 1);
+    EXPECT_EQ(j["included"], 2);
     const auto& od = j["TScores"]["T_OD"];
-    EXPECT_EQ(od["n"], 3);
-    EXPECT_DOUBLE_EQ(od["mean"].get<double>(), 211.0 / 3);
-    EXPECT_DOUBLE_EQ(od["sd"].get<double>(), std::sqrt(1878.0 / 9 / 2));
-    EXPECT_EQ(od["median"], 66.0);
+    EXPECT_EQ(od["n"], 2);
+    EXPECT_DOUBLE_EQ(od["mean"].get<double>(), 64.5);
+    EXPECT_DOUBLE_EQ(od["sd"].get<double>(), std::sqrt(4.5));
+    EXPECT_EQ(od["median"], 64.5);
+    EXPECT_EQ(od["q1"], 63.75);
+    EXPECT_EQ(od["q3"], 65.25);
     EXPECT_EQ(od["min"], 63.0);
-    EXPECT_EQ(od["max"], 82.0);
+    EXPECT_EQ(od["max"], 66.0);
     EXPECT_EQ(od["bands"]["emelkedett"]["count"], 2);
-    EXPECT_EQ(od["bands"]["magas"]["count"], 1);
-    EXPECT_DOUBLE_EQ(od["bands"]["magas"]["share"].get<double>(), 1.0 / 3);
-    const auto& ev = j["TScores"]["T_EV"];
-    EXPECT_DOUBLE_EQ(ev["mean"].get<double>(), 160.0 / 3);
-    EXPECT_DOUBLE_EQ(ev["sd"].get<double>(), std::sqrt(1482.0 / 9 / 2));
-    EXPECT_EQ(ev["median"], 57.0);
-    EXPECT_EQ(ev["bands"]["norm."]["count"], 3);
-    EXPECT_DOUBLE_EQ(j["RawScoreMeans"]["Raw_EV"]["mean"].template get<double>(), 3.0);
-    EXPECT_DOUBLE_EQ(j["RawScoreMeans"]["Raw_KM"]["mean"].template get<double>(), 1.0);  // 1.5, 1.5, 0
+    EXPECT_EQ(od["bands"]["emelkedett"]["share"], 1.0);
+    EXPECT_EQ(j["TScores"]["T_EV"]["bands"]["norm."]["count"], 2);
+    EXPECT_DOUBLE_EQ(j["TScores"]["T_EV"]["mean"].get<double>(), 58.5);
+    EXPECT_DOUBLE_EQ(j["RawScoreMeans"]["Raw_EV"]["mean"].template get<double>(), 4.0);
+    EXPECT_EQ(j["RawScores"]["Raw_KM"]["mean"], 1.5);
+    EXPECT_EQ(j["RawScores"]["Raw_KM"]["sd"], 0.0);
+    EXPECT_EQ(j["GcrTotal"]["n"], 2);
+    EXPECT_EQ(j["Percentages"]["Pct_OD"]["n"], 2);
+    const auto& men = j["bySex"]["male"];
+    EXPECT_EQ(men["n"], 1);
+    EXPECT_EQ(men["TScores"]["T_OD"]["mean"], 66.0);
+    EXPECT_TRUE(men["TScores"]["T_OD"]["sd"].is_null());
+    EXPECT_EQ(j["bySex"]["female"]["TScores"]["T_EV"]["median"], 57.0);
 
     const Outcome text = Fktscore(args);
-    ASSERT_EQ(text.status, 0) << text.err;
-    EXPECT_NE(text.out.find("Csoport: 4 fő (férfi 2, nő 2)"), std::string::npos) << text.out;
-    EXPECT_NE(text.out.find("Jelölés nélküli fájl: 1"), std::string::npos);
-    EXPECT_NE(
-        text.out.find(
-            "T_OD         3   70.33   10.21    66.0    63    82      0.0%     0.0%       66.7%    33.3%"),
-        std::string::npos)
-        << text.out;
-    EXPECT_NE(text.out.find("EV  3.00"), std::string::npos);
+    ASSERT_EQ(text.status, 1) << text.err;
+    for (const char* line : {
+             "Csoport: 4 fájl (férfi 2, nő 2), és 1 nem olvasható fájl\n",
+             "a számítás 2 fájl alapján készült (férfi 1, nő 1)",
+             "Kimaradt: 1 jelölés nélküli, 1 kevesebb mint 18 jelölt képpel, 1 nem olvasható.\n",
+             ("\nMindenki (2 fájl)\nT-érték      n   átlag  szórás  medián      Q1      Q3    min    max  "
+              "alacsony"
+              "    norm.  emelkedett    magas  100 fölött  nincs T\n"),
+             "\nT_OD         2   64.50    2.12    64.5",
+             "     0.0%     0.0%      100.0%     0.0%        0.0%     0.0%\n",
+             "\nRaw_EV       2    4.00    0.00     4.0     4.0     4.0    4.0    4.0\n",
+             "\nFérfiak (1 fájl)\n",
+             "\nNők (1 fájl)\n",
+         })
+        EXPECT_NE(text.out.find(line), std::string::npos) << line << "\n" << text.out;
+}
+
+// Marks that give picture p its key's first code for the first `matching` pictures and a code of no key
+// elsewhere: every picture is marked, and the GCR total is `matching`.
+MarkingGrid MatchingTheKey(const GcrKeys& keys, int matching) {
+    MarkingGrid grid;
+    for (int p = 1; p <= kPictureCount; ++p) {
+        const std::string code = p <= matching ? keys[p - 1].first : "IV";
+        grid.setCell(MarkCodeOf(MarkCodeNumber(code)).column, p, code);
+    }
+    return grid;
+}
+
+// A T-score above 100 and a GCR total above 18 have no band word; they are counted in their own columns,
+// so that the shares of every row, for the group and each sex, add up to 1.
+TEST(Summary, EveryFileOfARowIsInOneShareColumn) {
+    const GcrKeys keys = ReadGcrKeys(platform::Drive(FKT_SHIPPED_TREE));
+    for (const GcrKey& k : keys) ASSERT_TRUE(k.first != "IV" && k.second != "IV");  // see MatchingTheKey
+    Scorer scorer(keys);
+    int above100 = 0;  // the fewest matching pictures that give a man a GCR T-score above 100
+    for (; above100 <= kPictureCount; ++above100) {
+        ASSERT_TRUE(scorer.Score(test::RandomExams::File(MatchingTheKey(keys, above100), Sex::Male)));
+        if (scorer.score().gcr.GcrTScore.value_or(0) > 100) break;
+    }
+    ASSERT_LE(above100, 18) << "the men's table has a T-score above 100";
+    Summary summary;
+    for (const auto& [marks, sex] : {std::pair{MatchingTheKey(keys, 24), Sex::Male},
+                                     std::pair{MatchingTheKey(keys, above100), Sex::Male},
+                                     std::pair{test::WorkedExample(), Sex::Female}}) {
+        ASSERT_TRUE(scorer.Score(test::RandomExams::File(marks, sex)));
+        summary.Add(scorer);
+    }
+    std::string out;
+    summary.AppendJson(out);
+    const auto j = nlohmann::json::parse(out);
+    const auto& gcr = j["TScores"]["GcrTScore"];
+    EXPECT_EQ(gcr["n"], 2);
+    EXPECT_EQ(gcr["bands"]["above100"]["count"], 1);
+    EXPECT_EQ(gcr["bands"]["noTScore"]["count"], 1);
+    EXPECT_GT(j["GcrTotal"]["max"].get<double>(), 18.0);
+    for (const auto* group : {&j, &j["bySex"]["male"], &j["bySex"]["female"]})
+        for (const auto& [figure, statistics] : (*group)["TScores"].items()) {
+            double shares = 0;
+            int files = 0;
+            for (const auto& [band, count] : statistics["bands"].items()) {
+                shares += count["share"].get<double>();
+                files += count["count"].get<int>();
+            }
+            EXPECT_NEAR(shares, 1.0, 1e-12) << figure;
+            EXPECT_EQ(files, group == &j ? 3 : group == &j["bySex"]["male"] ? 2 : 1) << figure;
+        }
 }
 
 }  // namespace
