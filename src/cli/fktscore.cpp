@@ -22,6 +22,7 @@
 #include "cli/batch.h"
 #include "cli/explain.h"
 #include "cli/research.h"
+#include "cli/sav.h"
 #include "cli/score_file.h"
 #include "cli/summary.h"
 #include "marking/exam_file.h"
@@ -287,16 +288,17 @@ void Complain(Output& out, std::string_view message) {
     Tell(out, line);
 }
 
-enum class Mode { Score, Explain, Agree, AgreeSummary, Csv, Summary, NewKey };
+enum class Mode { Score, Explain, Agree, AgreeSummary, Csv, Sav, Summary, NewKey };
 
 struct Options {
     Mode mode = Mode::Score;
     bool json = false;
     bool verbose = false;
     bool help = false;
+    bool keepExamDate = false, keepExaminer = false;
     unsigned jobs = fkt::cli::ProcessorCount();
     std::optional<std::string> key;
-    std::optional<std::string> pseudonymiseKey, newKey;
+    std::optional<std::string> pseudonymiseKey, newKey, sav;
     std::vector<std::string> files;
     std::string error;  // empty when the arguments are usable
 };
@@ -321,10 +323,16 @@ Options ParseArguments(int argc, char** argv) {
     CLI::Option* agreeSummaryFlag =
         app.add_flag("--agree-summary", summary)->excludes(explainFlag)->excludes(agreeFlag);
     bool csv = false, groupSummary = false;
-    std::string pseudonymise, newKey;
+    std::string pseudonymise, newKey, sav;
     CLI::Option* csvFlag = app.add_flag("--csv", csv)->excludes(explainFlag, agreeFlag, agreeSummaryFlag);
-    app.add_flag("--summary", groupSummary)->excludes(explainFlag, agreeFlag, agreeSummaryFlag, csvFlag);
+    CLI::Option* savOption = app.add_option("--sav", sav)
+                                 ->type_name("FILE.sav")
+                                 ->excludes(explainFlag, agreeFlag, agreeSummaryFlag, csvFlag);
+    app.add_flag("--summary", groupSummary)
+        ->excludes(explainFlag, agreeFlag, agreeSummaryFlag, csvFlag, savOption);
     CLI::Option* pseudonymiseOption = app.add_option("--pseudonymise", pseudonymise)->type_name("KEYFILE");
+    CLI::Option* keepExamDate = app.add_flag("--keep-exam-date", o.keepExamDate);
+    CLI::Option* keepExaminer = app.add_flag("--keep-examiner", o.keepExaminer);
     CLI::Option* newKeyOption = app.add_option("--new-key", newKey)->type_name("KEYFILE");
     CLI::Option* keyOption = app.add_option("--key", key)
                                  ->type_name("FILE")
@@ -369,22 +377,26 @@ Options ParseArguments(int argc, char** argv) {
     if (keyOption->count() != 0) o.key = key;
     if (pseudonymiseOption->count() != 0) o.pseudonymiseKey = pseudonymise;
     if (newKeyOption->count() != 0) o.newKey = newKey;
+    if (savOption->count() != 0) o.sav = sav;
     o.mode = summary        ? Mode::AgreeSummary
              : agree        ? Mode::Agree
              : explain      ? Mode::Explain
              : csv          ? Mode::Csv
+             : o.sav        ? Mode::Sav
              : groupSummary ? Mode::Summary
              : o.newKey     ? Mode::NewKey
                             : Mode::Score;
-    if (o.newKey && (agree || summary || explain || csv || groupSummary || o.json || o.key ||
+    if (o.newKey && (agree || summary || explain || csv || o.sav || groupSummary || o.json || o.key ||
                      o.pseudonymiseKey || !o.files.empty()))
         o.error = "--new-key takes its KEYFILE and nothing else";
     else if (o.mode == Mode::NewKey)
         return o;
-    else if (o.pseudonymiseKey && !csv)
-        o.error = "--pseudonymise goes with --csv";
-    else if (csv && o.json)
-        o.error = "--csv and --json are two outputs: choose one";
+    else if (o.pseudonymiseKey && !csv && !o.sav && !groupSummary)
+        o.error = "--pseudonymise goes with --csv, --sav or --summary";
+    else if ((keepExamDate->count() != 0 || keepExaminer->count() != 0) && !o.pseudonymiseKey)
+        o.error = "--keep-exam-date and --keep-examiner go with --pseudonymise";
+    else if ((csv || o.sav) && o.json)
+        o.error = std::string(csv ? "--csv" : "--sav") + " and --json are two outputs: choose one";
     else if (o.files.empty())
         o.error = "no examination file given";
     else if (o.mode == Mode::Agree && o.files.size() != 2)
@@ -494,14 +506,17 @@ void NoteFewMarks(std::string& messages, const std::string& file, const fkt::cli
 // One file of a scoring, --explain, --csv or --summary run: its messages and its output, as that run writes
 // them (--summary adds the file to the summary instead).
 void ScoreBatchFile(const Options& options, fkt::cli::FileReader& reader, fkt::cli::Scorer& scorer,
-                    const fkt::cli::PseudonymKey* pseudonymKey, fkt::cli::Summary& summary,
-                    const std::string& file, fkt::cli::FileResult& result) {
+                    const fkt::cli::Pseudonymisation* pseudonymisation, fkt::cli::Summary& summary,
+                    const std::string& file, fkt::cli::FileResult& result,
+                    std::optional<fkt::cli::ResearchRecord>* record) {
     std::string_view bytes;
     if (!ScoreFile(reader, scorer, file, result.messages, nullptr, &bytes)) {
         result.failed = true;
         if (options.mode == Mode::Summary) summary.AddUnreadable();
     } else if (options.mode == Mode::Csv) {
-        fkt::cli::AppendCsvRow(result.output, file, bytes, scorer, pseudonymKey);
+        fkt::cli::AppendCsvRow(result.output, fkt::cli::RecordOf(file, bytes, scorer, pseudonymisation));
+    } else if (options.mode == Mode::Sav) {
+        *record = fkt::cli::RecordOf(file, bytes, scorer, pseudonymisation);
     } else if (options.mode == Mode::Summary) {
         summary.Add(scorer);
     } else if (options.mode == Mode::Explain && options.json) {
@@ -519,11 +534,17 @@ void ScoreBatchFile(const Options& options, fkt::cli::FileReader& reader, fkt::c
 
 // The files of a batch on options.jobs threads, each with its own reader and scorer; what they give is
 // written in the order of the files. --summary adds the files up one after the other, on this thread, so
-// that its sums are made in the order of the files.
-int ScoreBatch(const Options& options, const fkt::GcrKeys& keys, const fkt::cli::PseudonymKey* pseudonymKey,
-               fkt::cli::Summary& summary, Output& out) {
+// that its sums are made in the order of the files. --sav gathers the records, in the order of the files.
+// Pseudonymised rows and records are put in the order of their pseudonyms, so that the order of the
+// arguments (often the subjects' codes in alphabetical order) does not map them back to the subjects.
+int ScoreBatch(const Options& options, const fkt::GcrKeys& keys,
+               const fkt::cli::Pseudonymisation* pseudonymisation, fkt::cli::Summary& summary,
+               std::vector<fkt::cli::ResearchRecord>& records, Output& out) {
     int status = 0;
-    const fkt::cli::JobMaker makeJob = [&options, &keys, pseudonymKey, &summary]() -> fkt::cli::FileJob {
+    std::vector<std::optional<fkt::cli::ResearchRecord>> byFile(
+        options.mode == Mode::Sav ? options.files.size() : 0);
+    const fkt::cli::JobMaker makeJob = [&options, &keys, pseudonymisation, &summary,
+                                        &byFile]() -> fkt::cli::FileJob {
         struct State {
             fkt::cli::FileReader reader;
             fkt::cli::Scorer scorer;
@@ -531,20 +552,51 @@ int ScoreBatch(const Options& options, const fkt::GcrKeys& keys, const fkt::cli:
         const auto keeps =
             options.mode == Mode::Explain ? fkt::cli::Scorer::Keeps::Marks : fkt::cli::Scorer::Keeps::Figures;
         auto state = std::make_shared<State>(State{{}, fkt::cli::Scorer(keys, keeps)});
-        return [&options, pseudonymKey, &summary, state](std::size_t i, fkt::cli::FileResult& result) {
-            ScoreBatchFile(options, state->reader, state->scorer, pseudonymKey, summary, options.files[i],
-                           result);
+        return [&options, pseudonymisation, &summary, &byFile, state](std::size_t i,
+                                                                      fkt::cli::FileResult& result) {
+            ScoreBatchFile(options, state->reader, state->scorer, pseudonymisation, summary, options.files[i],
+                           result, byFile.empty() ? nullptr : &byFile[i]);
         };
     };
     const unsigned threads = options.mode == Mode::Summary ? 1 : options.jobs;
+    const bool sorted = pseudonymisation && options.mode == Mode::Csv;
+    std::vector<std::string> rows;
     fkt::cli::RunInOrder(options.files.size(), threads, makeJob, [&](fkt::cli::FileResult& result) {
         Tell(out, result.messages);
         if (result.failed) status = kFileFailed;
+        if (sorted) {
+            rows.push_back(std::move(result.output));
+            return true;
+        }
         out.buffer() += result.output;
         out.FlushWhenFull();
         return out.ok();
     });
+    std::sort(rows.begin(), rows.end());  // each begins with ",PSEUDONYM,"
+    for (const std::string& row : rows) out.buffer() += row;
+    for (std::optional<fkt::cli::ResearchRecord>& record : byFile)
+        if (record) records.push_back(std::move(*record));
+    if (pseudonymisation)
+        std::stable_sort(records.begin(), records.end(),
+                         [](const auto& a, const auto& b) { return a.code < b.code; });
     return status;
+}
+
+// Writes the .sav file whole or not at all, through the drive's atomic write (a host path outside the drive
+// is a z: path). False, with the message told, when it cannot.
+bool WriteSav(const Options& options, const std::vector<fkt::cli::ResearchRecord>& records,
+              const fkt::cli::Pseudonymisation* pseudonymisation, Output& out) {
+    try {
+        const std::string bytes = fkt::cli::SavBytes(records, pseudonymisation != nullptr,
+                                                     pseudonymisation && pseudonymisation->keepExamDate);
+        const fkt::platform::Drive drive(fkt::platform::Drive::defaultRoot());
+        fkt::platform::writeFile(drive, drive.logicalPath(std::filesystem::absolute(*options.sav)), bytes);
+        return true;
+    } catch (const std::exception& e) {
+        Complain(out, "nem írható az SPSS-fájl " + fkt::cli::PrintableUtf8(*options.sav) + ": " +
+                          fkt::cli::PrintableUtf8(e.what()));
+        return false;
+    }
 }
 
 // Two scored files as two markings of one examination, or the message why they are not.
@@ -654,11 +706,13 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape): see abo
         Complain(out, "cannot make the key file " + fkt::cli::PrintableUtf8(*options.newKey) + ": " + why);
         return kFileFailed;
     }
-    std::optional<fkt::cli::PseudonymKey> pseudonymKey;
+    std::optional<fkt::cli::Pseudonymisation> pseudonymisation;
     if (options.pseudonymiseKey) {
         std::string why;
-        pseudonymKey = fkt::cli::ReadKeyFile(options.pseudonymiseKey->c_str(), why);
-        if (!pseudonymKey) {
+        const std::optional<fkt::cli::PseudonymKey> key =
+            fkt::cli::ReadKeyFile(options.pseudonymiseKey->c_str(), why);
+        if (key) pseudonymisation = {*key, options.keepExamDate, options.keepExaminer};
+        if (!key) {
             Complain(out, "cannot read the key file " + fkt::cli::PrintableUtf8(*options.pseudonymiseKey) +
                               ": " + why);
             return kUsageOrKey;
@@ -687,7 +741,11 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape): see abo
     } else if (options.mode == Mode::AgreeSummary) {
         status = AgreeSummary(options, reader, scorer, out);
     } else {
-        status = ScoreBatch(options, *keys, pseudonymKey ? &*pseudonymKey : nullptr, summary, out);
+        const fkt::cli::Pseudonymisation* pseudonymised = pseudonymisation ? &*pseudonymisation : nullptr;
+        std::vector<fkt::cli::ResearchRecord> records;
+        status = ScoreBatch(options, *keys, pseudonymised, summary, records, out);
+        if (options.mode == Mode::Sav && !WriteSav(options, records, pseudonymised, out))
+            status = kOutputFailed;
         if (options.mode == Mode::Summary && options.json)
             summary.AppendJson(out.buffer());
         else if (options.mode == Mode::Summary)

@@ -7,9 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <readstat.h>
+
+#include <cstdlib>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <variant>
 
 #include "cli/random_exams.h"
 #include "cli/research.h"
@@ -191,20 +196,76 @@ TEST_F(Research, APseudonymIsTheSameForTheSameSubjectUnderOneKeyAndTheNamesAreGo
         }
         return out;
     };
+    // The rows come in the order of their pseudonyms, not of the arguments; a and b give one subject (born
+    // 1968), c and d two others (born 1990).
+    const auto pseudonyms = [](const std::vector<std::vector<std::string>>& table, const char* year) {
+        std::vector<std::string> found;
+        for (const auto& row : table)
+            if (row[4] == year) found.push_back(row[1]);
+        return found;
+    };
     const auto one = rows(key1), two = rows(key2);
     ASSERT_EQ(one.size(), 4u);
-    for (const auto& row : one) {
+    for (std::size_t i = 0; i < one.size(); ++i) {
+        const auto& row = one[i];
         EXPECT_EQ(row[0], "");
         EXPECT_EQ(row[1], row[2]);
         EXPECT_EQ(row[1].size(), 32u);
-        EXPECT_EQ(row[4], row == one[3] || row == one[2] ? "1990" : "1968");
+        EXPECT_EQ(row[5], "2024") << "only the year of the examination";
+        EXPECT_EQ(row[6], "") << "no examiner";
+        EXPECT_LE(one[i == 0 ? 0 : i - 1][1], row[1]) << "ordered by pseudonym";
     }
-    EXPECT_EQ(one[0][1], one[1][1]);
-    EXPECT_NE(one[0][1], one[2][1]);
-    EXPECT_NE(one[0][1], one[3][1]);
-    EXPECT_EQ(two[0][1], two[1][1]);
-    EXPECT_NE(one[0][1], two[0][1]) << "another key, another pseudonym";
-    EXPECT_EQ(Fktscore({"--csv", "--pseudonymise", files[0], files[0]}).status, 2) << "not a key file";
+    const std::vector<std::string> same = pseudonyms(one, "1968"), others = pseudonyms(one, "1990");
+    ASSERT_EQ(same.size(), 2u);
+    ASSERT_EQ(others.size(), 2u);
+    EXPECT_EQ(same[0], same[1]);
+    EXPECT_NE(others[0], others[1]);
+    EXPECT_NE(others[0], same[0]);
+    EXPECT_NE(others[1], same[0]);
+    EXPECT_EQ(pseudonyms(two, "1968")[0], pseudonyms(two, "1968")[1]);
+    EXPECT_NE(pseudonyms(two, "1968")[0], same[0]) << "another key, another pseudonym";
+
+    std::vector<std::string> keep{"--csv", "--pseudonymise", key1, "--keep-exam-date", "--keep-examiner"};
+    keep.push_back(files[0]);
+    const Outcome kept = Fktscore(keep);
+    EXPECT_EQ(kept.status, 0) << kept.err;
+    EXPECT_NE(kept.out.find(",1968,2024.05.06.,\"dr. Szabó, Anna\",\" egyetem\","), std::string::npos)
+        << kept.out;
+}
+
+// A key that is no secret is refused before any file is read, with a message that says how to mend it: a
+// key file that its group or others may read, a key of zeros, a file that holds no key.
+TEST_F(Research, AKeyThatIsNoSecretIsRefused) {
+    const std::string exam = File("KOV12.fkt", test::WorkedExample(), Sex::Male, "Kov\xE1\x63s B\xE9la");
+    const std::string key = (drive_.root() / "kulcs").string();
+    ASSERT_EQ(Fktscore({"--new-key", key}).status, 0);
+    const std::string zeros = (drive_.root() / "nullak").string();
+    std::ofstream(zeros) << std::string(64, '0') << "\n";
+    ::chmod(zeros.c_str(), 0600);
+    const std::string text = (drive_.root() / "szoveg").string();
+    std::ofstream(text) << "nem kulcs\n";
+    ::chmod(text.c_str(), 0600);
+    struct Case {
+        std::string file;
+        mode_t mode;
+        const char* says;
+    } cases[] = {
+        {key, 0640, "chmod 600 "},    {key, 0604, "chmod 600 "},          {key, 0620, "chmod 600 "},
+        {zeros, 0600, "csupa nulla"}, {text, 0600, "fktscore --new-key"},
+    };
+    for (const Case& c : cases) {
+        ::chmod(c.file.c_str(), c.mode);
+        for (const char* mode : {"--csv", "--summary"}) {
+            const Outcome run = Fktscore({mode, "--pseudonymise", c.file, exam});
+            EXPECT_EQ(run.status, 2) << c.file << " " << c.mode;
+            EXPECT_EQ(run.out, "") << c.file << " " << c.mode;
+            EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        }
+    }
+    ::chmod(key.c_str(), 0600);
+    EXPECT_EQ(Fktscore({"--csv", "--pseudonymise", key, exam}).status, 0);
+    ::chmod(key.c_str(), 0400);
+    EXPECT_EQ(Fktscore({"--csv", "--pseudonymise", key, exam}).status, 0) << "read-only for its owner";
 }
 
 TEST_F(Research, TheSummaryGivesTheFiguresWorkedOutByHand) {
@@ -322,6 +383,213 @@ TEST(Summary, EveryFileOfARowIsInOneShareColumn) {
             EXPECT_NEAR(shares, 1.0, 1e-12) << figure;
             EXPECT_EQ(files, group == &j ? 3 : group == &j["bySex"]["male"] ? 2 : 1) << figure;
         }
+}
+
+// What ReadStat reads back from a .sav file: the variables with their labels, formats, measures and
+// declared missing values, the value labels by label set, and the cases.
+struct SavFile {
+    struct Variable {
+        std::string name, label, format, labelSet;
+        readstat_measure_t measure = READSTAT_MEASURE_UNKNOWN;
+        std::vector<double> missing;
+    };
+    std::vector<Variable> variables;
+    std::map<std::string, std::map<double, std::string>> labelSets;
+    // Each case's values: a text, a number, or nothing for system-missing.
+    std::vector<std::vector<std::variant<std::monostate, double, std::string>>> cases;
+    std::string encoding;
+
+    std::size_t Index(std::string_view name) const {
+        for (std::size_t i = 0; i < variables.size(); ++i)
+            if (variables[i].name == name) return i;
+        ADD_FAILURE() << "no variable " << name;
+        return 0;
+    }
+    const Variable& Named(std::string_view name) const { return variables[Index(name)]; }
+    const auto& Value(std::size_t row, std::string_view name) const { return cases.at(row).at(Index(name)); }
+};
+
+SavFile ReadSav(const std::string& path) {
+    SavFile file;
+    readstat_parser_t* parser = readstat_parser_init();
+    readstat_set_metadata_handler(parser, [](readstat_metadata_t* metadata, void* context) {
+        const char* encoding = readstat_get_file_encoding(metadata);
+        static_cast<SavFile*>(context)->encoding = encoding ? encoding : "";
+        return int(READSTAT_HANDLER_OK);
+    });
+    readstat_set_variable_handler(parser, [](int, readstat_variable_t* v, const char* labels, void* context) {
+        SavFile::Variable variable{readstat_variable_get_name(v),    readstat_variable_get_label(v),
+                                   readstat_variable_get_format(v),  labels ? labels : "",
+                                   readstat_variable_get_measure(v), {}};
+        for (int i = 0; i < readstat_variable_get_missing_ranges_count(v); ++i) {
+            const double lo = readstat_double_value(readstat_variable_get_missing_range_lo(v, i));
+            EXPECT_EQ(lo, readstat_double_value(readstat_variable_get_missing_range_hi(v, i)));
+            variable.missing.push_back(lo);
+        }
+        static_cast<SavFile*>(context)->variables.push_back(variable);
+        return int(READSTAT_HANDLER_OK);
+    });
+    readstat_set_value_label_handler(
+        parser, [](const char* set, readstat_value_t value, const char* label, void* context) {
+            static_cast<SavFile*>(context)->labelSets[set][readstat_double_value(value)] = label;
+            return int(READSTAT_HANDLER_OK);
+        });
+    readstat_set_value_handler(
+        parser, [](int row, readstat_variable_t* v, readstat_value_t value, void* context) {
+            auto& cases = static_cast<SavFile*>(context)->cases;
+            if (std::size_t(row) >= cases.size()) cases.resize(std::size_t(row) + 1);
+            auto& values = cases[std::size_t(row)];
+            if (readstat_value_type_class(value) == READSTAT_TYPE_CLASS_STRING)
+                values.emplace_back(
+                    std::string(readstat_string_value(value) ? readstat_string_value(value) : ""));
+            else if (readstat_value_is_system_missing(value))
+                values.emplace_back(std::monostate{});
+            else
+                values.emplace_back(readstat_double_value(value));
+            (void)v;
+            return int(READSTAT_HANDLER_OK);
+        });
+    EXPECT_EQ(readstat_parse_sav(parser, path.c_str(), &file), READSTAT_OK) << path;
+    readstat_parser_free(parser);
+    return file;
+}
+
+// The .sav file read back through ReadStat: every CSV column and a band for each T-score, Hungarian labels,
+// value labels for sex and the bands, measurement levels, dates as SPSS dates, undefined figures as declared
+// missing values; system-missing where a date cannot be read.
+TEST_F(Research, TheSavFileHoldsTheLabelsTypesAndMissingValuesAsWritten) {
+    const GcrKeys keys = ReadGcrKeys(platform::Drive(FKT_SHIPPED_TREE));
+    const std::vector<std::string> files = {
+        File("KOV12.fkt", test::WorkedExample(), Sex::Male, "Kov\xE1\x63s B\xE9la", "1968.11.02."),
+        File("ures.fkt", MarkingGrid(), Sex::Female, "\xDAres", "nem tudja"),
+        File("gcr.fkt", MatchingTheKey(keys, 24), Sex::Male, "Sok", "2001.02.29."),  // no such day
+    };
+    const std::string sav = (drive_.root() / "ki.sav").string();
+    std::vector<std::string> args{"--sav", sav};
+    args.insert(args.end(), files.begin(), files.end());
+    const Outcome run = Fktscore(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    const SavFile file = ReadSav(sav);
+    EXPECT_EQ(file.encoding, "UTF-8");
+
+    std::vector<std::string> names;
+    std::istringstream header(CsvHeader());
+    for (std::string name; std::getline(header, name, ',');) names.push_back(name);
+    names.back().erase(names.back().find('\r'));
+    for (const ByteField& f : kTScores) names.push_back("Band_" + std::string(f.name.substr(2)));
+    names.push_back("Band_GCR");
+    std::vector<std::string> written;
+    for (const SavFile::Variable& v : file.variables) written.push_back(v.name);
+    EXPECT_EQ(written, names);
+
+    struct Expected {
+        const char* name;
+        const char* label;
+        const char* format;
+        readstat_measure_t measure;
+        std::vector<double> missing;
+    } expected[] = {
+        {"name", "Név", "", READSTAT_MEASURE_NOMINAL, {}},
+        {"sex", "Nem", "F1", READSTAT_MEASURE_NOMINAL, {}},
+        {"birth_date", "Születési idő", "DATE11", READSTAT_MEASURE_SCALE, {}},
+        {"Raw_NE",
+         "NE (kifelé irányuló, énvédő; az EE-vel együtt), nyerspont",
+         "F4.1",
+         READSTAT_MEASURE_SCALE,
+         {}},
+        {"Pct_EE_II", "EE + II (védekezés a vád ellen), százalék", "F3", READSTAT_MEASURE_SCALE, {}},
+        {"T_EXP", "Kifelé irányuló agresszió (E), T-érték", "F3", READSTAT_MEASURE_SCALE, {999}},
+        {"GcrTScore", "Csoportkonformitás (GCR), T-érték", "F3", READSTAT_MEASURE_SCALE, {999}},
+        {"Band_EV", "EV (kifelé irányuló, akadálydomináns), sáv", "F1", READSTAT_MEASURE_ORDINAL, {9}},
+    };
+    for (const Expected& e : expected) {
+        const SavFile::Variable& v = file.Named(e.name);
+        EXPECT_EQ(v.label, e.label) << e.name;
+        EXPECT_EQ(v.format.substr(0, std::string_view(e.format).size()), e.format)
+            << e.name << " " << v.format;
+        EXPECT_EQ(v.measure, e.measure) << e.name;
+        EXPECT_EQ(v.missing, e.missing) << e.name;
+    }
+    EXPECT_EQ(file.labelSets.at(file.Named("sex").labelSet),
+              (std::map<double, std::string>{{1, "férfi"}, {2, "nő"}}));
+    EXPECT_EQ(file.labelSets.at(file.Named("Band_GCR").labelSet),
+              (std::map<double, std::string>{{1, "alacsony"},
+                                             {2, "norm."},
+                                             {3, "emelkedett"},
+                                             {4, "magas"},
+                                             {5, "100 fölött"},
+                                             {9, "nincs T-érték"}}));
+
+    ASSERT_EQ(file.cases.size(), 3u);
+    using V = std::variant<std::monostate, double, std::string>;
+    EXPECT_EQ(file.Value(0, "name"), V(std::string("Kovács Béla")));
+    EXPECT_EQ(file.Value(0, "birth_date"), V(12182659200.0));  // 1968-11-02: days since 1582-10-14 × 86400
+    EXPECT_EQ(file.Value(0, "T_EV"), V(60.0));
+    EXPECT_EQ(file.Value(0, "Band_EV"), V(2.0));
+    EXPECT_EQ(file.Value(0, "Raw_KM"), V(1.5));
+    EXPECT_EQ(file.Value(1, "sex"), V(2.0));
+    EXPECT_EQ(file.Value(1, "birth_date"), V());  // "nem tudja"
+    EXPECT_EQ(file.Value(1, "T_EV"), V(999.0));   // no marked picture
+    EXPECT_EQ(file.Value(1, "Band_EV"), V(9.0));
+    EXPECT_EQ(file.Value(2, "birth_date"), V());
+    EXPECT_EQ(file.Value(2, "GcrTScore"), V(999.0));  // a total above 18
+    EXPECT_EQ(file.Value(2, "Band_GCR"), V(9.0));
+
+    // Pseudonymised: no file name, the pseudonym for code and name, the years only (as numbers), no
+    // examiner, and the cases in the order of their pseudonyms.
+    const std::string key = (drive_.root() / "kulcs").string();
+    ASSERT_EQ(Fktscore({"--new-key", key}).status, 0);
+    args.insert(args.begin(), {"--pseudonymise", key});
+    ASSERT_EQ(Fktscore(args).status, 0);
+    const SavFile hidden = ReadSav(sav);
+    ASSERT_EQ(hidden.cases.size(), 3u);
+    EXPECT_EQ(hidden.Named("birth_date").label, "Születési év");
+    EXPECT_EQ(hidden.Named("birth_date").format.substr(0, 2), "F4");
+    EXPECT_EQ(hidden.Named("examination_date").label, "A vizsgálat éve");
+    for (std::size_t row = 0; row < hidden.cases.size(); ++row) {
+        EXPECT_EQ(hidden.Value(row, "file"), V(std::string()));
+        EXPECT_EQ(hidden.Value(row, "examiner"), V(std::string()));
+        EXPECT_EQ(hidden.Value(row, "examination_date"), V(2024.0));
+        EXPECT_EQ(hidden.Value(row, "code"), hidden.Value(row, "name"));
+        const std::size_t before = row == 0 ? 0 : row - 1;
+        EXPECT_LE(std::get<std::string>(hidden.Value(before, "code")),
+                  std::get<std::string>(hidden.Value(row, "code")));
+    }
+    std::vector<double> years;
+    for (std::size_t row = 0; row < hidden.cases.size(); ++row)
+        if (const auto* year = std::get_if<double>(&hidden.Value(row, "birth_date"))) years.push_back(*year);
+    std::sort(years.begin(), years.end());
+    EXPECT_EQ(years, (std::vector<double>{1968, 2001}));
+}
+
+// PSPP reads the file fktscore wrote: its dictionary and its cases, with the labels as written.
+TEST_F(Research, PsppReadsTheSavFile) {
+    if (std::system("command -v pspp-convert >/dev/null && command -v pspp >/dev/null") != 0)
+        GTEST_SKIP() << "PSPP is not installed (scripts/deps installs it)";
+    const std::string sav = (drive_.root() / "ki.sav").string();
+    ASSERT_EQ(
+        Fktscore({"--sav", sav, File("KOV12.fkt", test::WorkedExample(), Sex::Male, "Kov\xE1\x63s B\xE9la")})
+            .status,
+        0);
+    const std::string csv = (drive_.root() / "ki.csv").string();
+    ASSERT_EQ(Start("pspp-convert", {sav, csv}).status, 0);
+    const std::string cases = Slurp(csv);
+    EXPECT_TRUE(cases.starts_with("file,code,name,sex,birth_date,examination_date,")) << cases;
+    EXPECT_NE(cases.find(",KOV12,Kovács Béla,1,04/01/1990,05/06/2024,"), std::string::npos) << cases;
+
+    const fs::path syntax = drive_.root() / "szotar.sps";
+    std::ofstream(syntax) << "GET FILE='" << sav << "'.\nDISPLAY DICTIONARY.\n";
+    const std::string dictionary = (drive_.root() / "szotar.csv").string();
+    const Outcome pspp = Start("pspp", {syntax.string(), "-o", dictionary});
+    ASSERT_EQ(pspp.status, 0) << pspp.err;
+    const std::string text = Slurp(dictionary);
+    for (const char* line :
+         {"\nsex,4,Nem,Nominal,", "\nbirth_date,5,Születési idő,Scale,",
+          "\nT_EXP,39,\"Kifelé irányuló agresszió (E), T-érték\",Scale,Input,8,Right,F3.0,F3.0,999\n",
+          "\nBand_EV,65,\"EV (kifelé irányuló, akadálydomináns), sáv\",Ordinal,", ",1,férfi\n",
+          ",5,100 fölött\n", ",999[a],nincs eredmény: egy kép sincs jelölve\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
 }
 
 }  // namespace
