@@ -36,7 +36,7 @@ std::map<std::string, std::string> FilesByCode(const std::string& dir, std::vect
         if (IsExaminationFileName(name) && it->is_regular_file(ec)) names.push_back(name);
     }
     if (ec) {
-        problems.push_back(PrintableUtf8(dir) + ": " + ec.message());
+        problems.push_back(PrintableUtf8(dir) + ": " + SystemReason(ec.value()));
         return {};
     }
     std::sort(names.begin(), names.end());
@@ -45,7 +45,7 @@ std::map<std::string, std::string> FilesByCode(const std::string& dir, std::vect
         const std::string path = (fs::path(dir) / name).string();
         const std::string code = CodeFromHostPath(name);
         if (code.empty())
-            problems.push_back(PrintableUtf8(path) + ": the file name gives no code");
+            problems.push_back(PrintableUtf8(path) + ": a fájlnévből nem adódik kód");
         else
             found[code].push_back(path);
     }
@@ -56,8 +56,9 @@ std::map<std::string, std::string> FilesByCode(const std::string& dir, std::vect
             continue;
         }
         std::string list;
-        for (const std::string& path : paths) list += (list.empty() ? "" : " and ") + PrintableUtf8(path);
-        problems.push_back(list + " give the same code " + ShownCode(code) + ": none of them is compared");
+        for (const std::string& path : paths) list += (list.empty() ? "" : " és ") + PrintableUtf8(path);
+        problems.push_back(list + " ugyanazt a kódot adja (" + ShownCode(code) +
+                           "): egyiket sem hasonlítja össze");
     }
     return byCode;
 }
@@ -82,15 +83,15 @@ Pairing PairByCode(const std::string& referenceDir, const std::string& traineeDi
     for (const auto& [code, path] : reference) {
         const auto partner = trainee.find(code);
         if (partner == trainee.end())
-            pairing.problems.push_back(PrintableUtf8(path) + ": " + PrintableUtf8(traineeDir) +
-                                       " has no file of the code " + ShownCode(code));
+            pairing.problems.push_back(PrintableUtf8(path) + ": a(z) " + PrintableUtf8(traineeDir) +
+                                       " mappában nincs " + ShownCode(code) + " kódú fájl");
         else
             pairing.pairs.push_back({code, path, partner->second});
     }
     for (const auto& [code, path] : trainee)
         if (!reference.contains(code))
-            pairing.problems.push_back(PrintableUtf8(path) + ": " + PrintableUtf8(referenceDir) +
-                                       " has no file of the code " + ShownCode(code));
+            pairing.problems.push_back(PrintableUtf8(path) + ": a(z) " + PrintableUtf8(referenceDir) +
+                                       " mappában nincs " + ShownCode(code) + " kódú fájl");
     return pairing;
 }
 

@@ -198,11 +198,11 @@ std::optional<PseudonymKey> ReadKeyFile(const char* path, std::string& why) {
 }
 
 std::string MakeKeyFile(const char* path) {
-    if (sodium_init() < 0) return "libsodium cannot start";
+    if (sodium_init() < 0) return "a libsodium nem indul el";
     const std::filesystem::path target = std::filesystem::absolute(path);
     std::string temp = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // 0600
-    if (fd < 0) return std::strerror(errno);
+    if (fd < 0) return SystemReason(errno);
     PseudonymKey key{};
     randombytes_buf(key.data(), key.size());
     const std::string text = HexOf(key.data(), key.size()) + "\n";
@@ -213,15 +213,15 @@ std::string MakeKeyFile(const char* path) {
     ::close(fd);
     if (!written) {
         ::unlink(temp.c_str());
-        return std::strerror(writeError);
+        return SystemReason(writeError);
     }
     // Whole or not at all, and never over a file that is there.
     int error =
         ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
     if (error == EINVAL || error == ENOSYS) error = ::link(temp.c_str(), target.c_str()) == 0 ? 0 : errno;
     ::unlink(temp.c_str());
-    if (error == EEXIST) return "the file exists; a key is never written over one";
-    if (error != 0) return std::strerror(error);
+    if (error == EEXIST) return "a fájl már megvan; kulcs sosem íródik meglévő fájl fölé";
+    if (error != 0) return SystemReason(error);
     const int folder = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         ::fsync(folder);

@@ -166,7 +166,7 @@ TEST_F(Research, APseudonymIsTheSameForTheSameSubjectUnderOneKeyAndTheNamesAreGo
     EXPECT_NE(first, Slurp(key2));
     const Outcome again = Fktscore({"--new-key", key1});
     EXPECT_EQ(again.status, 1);
-    EXPECT_NE(again.err.find("exists"), std::string::npos);
+    EXPECT_NE(again.err.find("a fájl már megvan"), std::string::npos) << again.err;
     EXPECT_EQ(Slurp(key1), first) << "an existing key is never replaced";
 
     const MarkingGrid marks = test::WorkedExample();
@@ -535,6 +535,14 @@ TEST_F(Research, TheSavFileHoldsTheLabelsTypesAndMissingValuesAsWritten) {
     EXPECT_EQ(file.Value(2, "birth_date"), V());
     EXPECT_EQ(file.Value(2, "GcrTScore"), V(999.0));  // a total above 18
     EXPECT_EQ(file.Value(2, "Band_GCR"), V(9.0));
+
+    // A file that cannot be written is said, with status 3, and nothing is left beside it.
+    const std::string folder = (drive_.root() / "nincs").string();
+    const Outcome failed = Fktscore({"--sav", folder + "/ki.sav", files[0]});
+    EXPECT_EQ(failed.status, 3);
+    EXPECT_NE(failed.err.find("fktscore: nem írható az SPSS-fájl " + folder + "/ki.sav: "), std::string::npos)
+        << failed.err;
+    EXPECT_FALSE(fs::exists(folder));
 
     // Pseudonymised: no file name, the pseudonym for code and name, the years only (as numbers), no
     // examiner, and the cases in the order of their pseudonyms.
