@@ -556,7 +556,7 @@ void ScoreBatchFile(const Options& options, fkt::cli::FileReader& reader, fkt::c
         if (options.mode == Mode::Summary) summary.AddUnreadable();
     } else if (options.mode == Mode::Csv) {
         fkt::cli::AppendCsvRow(result.output, fkt::cli::RecordOf(file, bytes, scorer, pseudonymisation));
-    } else if (options.mode == Mode::Sav) {
+    } else if (options.mode == Mode::Sav && record) {
         *record = fkt::cli::RecordOf(file, bytes, scorer, pseudonymisation);
     } else if (options.mode == Mode::Summary) {
         summary.Add(scorer);
