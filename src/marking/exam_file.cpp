@@ -17,6 +17,9 @@ namespace fkt {
 namespace {
 
 constexpr int kPersonalLines = 6;
+// The texts of personal lines 1 to 5 as a message names them.
+constexpr std::array<const char*, kPersonalLines - 1> kPersonalTexts = {
+    "a Vsz. neve", "a születési idő", "az iskolai végzettség", "a vizsgálat időpontja", "a vizsgálatvezető"};
 
 // The opening and closing lines of the answer blocks, "[1]" .. "[24]" and "[/1]" .. "[/24]", made at compile
 // time: every file read looks for all 48. A tag is at most five bytes, so a line is compared with it as one
@@ -199,15 +202,17 @@ std::string MarkLineExpected(int picture) {
               "„EVMV,NI,,(KE);”)");
 }
 
-// Reads the 24 answer blocks from the line start `next` after the MarkLines as the blocks are read one after
-// the other: the lines up to the opening line are skipped, and the block ends at its first closing line.
-// Both are tags, so only the lines that begin with a "[" are compared, in one pass over the bytes.
-// Lines between from and to that hold something other than blanks, noted as skipped before picture.
+// The lines between from and to, noted as skipped before picture unless they are all blank.
 void NoteSkipped(std::string_view bytes, std::size_t from, std::size_t to, int picture,
                  std::vector<SkippedLines>& skipped) {
     if (bytes.substr(from, to - from).find_first_not_of(" \t\r\n") == std::string_view::npos) return;
     skipped.push_back({LineIndex(bytes, from) + 1, LineIndex(bytes, to), picture});
 }
+
+// Reads the 24 answer blocks from the line start `next` after the MarkLines as the blocks are read one after
+// the other: the lines up to the opening line are skipped (and noted), and the block ends at its first
+// closing line. Both are tags, so only the lines that begin with a "[" are compared, in one pass over the
+// bytes.
 
 std::optional<ExaminationFileFault> ReadAnswerBlocks(std::string_view bytes, std::size_t next,
                                                      Answers* answers, std::vector<SkippedLines>& skipped) {
@@ -403,10 +408,9 @@ std::vector<std::string> ReadingNotes(const ExaminationFile& file) {
             hu("A Vsz. nemének sora (a 6. sor) nem „1”-gyel vagy „2”-vel kezdődik; a program "
                "csak az „1”-gyel kezdődőt olvassa férfinak, ezért nőként olvasta be."));
     if (!file.cleanedLines.empty()) {
-        static constexpr const char* kTexts[] = {"a Vsz. neve", "a születési idő", "az iskolai végzettség",
-                                                 "a vizsgálat időpontja", "a vizsgálatvezető"};
         std::string texts;
-        for (const int line : file.cleanedLines) texts += (texts.empty() ? "" : ", ") + hu(kTexts[line - 1]);
+        for (const int line : file.cleanedLines)
+            texts += (texts.empty() ? "" : ", ") + hu(kPersonalTexts[std::size_t(line) - 1]);
         notes.push_back(hu("Vezérlőkaraktert tartalmazott: ") + texts +
                         hu("; a program a tabulátort szóközként olvasta be, a többi vezérlőkaraktert "
                            "kihagyta."));
@@ -425,17 +429,12 @@ std::string OpeningMessage(const ExaminationFile& file) {
 
 std::string FormatExaminationFile(const PersonalData& personal, const MarkingGrid& grid,
                                   const Answers& answers) {
-    const std::pair<const std::string*, const char*> personalLines[] = {
-        {&personal.name, "a Vsz. neve"},
-        {&personal.birthDate, "a születési idő"},
-        {&personal.schooling, "az iskolai végzettség"},
-        {&personal.examDate, "a vizsgálat időpontja"},
-        {&personal.examiner, "a vizsgálatvezető"},
-    };
+    const std::string* const texts[] = {&personal.name, &personal.birthDate, &personal.schooling,
+                                        &personal.examDate, &personal.examiner};
     platform::Lines lines;
-    for (const auto& [text, what] : personalLines) {
-        RefuseLineBreak(*text, [what = what] { return hu(what); });
-        lines.push_back(*text);
+    for (std::size_t i = 0; i < kPersonalTexts.size(); ++i) {
+        RefuseLineBreak(*texts[i], [i] { return hu(kPersonalTexts[i]); });
+        lines.push_back(*texts[i]);
     }
     lines.push_back(personal.sex == Sex::Male ? "1" : "2");
     for (int p = 1; p <= kPictureCount; ++p) {
