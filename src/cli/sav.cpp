@@ -163,7 +163,7 @@ std::optional<long> SpssDay(std::string_view date) {
         while (i > 0 && at < date.size() && date[at] == ' ') ++at;
         const auto [end, ec] = std::from_chars(date.data() + at, date.data() + date.size(), parts[i]);
         const std::size_t digits = std::size_t(end - (date.data() + at));
-        if (ec != std::errc() || digits != (i == 0 ? 4u : 2u)) return std::nullopt;
+        if (ec != std::errc() || (i == 0 ? digits != 4 : digits < 1 || digits > 2)) return std::nullopt;
         at += digits;
         if (at < date.size() && date[at] == '.')
             ++at;

@@ -22,8 +22,9 @@ inline constexpr double kNoTScore = 999, kNoBand = 9;
 // 100.
 int BandCode(int t);
 
-// "2024.03.05." (the calendar's form; spaces after the points and a missing last point are taken too) as
-// the days since 1582-10-14, SPSS's day 0; empty for any other text or a day that does not exist.
+// "2024.03.05." (the calendar's form; a one-digit month or day, spaces after the points and a missing last
+// point are taken too) as the days since 1582-10-14, SPSS's day 0; empty for any other text or a day that
+// does not exist.
 std::optional<long> SpssDay(std::string_view date);
 
 // The .sav file's bytes for the records. pseudonymised: the birth date, and the examination date unless

@@ -18,6 +18,7 @@
 
 #include "cli/random_exams.h"
 #include "cli/research.h"
+#include "cli/sav.h"
 #include "cli/summary.h"
 #include "marking/gcr.h"
 #include "model/paths.h"
@@ -569,6 +570,28 @@ TEST_F(Research, TheSavFileHoldsTheLabelsTypesAndMissingValuesAsWritten) {
         if (const auto* year = std::get_if<double>(&hidden.Value(row, "birth_date"))) years.push_back(*year);
     std::sort(years.begin(), years.end());
     EXPECT_EQ(years, (std::vector<double>{1968, 2001}));
+}
+
+// A date of the personal data as an SPSS day: the calendar's form and what a hand may type, days that
+// exist only. 1970-01-01 is day 141428 (SPSS's 12219379200 seconds).
+TEST(Sav, DatesAsSpssDays) {
+    const struct {
+        const char* text;
+        std::optional<long> day;
+    } cases[] = {
+        {"1582.10.14.", 0},
+        {"1970.01.01.", 141428},
+        {"1970.1.1", 141428},
+        {"1970. 01. 01.", 141428},
+        {"2000.02.29.", 152444},
+        {"2001.02.29.", std::nullopt},
+        {"1970.13.01.", std::nullopt},
+        {"1970.01.01.x", std::nullopt},
+        {"70.01.01.", std::nullopt},
+        {"nem tudja", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SpssDay(c.text), c.day) << c.text;
 }
 
 // PSPP reads the file fktscore wrote: its dictionary and its cases, with the labels as written.
