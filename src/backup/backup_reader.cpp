@@ -132,7 +132,8 @@ public:
             Compare();
         }
         SetFolders();
-        return given_ ? *given_ : std::move(leading_ ? *leading_ : *trailing_);
+        if (given_) return *given_;
+        return std::move(leading_ ? *leading_ : *trailing_);
     }
 
 private:

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <cstring>
 #include <ctime>
 #include <deque>
 #include <exception>
@@ -116,9 +115,8 @@ void Walk(int folder, const std::string& relative, std::uint64_t& total, std::ve
             if (errno == ENOENT) continue;  // removed meanwhile, as a journal slot is at a save
             Unreadable(EntryPath(child), errno);
         }
-        if (name.find('\\') != std::string::npos) {
-            skipped.push_back(LogicalOfEntry(EntryPath(child)));
-        } else if (S_ISDIR(st.st_mode)) {
+        const bool takeable = name.find('\\') == std::string::npos;
+        if (takeable && S_ISDIR(st.st_mode)) {
             Fd sub(::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (sub.get() < 0) {
                 if (errno == ENOENT) continue;
@@ -126,7 +124,7 @@ void Walk(int folder, const std::string& relative, std::uint64_t& total, std::ve
             }
             take({child, true});
             Walk(sub.get(), child, total, skipped, take, sized);
-        } else if (S_ISREG(st.st_mode)) {
+        } else if (takeable && S_ISREG(st.st_mode)) {
             take({child, false});
             total += static_cast<std::uint64_t>(st.st_size);
         } else {
@@ -409,7 +407,7 @@ public:
         if (pieces_.empty()) return 0;
         std::string& front = pieces_.front();
         const std::size_t n = std::min(size, front.size() - taken_);
-        std::memcpy(buffer, front.data() + taken_, n);
+        front.copy(buffer, n, taken_);
         taken_ += n;
         if (taken_ == front.size()) {
             pieces_.pop_front();

@@ -80,6 +80,13 @@ std::map<std::string, std::string> TreeSnapshot(const fs::path& folder) {
     return out;
 }
 
+std::string Slurp(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
 std::map<std::string, std::string> BackedUpPart(std::map<std::string, std::string> snapshot) {
     std::erase_if(snapshot, [](const auto& entry) {
         const std::string& path = entry.first;

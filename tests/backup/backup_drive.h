@@ -32,6 +32,9 @@ std::map<std::string, std::string> RestoredPart(std::map<std::string, std::strin
 inline std::map<std::string, std::string> DriveSnapshot(const TempDrive& drive) {
     return TreeSnapshot(drive.root());
 }
+// A file's bytes.
+std::string Slurp(const std::filesystem::path& file);
+
 inline std::filesystem::path TreeOf(const TempDrive& drive) {
     return drive.root() / "kelmar" / "fkt";
 }

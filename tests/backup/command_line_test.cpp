@@ -27,12 +27,7 @@ namespace fs = std::filesystem;
 namespace fkt::backup {
 namespace {
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::Slurp;
 
 struct Outcome {
     int status = -1;

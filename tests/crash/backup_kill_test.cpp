@@ -32,12 +32,7 @@ namespace {
 
 constexpr int kKills = 100;
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::Slurp;
 
 pid_t Start(const test::TempDrive& drive, const std::vector<std::string>& args) {
     std::vector<std::string> env{"FKT_DRIVE_C=" + drive.root().string()};
