@@ -214,6 +214,35 @@ void StagedRestore::Unfinished(const std::string& former, const std::exception& 
                           hu("); az FKT a következő indításkor befejezi."));
 }
 
+std::vector<FormerTree> FormerTrees(const platform::Drive& drive) {
+    std::vector<FormerTree> trees;
+    std::error_code ec;
+    for (fs::directory_iterator it(drive.hostPath(kKelmar), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(kFormerTreePrefix) || !IsFolder(it->path())) continue;
+        std::string_view date = std::string_view(name).substr(kFormerTreePrefix.size());
+        if (SequenceOf(name) != 0) date.remove_prefix(5);  // "0012-"
+        std::tm local{};
+        const std::string text(date.substr(0, 17));
+        const char* rest = ::strptime(text.c_str(), "%Y-%m-%d-%H%M%S", &local);
+        if (!rest || *rest != '\0') continue;
+        local.tm_isdst = -1;
+        trees.push_back({it->path(), drive.logicalPath(it->path()), std::mktime(&local)});
+    }
+    std::sort(trees.begin(), trees.end(),
+              [](const FormerTree& a, const FormerTree& b) { return a.setAside < b.setAside; });
+    return trees;
+}
+
+void RemoveFormerTrees(const platform::Drive& drive, const std::vector<FormerTree>& trees) {
+    for (const FormerTree& tree : trees) {
+        RemoveTree(tree.host);
+        if (IsFolder(tree.host))
+            throw platform::FileError(drive.logicalPath(tree.host),
+                                      platform::FileError::Reason::AccessDenied);
+    }
+}
+
 std::string RestoreDoneText(const Manifest& manifest, const std::string& former) {
     std::size_t files = 0;
     for (const ManifestEntry& e : manifest.entries) files += e.folder ? 0 : 1;

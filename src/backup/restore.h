@@ -17,9 +17,11 @@
 //    former tree and goes to a dated folder; an unmarked one beside an unmarked tree was never whole and
 //    goes. A staging folder a running restore holds is left alone.
 
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "backup/backup_reader.h"
 #include "backup/backup_writer.h"
@@ -63,6 +65,17 @@ private:
     Manifest manifest_;
     bool committed_ = false;
 };
+
+// A tree a restore set aside, c:\kelmar\fkt-regi-…: a whole copy of the data of its time.
+struct FormerTree {
+    std::filesystem::path host;
+    std::string logical;
+    std::time_t setAside = 0;  // by the date in its name, the local clock of then
+};
+// The set-aside trees whose names carry a date, the oldest first.
+std::vector<FormerTree> FormerTrees(const platform::Drive& drive);
+// Removes the trees; throws FileError naming the first that could not be removed whole.
+void RemoveFormerTrees(const platform::Drive& drive, const std::vector<FormerTree>& trees);
 
 // What a finished restore says, in the menu and on the command line alike; former: Commit's result.
 std::string RestoreDoneText(const Manifest& manifest, const std::string& former);

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "backup/backup_error.h"
 #include "backup/backup_reader.h"
@@ -18,6 +20,7 @@
 #include "platform/install_tree.h"
 #include "platform/text_file.h"
 #include "shell/mentes_jelszo.h"
+#include "shell/regi_mappak.h"
 #include "shell/window_set.h"
 #include "ui/progress.h"
 
@@ -50,6 +53,35 @@ std::string FirstBytes(const platform::Drive& drive, const std::string& logical)
     ::close(fd);
     first.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
     return first;
+}
+
+// Offers to remove the trees earlier restores set aside (not keep, the one just set aside) that are older
+// than an age the user chooses, asking once more before they go.
+void OfferToRemoveFormerTrees(WindowSet& ws, const std::string& keep) {
+    std::vector<backup::FormerTree> trees = backup::FormerTrees(ws.drive);
+    std::erase_if(trees, [&](const backup::FormerTree& t) { return t.logical == keep; });
+    if (trees.empty()) return;
+    TRegiMappak dialog(ws, trees.size(), trees.front().logical);
+    ws.platform.runModal(dialog);
+    if (!dialog.months()) return;
+    std::time_t now = std::time(nullptr);
+    std::tm limit{};
+    ::localtime_r(&now, &limit);
+    limit.tm_mon -= *dialog.months();
+    limit.tm_isdst = -1;
+    const std::time_t before = std::mktime(&limit);
+    std::erase_if(trees, [&](const backup::FormerTree& t) { return t.setAside >= before; });
+    const std::string age = std::to_string(*dialog.months()) + hu(" hónapnál");
+    if (trees.empty()) {
+        ws.platform.message(hu("Nincs ") + age + hu(" régebbi félretett mappa."));
+        return;
+    }
+    std::string list;
+    for (const backup::FormerTree& t : trees) list += "\n" + t.logical;
+    if (!ws.platform.question(hu("Végleg törli ezt a(z) ") + std::to_string(trees.size()) +
+                              hu(" félretett mappát, amely ") + age + hu(" régebbi?") + list))
+        return;
+    backup::RemoveFormerTrees(ws.drive, trees);
 }
 
 std::string Count(std::size_t files, std::size_t folders) {
@@ -139,8 +171,10 @@ void RestoreCommand(WindowSet& ws) {
     // Once the restored tree is in place, this program's data and its lock belong to the tree moved aside:
     // it starts again whatever failed after that.
     std::string text;
+    std::optional<std::string> former;  // none when the restore's last steps failed
     try {
-        text = backup::RestoreDoneText(staged->manifest(), staged->Commit());
+        former = staged->Commit();
+        text = backup::RestoreDoneText(staged->manifest(), *former);
     } catch (const std::exception& e) {
         if (!staged->committed()) throw;
         text = e.what();
@@ -151,6 +185,13 @@ void RestoreCommand(WindowSet& ws) {
         text += "\n\n" + std::string(e.what());
     }
     ws.platform.message(text + hu("\n\nAz FKT most újraindul."));
+    if (former) {
+        try {
+            OfferToRemoveFormerTrees(ws, *former);
+        } catch (const std::exception& e) {
+            ws.platform.message(e.what());
+        }
+    }
     ws.platform.restartProgram();
 }
 

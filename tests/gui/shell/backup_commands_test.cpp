@@ -7,13 +7,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
+#include <ctime>
+#include <set>
 #include <utility>
 
 #include "backup/backup_drive.h"
 #include "platform/cp1250.h"
 #include "shell/fo_menu.h"
 #include "shell/mentes_jelszo.h"
+#include "shell/regi_mappak.h"
 #include "support/app_fixture.h"
 #include "support/fault_injection.h"
 #include "ui/text.h"
@@ -124,6 +128,46 @@ TEST_F(BackupCommandTest, AWrongPassphraseOrANoToTheQuestionLeavesTheDriveAsItWa
     ws->fomenu->Visszaallitas1->trigger();
     EXPECT_EQ(test::DriveSnapshot(drive), now);
     EXPECT_TRUE(platform.callsStartingWith("restart").empty());
+}
+
+// After a restore, the trees set aside by earlier ones that are older than the age the user chooses go,
+// after a question; newer ones and the one just set aside stay.
+TEST_F(BackupCommandTest, AfterARestoreSetAsideTreesOlderThanTheChosenAgeAreRemovedAfterAQuestion) {
+    platform.fileChoices = {backupPath()};
+    answerPassphrase({{"", ""}});
+    ws->fomenu->BiztonsagiMentes1->trigger();
+    const fs::path kelmar = drive.root() / "kelmar";
+    char recent[32];
+    const std::time_t now = std::time(nullptr) - 24 * 3600;
+    std::strftime(recent, sizeof recent, "%Y-%m-%d-%H%M%S", std::localtime(&now));
+    for (const std::string& name :
+         {std::string("fkt-regi-0001-2020-01-01-101010"), std::string("fkt-regi-2021-06-01-000000-2"),
+          std::string("fkt-regi-0002-") + recent})
+        drive.put(drive.drive().logicalPath(kelmar / name / "notesz.txt"), "regi adatok");
+
+    platform.fileChoices = {backupPath()};
+    std::vector<std::string> offered;
+    platform.onModal = [&](ui::Form& form) {
+        auto& d = dynamic_cast<TRegiMappak&>(form);
+        offered.push_back(ui::fromQt(d.Label1->text()));
+        d.SpinBox1->setValue(6);
+        QTest::mouseClick(d.Button1, Qt::LeftButton);
+    };
+    platform.answers = {true, true};
+    ws->fomenu->Visszaallitas1->trigger();
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_TRUE(offered[0].starts_with(hu("3 félretett mappa"))) << offered[0];
+    const std::vector<std::string> questions = platform.callsStartingWith("question: ");
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_NE(questions[1].find(hu("Végleg törli ezt a(z) 2 félretett mappát, amely 6 hónapnál régebbi?")),
+              std::string::npos)
+        << questions[1];
+    std::set<std::string> left;
+    for (const auto& e : fs::directory_iterator(kelmar))
+        if (e.path().filename().string().starts_with("fkt-regi-")) left.insert(e.path().filename().string());
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_TRUE(left.contains(std::string("fkt-regi-0002-") + recent));
+    EXPECT_TRUE(left.rbegin()->starts_with("fkt-regi-0003-")) << "the tree just set aside";
 }
 
 // The passphrase's words say whose it is, and a screen reader hears the fields' names without "&".
