@@ -42,6 +42,7 @@ std::string Schema() {
         // Texts are code page 1250 bytes, kept as blobs. A refused file has its fault and no figures.
         "CREATE TABLE examinations("
         " id INTEGER PRIMARY KEY, file BLOB NOT NULL UNIQUE, size INTEGER NOT NULL, mtime INTEGER NOT NULL,"
+        " ctime INTEGER NOT NULL, inode INTEGER NOT NULL,"
         " fault BLOB, code BLOB NOT NULL, code_key BLOB NOT NULL, name BLOB, birth_date BLOB, schooling BLOB,"
         " exam_date BLOB, examiner BLOB, sex INTEGER, marked INTEGER, gcr_total REAL, gcr_t INTEGER";
     for (const TScoreField& t : kTScoreFields) sql += std::string(", ") + t.name + " INTEGER";
@@ -83,18 +84,17 @@ bool HasFktExtension(std::string_view name) {
     return ext == ".fkt";
 }
 
-// logical: the file's name in messages.
-void RemoveIfThere(const fs::path& file, const std::string& logical) {
-    if (::unlink(file.c_str()) != 0 && errno != ENOENT) throw FileError::fromErrno(logical, errno);
+void RemoveIfThere(const fs::path& file) {
+    if (::unlink(file.c_str()) != 0 && errno != ENOENT)
+        throw FileError::fromErrno(platform::utf8ToCp1250(file.string()), errno);
+}
+
+FileStamp StampOf(const struct stat& st) {
+    return {std::int64_t(st.st_size), Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim),
+            std::int64_t(st.st_ino)};
 }
 
 }  // namespace
-
-fs::path IndexHostPath(const platform::Drive& drive) {
-    const fs::path folder = drive.hostPath(IndexFolder);
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) throw FileError::fromErrno(IndexFolder, errno);
-    return drive.hostPath(IndexFile);
-}
 
 std::string ArchivePath(std::string_view name) {
     return paths::ArchiveFolder + "\\" + std::string(name);
@@ -105,14 +105,20 @@ std::map<std::string, FileStamp> ScanArchiveFolder(const platform::Drive& drive)
     DIR* dir = ::opendir(host.c_str());
     if (!dir) throw FileError::fromErrno(paths::ArchiveFolder, errno);
     std::map<std::string, FileStamp> files;
-    while (const dirent* d = ::readdir(dir)) {
+    for (;;) {
+        errno = 0;
+        const dirent* d = ::readdir(dir);
+        if (!d) break;
         std::string name = platform::utf8ToCp1250(d->d_name);
         if (!HasFktExtension(name)) continue;
         struct stat st {};
         if (::fstatat(::dirfd(dir), d->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
-        files[std::move(name)] = {std::int64_t(st.st_size), Nanoseconds(st.st_mtim)};
+        files[std::move(name)] = StampOf(st);
     }
+    // A listing cut short by a read error is no listing: its missing files would count as removed.
+    const int error = errno;
     ::closedir(dir);
+    if (error != 0) throw FileError::fromErrno(paths::ArchiveFolder, error);
     return files;
 }
 
@@ -141,14 +147,15 @@ struct ArchiveIndex::Statements {
     // What an entry holds, in the order Load reads it.
     static std::string EntryColumns() {
         std::string c =
-            "file, size, mtime, fault, code, code_key, name, birth_date, schooling, exam_date, examiner, sex,"
-            " marked, gcr_total, gcr_t";
+            "file, size, mtime, ctime, inode, fault, code, code_key, name, birth_date, schooling, exam_date,"
+            " examiner, sex, marked, gcr_total, gcr_t";
         for (const TScoreField& t : kTScoreFields) c += std::string(", ") + t.name;
         return c;
     }
+    static constexpr int kFixedColumns = 17;  // the columns before the T-scores
     static std::string InsertSql() {
         std::string values;
-        for (int i = 1; i <= 15 + int(kTScoreFields.size()); ++i)
+        for (int i = 1; i <= kFixedColumns + int(kTScoreFields.size()); ++i)
             values += (i > 1 ? ", ?" : "?") + std::to_string(i);
         return "INSERT INTO examinations(" + EntryColumns() + ") VALUES(" + values + ")";
     }
@@ -159,6 +166,7 @@ struct ArchiveIndex::Statements {
 };
 
 ArchiveIndex::ArchiveIndex(fs::path file, const GcrKeys& keys) : file_(std::move(file)), keys_(keys) {
+    if (!inMemory()) PrepareIndexPlace(file_);
     if (!OpenExisting()) Rebuild();
 }
 
@@ -166,7 +174,7 @@ ArchiveIndex::~ArchiveIndex() = default;
 
 bool ArchiveIndex::OpenExisting() {
     struct stat st {};
-    if (::stat(file_.c_str(), &st) != 0) return false;
+    if (inMemory() || ::lstat(file_.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     try {
         db_.emplace(file_, Database::Mode::ReadWrite);
         if (db_->scalar("PRAGMA application_id") != kApplicationId ||
@@ -196,18 +204,20 @@ void ArchiveIndex::Rebuild() {
     db_.reset();
     entries_.clear();
     wordCounts_.clear();
-    for (const char* suffix : {"-wal", "-shm", "-journal", ""})
-        RemoveIfThere(file_.string() + suffix, IndexFile + suffix);
-    // Created readable by the user only; SQLite gives its -wal and -shm files the mode of the database.
-    const int fd = ::open(file_.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) throw FileError::fromErrno(IndexFile, errno);
-    ::close(fd);
+    if (!inMemory()) {
+        PrepareIndexPlace(file_);  // an obstacle that came meanwhile
+        for (const char* suffix : {"-wal", "-shm", "-journal", ""}) RemoveIfThere(file_.string() + suffix);
+        // Created readable by the user only; SQLite gives its -wal and -shm files the mode of the database.
+        const int fd = ::open(file_.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) throw FileError::fromErrno(platform::utf8ToCp1250(file_.string()), errno);
+        ::close(fd);
+    }
     Create();
     rebuilt_ = true;
 }
 
 void ArchiveIndex::Create() {
-    db_.emplace(file_, Database::Mode::ReadWrite);
+    db_.emplace(inMemory() ? fs::path(":memory:") : file_, Database::Mode::ReadWrite);
     db_->exec(
         "PRAGMA page_size = 8192; PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
         " PRAGMA cache_size = -16384; PRAGMA wal_autocheckpoint = 0");
@@ -231,23 +241,23 @@ void ArchiveIndex::Load() {
     while (s.step()) {
         ArchiveEntry e;
         e.file = s.bytes(0);
-        e.stamp = {s.integer(1), s.integer(2)};
-        e.fault = s.bytes(3);
+        e.stamp = {s.integer(1), s.integer(2), s.integer(3), s.integer(4)};
+        e.fault = s.bytes(5);
         PersonalData& p = e.personal;
-        p.code = s.bytes(4);
-        p.name = s.bytes(6);
-        p.birthDate = s.bytes(7);
-        p.schooling = s.bytes(8);
-        p.examDate = s.bytes(9);
-        p.examiner = s.bytes(10);
-        p.sex = s.integer(11) == 2 ? Sex::Female : Sex::Male;
-        e.marked = int(s.integer(12));
-        e.gcr.GcrTotal = s.real(13);
+        p.code = s.bytes(6);
+        p.name = s.bytes(8);
+        p.birthDate = s.bytes(9);
+        p.schooling = s.bytes(10);
+        p.examDate = s.bytes(11);
+        p.examiner = s.bytes(12);
+        p.sex = s.integer(13) == 2 ? Sex::Female : Sex::Male;
+        e.marked = int(s.integer(14));
+        e.gcr.GcrTotal = s.real(15);
         e.gcr.GcrTScore =
-            s.isNull(14) ? std::nullopt : std::optional<std::uint8_t>(std::uint8_t(s.integer(14)));
-        if (!s.isNull(15)) {
+            s.isNull(16) ? std::nullopt : std::optional<std::uint8_t>(std::uint8_t(s.integer(16)));
+        if (!s.isNull(17)) {
             TScores t;
-            for (std::size_t i = 0; i < t.size(); ++i) t[i] = std::uint8_t(s.integer(int(15 + i)));
+            for (std::size_t i = 0; i < t.size(); ++i) t[i] = std::uint8_t(s.integer(int(17 + i)));
             e.tScores = t;
         }
         DeriveSearchFields(e);
@@ -352,18 +362,18 @@ void ArchiveIndex::Reindex(const platform::Drive& drive, const std::string& name
     ArchiveEntry e = content ? ReadEntry(name, stamp, *content, keys_) : DamagedEntry(name, stamp, fault);
 
     Statement& s = sql_->insertExamination;
-    s.bindBlob(1, e.file).bind(2, stamp.size).bind(3, stamp.mtime);
-    s.bindBlob(5, e.personal.code).bindBlob(6, FoldText(e.personal.code));
+    s.bindBlob(1, e.file).bind(2, stamp.size).bind(3, stamp.mtime).bind(4, stamp.ctime).bind(5, stamp.inode);
+    s.bindBlob(7, e.personal.code).bindBlob(8, FoldText(e.personal.code));
     if (e.damaged()) {
-        s.bindBlob(4, e.fault);
+        s.bindBlob(6, e.fault);
     } else {
         const PersonalData& p = e.personal;
-        s.bindNull(4).bindBlob(7, p.name).bindBlob(8, p.birthDate).bindBlob(9, p.schooling);
-        s.bindBlob(10, p.examDate).bindBlob(11, p.examiner).bind(12, p.sex == Sex::Male ? 1 : 2);
-        s.bind(13, e.marked).bindReal(14, e.gcr.GcrTotal);
-        if (e.gcr.GcrTScore) s.bind(15, *e.gcr.GcrTScore);
+        s.bindNull(6).bindBlob(9, p.name).bindBlob(10, p.birthDate).bindBlob(11, p.schooling);
+        s.bindBlob(12, p.examDate).bindBlob(13, p.examiner).bind(14, p.sex == Sex::Male ? 1 : 2);
+        s.bind(15, e.marked).bindReal(16, e.gcr.GcrTotal);
+        if (e.gcr.GcrTScore) s.bind(17, *e.gcr.GcrTScore);
         if (e.tScores)
-            for (std::size_t i = 0; i < e.tScores->size(); ++i) s.bind(int(16 + i), (*e.tScores)[i]);
+            for (std::size_t i = 0; i < e.tScores->size(); ++i) s.bind(int(18 + i), (*e.tScores)[i]);
     }
     s.run();
     if (content) {
@@ -377,7 +387,7 @@ void ArchiveIndex::Reindex(const platform::Drive& drive, const std::string& name
     entries_[name] = std::make_shared<const ArchiveEntry>(std::move(e));
 }
 
-void ArchiveIndex::Update(const platform::Drive& drive, const std::atomic<bool>& stop,
+bool ArchiveIndex::Update(const platform::Drive& drive, const std::atomic<bool>& stop,
                           const Progress& progress) {
     const std::map<std::string, FileStamp> files = ScanArchiveFolder(drive);
     std::vector<std::string> gone;
@@ -401,6 +411,7 @@ void ArchiveIndex::Update(const platform::Drive& drive, const std::atomic<bool>&
         Tidy();  // the segments few and the log small however many files a first indexing reads
         if (progress) progress(done, changed.size());
     }
+    return !gone.empty() || !changed.empty();
 }
 
 void ArchiveIndex::UpdateFile(const platform::Drive& drive, const std::string& name) {
@@ -408,7 +419,7 @@ void ArchiveIndex::UpdateFile(const platform::Drive& drive, const std::string& n
     const fs::path host = drive.hostPath(ArchivePath(name));
     Transaction t(*db_);
     if (::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        Reindex(drive, name, {std::int64_t(st.st_size), Nanoseconds(st.st_mtim)});
+        Reindex(drive, name, StampOf(st));
     else
         Forget(name);
     Commit(t);

@@ -1,9 +1,10 @@
 #pragma once
 // The archive index: a cache of what the .fkt files of archivum\ hold, in an SQLite database of its own
-// (c:\kelmar\fkt\index\archivum.sqlite, WAL), never the truth. For each file it keeps the entry the archive
-// window lists and, for the similar-answers lookup, the 24 answers with their marks, their words in one FTS5
-// table a picture. It is brought up to date by the files' sizes and times; a file missing, damaged, of
-// another version or made against another GCR key is built anew without a question.
+// in the user's cache folder (index_place.h, WAL), never the truth. For each file it keeps the entry the
+// archive window lists and, for the similar-answers lookup, the 24 answers with their marks, their words in
+// one FTS5 table a picture. It is brought up to date by the files' sizes and times; a file missing, damaged,
+// of another version or made against another GCR key is built anew without a question. Where no file can hold
+// it, it is held in memory for the run.
 //
 // One connection writes (this class, on one thread); readers open connections of their own.
 
@@ -18,18 +19,13 @@
 #include <vector>
 
 #include "archive/archive_entry.h"
+#include "archive/index_place.h"
 #include "archive/sqlite.h"
 #include "marking/gcr.h"
 #include "model/paths.h"
 #include "platform/drive.h"
 
 namespace fkt::archive {
-
-inline const std::string IndexFolder = paths::InstallRoot + "index";
-inline const std::string IndexFile = IndexFolder + "\\archivum.sqlite";
-
-// The host path of the index file; makes its folder (0700) when it is missing. Throws FileError.
-std::filesystem::path IndexHostPath(const platform::Drive& drive);
 
 // The logical path of a file of the archive folder.
 std::string ArchivePath(std::string_view name);
@@ -41,14 +37,16 @@ std::map<std::string, FileStamp> ScanArchiveFolder(const platform::Drive& drive)
 class ArchiveIndex {
 public:
     // Raised whenever what the index holds or how it holds it changes; an older index is built anew.
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
 
     using Entries = std::map<std::string, std::shared_ptr<const ArchiveEntry>>;
     // After each committed batch of a long update: files read so far and files to read in all.
     using Progress = std::function<void(std::size_t done, std::size_t total)>;
 
-    // Opens the index at file, or builds it anew (empty) when it is missing or unusable. keys: the GCR key
-    // the figures are computed against. Throws SqliteError or FileError when no index can be made there.
+    // Opens the index at file, or builds it anew (empty) when it is missing or unusable, its folders made
+    // and what stands in its way set aside (PrepareIndexPlace); an empty path: an index in memory. keys: the
+    // GCR key the figures are computed against. Throws SqliteError or FileError when no index can be made
+    // there.
     ArchiveIndex(std::filesystem::path file, const GcrKeys& keys);
     ~ArchiveIndex();
     ArchiveIndex(const ArchiveIndex&) = delete;
@@ -56,16 +54,17 @@ public:
 
     // Whether opening found no usable index and built it anew.
     bool rebuilt() const { return rebuilt_; }
+    bool inMemory() const { return file_.empty(); }
     const Entries& entries() const { return entries_; }
     // The entries by file name.
     std::vector<std::shared_ptr<const ArchiveEntry>> listing() const;
 
-    // Reads every file of the archive folder that is new or whose size or time changed, and forgets the
-    // files that are gone. When stop is set the update ends after the file being read; what was done stays.
-    // Throws FileError when the folder cannot be read, SqliteError when the index cannot be written (a
-    // damaged one says so: build it anew). After a SqliteError entries() may differ from the database, and
-    // the index is to be opened again.
-    void Update(const platform::Drive& drive, const std::atomic<bool>& stop, const Progress& progress = {});
+    // Reads every file of the archive folder that is new or whose stamp changed, and forgets the files that
+    // are gone; returns whether any entry changed. When stop is set the update ends after the file being
+    // read; what was done stays. Throws FileError when the folder cannot be read, SqliteError when the index
+    // cannot be written (a damaged one says so: build it anew). After a SqliteError entries() may differ from
+    // the database, and the index is to be opened again.
+    bool Update(const platform::Drive& drive, const std::atomic<bool>& stop, const Progress& progress = {});
     // The same for one file of the archive folder, by its name, as after a save.
     void UpdateFile(const platform::Drive& drive, const std::string& name);
 

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "archive/archive_index.h"
@@ -29,6 +30,9 @@ Q_DECLARE_METATYPE(std::shared_ptr<const fkt::archive::ArchiveListing>)
 
 namespace fkt {
 namespace {
+
+// How often the shown window reads the folder again for files other computers added, changed or removed.
+constexpr int kRefreshMilliseconds = 3000;
 
 constexpr int kColumnWidths[archive::kArchiveColumnCount] = {70, 170, 80, 105, 125, 45, 80, 50, 115};
 
@@ -68,7 +72,8 @@ TArchivum::TArchivum(WindowSet& ws)
     : ui::Form(ws.platform, ws.owner(), "Archivum", hu("FKT archívum"),
                ui::FormStyle{ui::FormKind::StaysOnTop, {900, 480}, false, ui::TitleButtons::All}),
       ws_(ws),
-      model_(new archive::ArchiveModel(this)) {
+      model_(new archive::ArchiveModel(this)),
+      refresh_(new QTimer(this)) {
     qRegisterMetaType<std::shared_ptr<const archive::ArchiveListing>>();
     connect(this, &TArchivum::listingArrived, this, &TArchivum::ShowListing, Qt::QueuedConnection);
 
@@ -153,6 +158,9 @@ TArchivum::TArchivum(WindowSet& ws)
     Edit1->installEventFilter(this);
     // The similar answers follow the index.
     connect(this, &TArchivum::indexUpdated, ws.Jeloles->Similar, &SimilarAnswersPanel::Schedule);
+    refresh_->setInterval(kRefreshMilliseconds);
+    on(refresh_, &QTimer::timeout, [this] { UpdateIndex(); });
+    connect(this, &ui::Form::hidden, refresh_, &QTimer::stop);
     ShowCount();
 }
 
@@ -188,6 +196,7 @@ void TArchivum::showEvent(QShowEvent* e) {
     ui::Form::showEvent(e);
     if (!e->spontaneous()) {
         ui::runGuarded(platform(), [this] { UpdateIndex(); });
+        refresh_->start();
         Edit1->setFocus();
         Edit1->selectAll();
     }
@@ -207,7 +216,9 @@ bool TArchivum::eventFilter(QObject* watched, QEvent* e) {
 
 void TArchivum::ShowListing(const std::shared_ptr<const archive::ArchiveListing>& listing) {
     toRead_ = listing->toRead;
+    reading_ = listing->reading;
     error_ = listing->error;
+    note_ = listing->note;
     // A failed update keeps the rows shown; otherwise the listing replaces them.
     if (listing->error.empty() || !listing->entries.empty()) {
         const archive::ArchiveEntry* current = model_->entry(StringGrid1->currentIndex().row());
@@ -245,7 +256,15 @@ void TArchivum::SelectRow(const std::string& file) {
 }
 
 void TArchivum::ShowCount() {
+    Label1->setText(ui::toQt(StatusText()));
+}
+
+std::string TArchivum::StatusText() const {
     const std::size_t shown = std::size_t(model_->rowCount()), total = model_->total();
+    const std::string note = note_.empty() ? std::string() : "\n" + note_;
+    // No count while nothing is known: "0 vizsgálat" would say that the archive is empty.
+    if (total == 0 && !error_.empty()) return error_ + note;
+    if (total == 0 && (reading_ || toRead_ > 0)) return hu("Az archívum betöltése…") + note;
     std::string text = std::to_string(total) + hu(" vizsgálat");
     if (shown != total)
         text = std::to_string(total) + hu(" vizsgálatból ") + std::to_string(shown) + hu(" látható");
@@ -255,11 +274,14 @@ void TArchivum::ShowCount() {
     if (toRead_ > 0)
         text +=
             hu("; az archívum feldolgozása folyik, még ") + std::to_string(toRead_) + hu(" fájl van hátra");
+    else if (reading_)
+        text += hu("; az archívum betöltése…");
     if (!error_.empty()) text += "\n" + error_;
+    text += note;
     // The reader's message on the file chosen, which its cell shows only in part.
     if (const archive::ArchiveEntry* e = model_->entry(StringGrid1->currentIndex().row()); e && e->damaged())
         text += "\n" + hu("A(z) ") + e->file + hu(" sérült: ") + e->fault;
-    Label1->setText(ui::toQt(text));
+    return text;
 }
 
 void TArchivum::BitBtn1Click() {

@@ -88,7 +88,7 @@ TEST_F(SimilarAnswersTest, TheCurrentSubjectsOwnFilesAreLeftOut) {
 
 TEST_F(SimilarAnswersTest, NothingWithoutAnIndexAnArchivedAnswerOrWordsToSeek) {
     test::TempDrive other;
-    SimilarAnswers none(other.drive().hostPath(IndexFile));
+    SimilarAnswers none(IndexHostPath(other.drive()));
     EXPECT_TRUE(none.Find(kPicture, "nem baj", "").empty());  // no index at all
     EXPECT_TRUE(codes("nem baj").empty());                    // an empty archive
     put("A", "Nem baj.");

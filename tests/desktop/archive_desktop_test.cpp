@@ -136,7 +136,7 @@ TEST_F(ArchiveDesktopTest, AnIndexDeletedOrSpoiltBetweenTwoRunsIsBuiltAnewWithTh
     WriteArchive(drive);
     startAndUnlock();
     const std::map<std::string, std::string> before = rows(openArchive(kExaminations + 1));
-    const std::filesystem::path index = drive.drive().hostPath(archive::IndexFile);
+    const std::filesystem::path index = archive::IndexHostPath(drive.drive());
     for (const char* harm : {"spoilt", "deleted"}) {
         ws.reset();  // the program ends
         if (harm == std::string("deleted")) {

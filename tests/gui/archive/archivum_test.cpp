@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -103,6 +105,38 @@ TEST_F(ArchiveWindowTest, ReturnOpensTheChosenExaminationAsMegnyitasDoesAfterThe
     EXPECT_EQ(ws->exam.personal().code, "KOV2");
     EXPECT_TRUE(w.isVisible());
     EXPECT_NE(ui::fromQt(w.Label1->text()).find(hu("ROSSZ.fkt sérült: A(z) ")), std::string::npos);
+}
+
+// The window never says "0 vizsgálat" of an archive it has not read: while it reads, and when the folder
+// cannot be read, it says so.
+TEST_F(ArchiveWindowTest, NoCountBeforeTheFolderIsReadAndTheReasonWhenItCannotBe) {
+    std::filesystem::rename(drive.drive().hostPath(paths::ArchiveFolder), drive.root() / "elsewhere");
+    ws->fomenu->Archivum1->trigger();
+    TArchivum& w = *ws->Archivum;
+    EXPECT_EQ(ui::fromQt(w.Label1->text()), hu("Az archívum betöltése…"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return w.Label1->text().contains(ui::toQt(hu("nem változtak"))); }, 10000))
+        << ui::fromQt(w.Label1->text());
+    const std::string said = ui::fromQt(w.Label1->text());
+    EXPECT_EQ(said.rfind(hu("Az archívum nem olvasható: "), 0), 0u) << said;
+    EXPECT_EQ(said.find(hu("vizsgálat")), std::string::npos) << said;
+}
+
+// While the window is shown, what another computer did in the shared folder appears within seconds: a file
+// added, one removed, one replaced with the same size and modification time.
+TEST_F(ArchiveWindowTest, ChangesMadeElsewhereAppearWhileTheWindowIsShown) {
+    TArchivum& w = open(4);
+    const auto host = [&](const char* name) { return drive.drive().hostPath(archive::ArchivePath(name)); };
+    struct stat before {};
+    ASSERT_EQ(::stat(host("KOV1.fkt").c_str(), &before), 0);
+    PutExam(drive, "MASIK.fkt", ExamBytes({.name = "Másik Gép"}));
+    std::filesystem::remove(host("SZABO.fkt"));
+    PutExam(drive, "KOV1.fkt", ExamBytes({.name = "Kovács Éda", .examDate = "2024.03.05."}));
+    const struct timespec times[2] = {before.st_mtim, before.st_mtim};
+    ::utimensat(AT_FDCWD, host("KOV1.fkt").c_str(), times, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows(w).size() == 4 && rows(w)[2] == "MASIK"; }, 10000));
+    EXPECT_EQ(rows(w), (std::vector<std::string>{"KOV1", "KOV2", "MASIK", "ROSSZ"}));
+    EXPECT_EQ(cell(w, 0, archive::ArchiveColumn::Name), hu("Kovács Éda"));
 }
 
 TEST_F(ArchiveWindowTest, AnExaminationSavedFromTheProgramAppearsAtOnce) {
