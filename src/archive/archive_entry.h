@@ -46,7 +46,7 @@ struct ArchiveEntry {
 
     // Derived from the above for the search and the order: code, name and examiner folded (and all three
     // together), and the two dates read.
-    std::string searchText, foldedName, foldedExaminer;
+    std::string searchText, foldedCode, foldedName, foldedExaminer;
     std::optional<CalendarDate> birthDay, examDay;
 
     bool damaged() const { return !fault.empty(); }

@@ -152,6 +152,10 @@ TArchivum::TArchivum(WindowSet& ws)
     on(StringGrid1, &QTableView::doubleClicked, [this] { BitBtn1Click(); });
     on(StringGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, [this] { ShowCount(); });
     on(BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
+    on(model_, &archive::ArchiveModel::searchShown, [this] {
+        SelectRow(chosenFile_);
+        ShowCount();
+    });
     ui::PressedByReturn(*BitBtn1);
     ui::ClosedByEscape(*this);
     // The arrow keys in the search field move through the table, so that typing and choosing go together.
@@ -231,11 +235,10 @@ void TArchivum::ShowListing(const std::shared_ptr<const archive::ArchiveListing>
 }
 
 void TArchivum::SearchChanged() {
-    const archive::ArchiveEntry* current = model_->entry(StringGrid1->currentIndex().row());
-    const std::string file = current ? current->file : std::string();
+    // The row chosen stays chosen when the search keeps it (searchShown, at once or from the background).
+    if (const archive::ArchiveEntry* current = model_->entry(StringGrid1->currentIndex().row()))
+        chosenFile_ = current->file;
     model_->setFilter({ui::fromQt(Edit1->text()), DateBound(*Edit2), DateBound(*Edit3)});
-    SelectRow(file);
-    ShowCount();
 }
 
 void TArchivum::OrderChanged() {

@@ -82,6 +82,7 @@ private:
     std::size_t toRead_ = 0;
     bool reading_ = true;  // no listing of the whole folder has come yet
     std::string error_, note_;
+    std::string chosenFile_;  // the file of the row chosen before the search changed
 };
 
 // The examination file at path has been written: the index takes it in when it lies in the archive folder.

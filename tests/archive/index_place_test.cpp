@@ -16,10 +16,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::string CacheHome() {
+    const char* value = ::getenv("XDG_CACHE_HOME");
+    return value ? value : "";
+}
+
 // A cache folder of the test's own in XDG_CACHE_HOME while it runs.
 class CacheFolder {
 public:
-    explicit CacheFolder(const fs::path& folder) : before_(::getenv("XDG_CACHE_HOME")) {
+    explicit CacheFolder(const fs::path& folder) : before_(CacheHome()) {
         ::setenv("XDG_CACHE_HOME", folder.c_str(), 1);
     }
     ~CacheFolder() { ::setenv("XDG_CACHE_HOME", before_.c_str(), 1); }
@@ -46,7 +51,7 @@ std::size_t Indexed(const test::TempDrive& drive) {
 
 TEST(IndexPlaceTest, TheIndexLivesInTheUsersCacheFolderOneForEachDriveAndNoneInTheDrive) {
     test::TempDrive drive, other;
-    const fs::path cache = fs::path(::getenv("XDG_CACHE_HOME")) / "fkt";
+    const fs::path cache = fs::path(CacheHome()) / "fkt";
     test::PutExam(drive, "A.fkt", test::ExamBytes({}));
     const std::set<std::string> before = Tree(drive.root());
     EXPECT_EQ(Indexed(drive), 1u);
