@@ -204,6 +204,7 @@ void ArchiveIndex::Rebuild() {
     db_.reset();
     entries_.clear();
     wordCounts_.clear();
+    sameAdded_.clear();
     if (!inMemory()) {
         PrepareIndexPlace(file_);  // an obstacle that came meanwhile
         for (const char* suffix : {"-wal", "-shm", "-journal", ""}) RemoveIfThere(file_.string() + suffix);
@@ -288,17 +289,20 @@ std::optional<std::int64_t> ArchiveIndex::IdOf(const std::string& name) {
 void ArchiveIndex::IndexAnswer(std::int64_t id, int picture, const std::string& answer, int direction) {
     const std::vector<std::string> words = FoldedWords(answer);
     if (words.empty()) return;
-    const std::int64_t fingerprint = std::int32_t(WordsFingerprint(words));
-    (direction > 0 ? sql_->insertSame : sql_->deleteSame)
-        .bind(1, picture)
-        .bind(2, fingerprint)
-        .bind(3, id)
-        .run();
+    const SameWords same{picture, std::int32_t(WordsFingerprint(words)), id};
+    if (direction > 0) {
+        sameAdded_.push_back(same);
+    } else if (const auto pending = std::find(sameAdded_.begin(), sameAdded_.end(), same);
+               pending != sameAdded_.end()) {
+        sameAdded_.erase(pending);
+    } else {
+        sql_->deleteSame.bind(1, same.picture).bind(2, same.fingerprint).bind(3, same.exam).run();
+    }
     std::vector<std::string> distinct = words;
     std::sort(distinct.begin(), distinct.end());
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
     distinct.emplace_back();  // '': one more answer with words
-    for (std::string& w : distinct) wordCounts_[{picture, std::move(w)}] += direction;
+    for (const std::string& w : distinct) wordCounts_[char(picture) + w] += direction;
     (direction > 0 ? sql_->insertWords : sql_->deleteWords)[std::size_t(picture - 1)]
         .bind(1, id)
         .bindText(2, JoinWords(words))
@@ -320,10 +324,20 @@ void ArchiveIndex::Tidy() {
 
 void ArchiveIndex::Commit(Transaction& t) {
     // The word counts of a whole batch in one go: a few hundred rows instead of one for each word of each
-    // answer.
-    for (const auto& [key, change] : wordCounts_)
-        if (change != 0) sql_->countWord.bind(1, key.first).bindText(2, key.second).bind(3, change).run();
+    // answer; these and the answers by their words in key order.
+    std::vector<std::pair<std::string, std::int64_t>> counts(wordCounts_.begin(), wordCounts_.end());
+    std::sort(counts.begin(), counts.end());
+    for (const auto& [key, change] : counts)
+        if (change != 0)
+            sql_->countWord.bind(1, std::uint8_t(key[0]))
+                .bindText(2, std::string_view(key).substr(1))
+                .bind(3, change)
+                .run();
     wordCounts_.clear();
+    std::sort(sameAdded_.begin(), sameAdded_.end());
+    for (const SameWords& same : sameAdded_)
+        sql_->insertSame.bind(1, same.picture).bind(2, same.fingerprint).bind(3, same.exam).run();
+    sameAdded_.clear();
     t.commit();
 }
 

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "archive/archive_entry.h"
@@ -96,7 +97,14 @@ private:
     std::optional<Database> db_;
     std::unique_ptr<Statements> sql_;
     Entries entries_;
-    std::map<std::pair<int, std::string>, std::int64_t> wordCounts_;  // changes not yet written
+    // Changes not yet written, gathered in the transaction and written in key order at its commit, so that
+    // a long indexing meets the tables' pages in order instead of at random.
+    std::unordered_map<std::string, std::int64_t> wordCounts_;  // by the picture's byte and the word
+    struct SameWords {
+        std::int64_t picture, fingerprint, exam;
+        auto operator<=>(const SameWords&) const = default;
+    };
+    std::vector<SameWords> sameAdded_;
     bool rebuilt_ = false;
 };
 
