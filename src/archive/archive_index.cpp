@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <thread>
 
 #include "archive/fold.h"
 #include "archive/stored_examination.h"
@@ -24,6 +25,9 @@ using platform::FileError;
 constexpr std::int64_t kApplicationId = 0x464B5461;
 // Files read between two commits: each commit makes a long first indexing visible and resumable.
 constexpr std::size_t kBatchFiles = 2000;
+// Threads that read and prepare the files of a batch, the indexer's own included; the database is written
+// by the indexer's thread alone.
+constexpr std::size_t kReadingThreads = 4;
 
 // The figures depend on the GCR key; an index made against another key is built anew.
 std::int64_t KeyFingerprint(const GcrKeys& keys) {
@@ -67,7 +71,7 @@ std::string Schema() {
     // Commits leave their segments unmerged (automerge 0): Tidy merges them, while the index is idle.
     for (int p = 1; p <= kPictureCount; ++p) {
         const std::string t = WordsTable(p);
-        sql += "CREATE VIRTUAL TABLE " + t + " USING fts5(words, content='');";
+        sql += "CREATE VIRTUAL TABLE " + t + " USING fts5(words, content='', tokenize='ascii');";
         sql += "INSERT INTO " + t + "(" + t + ", rank) VALUES('automerge', 0);";
     }
     return sql;
@@ -284,12 +288,24 @@ std::optional<std::int64_t> ArchiveIndex::IdOf(const std::string& name) {
     return id;
 }
 
+ArchiveIndex::AnswerWords ArchiveIndex::WordsOf(const std::string& answer) {
+    AnswerWords out;
+    const std::vector<std::string> words = FoldedWords(answer);
+    if (words.empty()) return out;
+    out.fingerprint = std::int32_t(WordsFingerprint(words));
+    out.joined = JoinWords(words);
+    out.distinct = words;
+    std::sort(out.distinct.begin(), out.distinct.end());
+    out.distinct.erase(std::unique(out.distinct.begin(), out.distinct.end()), out.distinct.end());
+    out.distinct.emplace_back();  // '': one more answer with words
+    return out;
+}
+
 // The words of one answer in the tables that find it: its fingerprint, the counts of its words and the
 // full-text table of its picture. direction +1 adds them, -1 takes them away as they were added.
-void ArchiveIndex::IndexAnswer(std::int64_t id, int picture, const std::string& answer, int direction) {
-    const std::vector<std::string> words = FoldedWords(answer);
-    if (words.empty()) return;
-    const SameWords same{picture, std::int32_t(WordsFingerprint(words)), id};
+void ArchiveIndex::IndexAnswer(std::int64_t id, int picture, const AnswerWords& words, int direction) {
+    if (words.joined.empty()) return;
+    const SameWords same{picture, words.fingerprint, id};
     if (direction > 0) {
         sameAdded_.push_back(same);
     } else if (const auto pending = std::find(sameAdded_.begin(), sameAdded_.end(), same);
@@ -298,14 +314,10 @@ void ArchiveIndex::IndexAnswer(std::int64_t id, int picture, const std::string& 
     } else {
         sql_->deleteSame.bind(1, same.picture).bind(2, same.fingerprint).bind(3, same.exam).run();
     }
-    std::vector<std::string> distinct = words;
-    std::sort(distinct.begin(), distinct.end());
-    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-    distinct.emplace_back();  // '': one more answer with words
-    for (const std::string& w : distinct) wordCounts_[char(picture) + w] += direction;
+    for (const std::string& w : words.distinct) wordCounts_[char(picture) + w] += direction;
     (direction > 0 ? sql_->insertWords : sql_->deleteWords)[std::size_t(picture - 1)]
         .bind(1, id)
-        .bindText(2, JoinWords(words))
+        .bindText(2, words.joined)
         .run();
 }
 
@@ -342,6 +354,7 @@ void ArchiveIndex::Commit(Transaction& t) {
 }
 
 void ArchiveIndex::Forget(const std::string& name) {
+    if (!entries_.contains(name)) return;  // the entries are what the database holds
     if (const std::optional<std::int64_t> id = IdOf(name)) {
         Statement& s = sql_->answersOf;
         s.bind(1, *id);
@@ -351,7 +364,7 @@ void ArchiveIndex::Forget(const std::string& name) {
             for (int p = 1; p <= kPictureCount; ++p) {
                 const std::optional<std::string> answer = AnswerOf(*packed, p);
                 if (!answer) throw SqliteError::Corrupt("the answers of an examination");
-                IndexAnswer(*id, p, *answer, -1);
+                IndexAnswer(*id, p, WordsOf(*answer), -1);
             }
         }
         sql_->deleteContents.bind(1, *id).run();
@@ -360,8 +373,10 @@ void ArchiveIndex::Forget(const std::string& name) {
     entries_.erase(name);
 }
 
-void ArchiveIndex::Reindex(const platform::Drive& drive, const std::string& name, FileStamp stamp) {
-    Forget(name);
+ArchiveIndex::FileRead ArchiveIndex::ReadOne(const platform::Drive& drive, const GcrKeys& keys,
+                                             const std::string& name, FileStamp stamp) {
+    FileRead read;
+    read.name = name;
     std::optional<ExaminationFile> content;
     std::string fault;
     try {
@@ -370,14 +385,47 @@ void ArchiveIndex::Reindex(const platform::Drive& drive, const std::string& name
         content = ParseExaminationFile(bytes, &misfit);
         if (!content) fault = hu("A(z) ") + std::to_string(misfit.line) + hu(". sor: ") + misfit.reason;
     } catch (const FileError& e) {
-        if (e.reason() == FileError::Reason::NotFound) return;  // gone since the folder was read
+        read.gone = e.reason() == FileError::Reason::NotFound;
         fault = e.what();
     }
-    ArchiveEntry e = content ? ReadEntry(name, stamp, *content, keys_) : DamagedEntry(name, stamp, fault);
+    read.entry = content ? ReadEntry(name, stamp, *content, keys) : DamagedEntry(name, stamp, fault);
+    if (content) {
+        read.marks = PackMarks(content->marks);
+        read.answers = PackAnswers(content->answers);
+        for (int p = 1; p <= kPictureCount; ++p)
+            read.words[p - 1] = WordsOf(JoinAnswer(content->answers[p - 1]));
+    }
+    return read;
+}
 
+std::vector<ArchiveIndex::FileRead> ArchiveIndex::ReadMany(
+    const platform::Drive& drive, const std::vector<std::pair<std::string, FileStamp>>& files,
+    const std::atomic<bool>& stop) const {
+    std::vector<FileRead> reads(files.size());
+    std::atomic<std::size_t> next = 0;
+    const auto work = [&] {
+        for (std::size_t i; (i = next++) < files.size() && !stop;)
+            reads[i] = ReadOne(drive, keys_, files[i].first, files[i].second);
+    };
+    const std::size_t helpers = std::min<std::size_t>(
+        {kReadingThreads - 1, files.size() / 64, std::thread::hardware_concurrency() / 2});
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+    // The files not begun when the stop came are left out.
+    std::erase_if(reads, [](const FileRead& r) { return r.name.empty(); });
+    return reads;
+}
+
+void ArchiveIndex::Store(FileRead read) {
+    Forget(read.name);
+    if (read.gone) return;
+    const ArchiveEntry& e = read.entry;
+    const FileStamp& stamp = e.stamp;
     Statement& s = sql_->insertExamination;
     s.bindBlob(1, e.file).bind(2, stamp.size).bind(3, stamp.mtime).bind(4, stamp.ctime).bind(5, stamp.inode);
-    s.bindBlob(7, e.personal.code).bindBlob(8, FoldText(e.personal.code));
+    s.bindBlob(7, e.personal.code).bindBlob(8, e.foldedCode);
     if (e.damaged()) {
         s.bindBlob(6, e.fault);
     } else {
@@ -390,15 +438,12 @@ void ArchiveIndex::Reindex(const platform::Drive& drive, const std::string& name
             for (std::size_t i = 0; i < e.tScores->size(); ++i) s.bind(int(18 + i), (*e.tScores)[i]);
     }
     s.run();
-    if (content) {
+    if (!e.damaged()) {
         const std::int64_t id = db_->lastInsertId();
-        sql_->insertContents.bind(1, id)
-            .bindBlob(2, PackMarks(content->marks))
-            .bindBlob(3, PackAnswers(content->answers))
-            .run();
-        for (int p = 1; p <= kPictureCount; ++p) IndexAnswer(id, p, JoinAnswer(content->answers[p - 1]), +1);
+        sql_->insertContents.bind(1, id).bindBlob(2, read.marks).bindBlob(3, read.answers).run();
+        for (int p = 1; p <= kPictureCount; ++p) IndexAnswer(id, p, read.words[p - 1], +1);
     }
-    entries_[name] = std::make_shared<const ArchiveEntry>(std::move(e));
+    entries_[read.name] = std::make_shared<const ArchiveEntry>(std::move(read.entry));
 }
 
 bool ArchiveIndex::Update(const platform::Drive& drive, const std::atomic<bool>& stop,
@@ -420,10 +465,15 @@ bool ArchiveIndex::Update(const platform::Drive& drive, const std::atomic<bool>&
     for (std::size_t done = 0; done < changed.size() && !stop;) {
         Transaction t(*db_);
         const std::size_t end = std::min(changed.size(), done + kBatchFiles);
-        for (; done < end && !stop; ++done) Reindex(drive, changed[done].first, changed[done].second);
+        const std::vector<std::pair<std::string, FileStamp>> batch(changed.begin() + std::ptrdiff_t(done),
+                                                                   changed.begin() + std::ptrdiff_t(end));
+        for (FileRead& read : ReadMany(drive, batch, stop)) {
+            Store(std::move(read));
+            ++done;
+        }
         Commit(t);
         Tidy();  // the segments few and the log small however many files a first indexing reads
-        if (progress) progress(done, changed.size());
+        if (progress && !stop) progress(done, changed.size());
     }
     return !gone.empty() || !changed.empty();
 }
@@ -433,7 +483,7 @@ void ArchiveIndex::UpdateFile(const platform::Drive& drive, const std::string& n
     const fs::path host = drive.hostPath(ArchivePath(name));
     Transaction t(*db_);
     if (::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        Reindex(drive, name, StampOf(st));
+        Store(ReadOne(drive, keys_, name, StampOf(st)));
     else
         Forget(name);
     Commit(t);

@@ -8,6 +8,7 @@
 //
 // One connection writes (this class, on one thread); readers open connections of their own.
 
+#include <array>
 #include <atomic>
 #include <filesystem>
 #include <functional>
@@ -84,10 +85,31 @@ private:
     void Create();
     void Prepare();
     void Load();
-    // Reads one file into the index (within the caller's transaction); forgets it when it has vanished.
-    void Reindex(const platform::Drive& drive, const std::string& name, FileStamp stamp);
+    // An answer's words as the tables take them.
+    struct AnswerWords {
+        std::string joined;                 // for the full-text table; empty: no words
+        std::int64_t fingerprint = 0;       // for same_words
+        std::vector<std::string> distinct;  // for word_docs, with '' for one more answer with words
+    };
+    // What reading one file gives, made without the database, so on any thread.
+    struct FileRead {
+        std::string name;
+        bool gone = false;  // vanished since the folder was read
+        ArchiveEntry entry;
+        std::string marks, answers;  // packed; empty for a refused file
+        std::array<AnswerWords, kPictureCount> words;
+    };
+    static AnswerWords WordsOf(const std::string& answer);
+    static FileRead ReadOne(const platform::Drive& drive, const GcrKeys& keys, const std::string& name,
+                            FileStamp stamp);
+    // Reads the files on a few threads, in their order; those after a stop are left out.
+    std::vector<FileRead> ReadMany(const platform::Drive& drive,
+                                   const std::vector<std::pair<std::string, FileStamp>>& files,
+                                   const std::atomic<bool>& stop) const;
+    // Puts a file read into the index (within the caller's transaction) in place of what it held of it.
+    void Store(FileRead read);
     void Forget(const std::string& name);
-    void IndexAnswer(std::int64_t id, int picture, const std::string& answer, int direction);
+    void IndexAnswer(std::int64_t id, int picture, const AnswerWords& words, int direction);
     // Writes the word counts gathered in the transaction, and commits it.
     void Commit(Transaction& t);
     std::optional<std::int64_t> IdOf(const std::string& name);
