@@ -228,10 +228,35 @@ void TArchivum::ShowListing(const std::shared_ptr<const archive::ArchiveListing>
         const archive::ArchiveEntry* current = model_->entry(StringGrid1->currentIndex().row());
         const std::string file = current ? current->file : std::string();
         model_->setEntries(listing->entries);
+        FitCodeColumn(listing->entries);
         SelectRow(file);
     }
     ShowCount();
     if (listing->toRead == 0) emit indexUpdated();
+}
+
+void TArchivum::FitCodeColumn(const std::vector<std::shared_ptr<const archive::ArchiveEntry>>& entries) {
+    // The codes with the most letters are the widest but for a few narrow letters: those are measured.
+    constexpr std::size_t kMeasured = 32;
+    const auto longer = [](const archive::ArchiveEntry* a, const archive::ArchiveEntry* b) {
+        return a->personal.code.size() > b->personal.code.size();
+    };
+    std::vector<const archive::ArchiveEntry*> longest;
+    for (const auto& e : entries) {
+        longest.push_back(e.get());
+        if (longest.size() > 4 * kMeasured) {
+            std::nth_element(longest.begin(), longest.begin() + kMeasured, longest.end(), longer);
+            longest.resize(kMeasured);
+        }
+    }
+    const QFontMetrics metrics(StringGrid1->font());
+    constexpr int kPadding = 12;  // the cell's margins, as the style draws them
+    int width = std::max(kColumnWidths[0], StringGrid1->horizontalHeader()->sectionSizeHint(0));
+    for (const archive::ArchiveEntry* e : longest)
+        width = std::max(
+            width, metrics.horizontalAdvance(ui::toQt(archive::CellText(*e, archive::ArchiveColumn::Code))) +
+                       kPadding);
+    StringGrid1->setColumnWidth(int(archive::ArchiveColumn::Code), width);
 }
 
 void TArchivum::SearchChanged() {

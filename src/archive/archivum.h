@@ -72,6 +72,8 @@ private:
     archive::ArchiveIndexer& Indexer();
     void ShowListing(const std::shared_ptr<const archive::ArchiveListing>& listing);
     void ShowCount();
+    // Sizes the "Kód" column to the widest code of the listing, so the digits that tell codes apart show.
+    void FitCodeColumn(const std::vector<std::shared_ptr<const archive::ArchiveEntry>>& entries);
     std::string StatusText() const;
     void SelectRow(const std::string& file);
 

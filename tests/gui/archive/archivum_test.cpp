@@ -139,6 +139,18 @@ TEST_F(ArchiveWindowTest, ChangesMadeElsewhereAppearWhileTheWindowIsShown) {
     EXPECT_EQ(cell(w, 0, archive::ArchiveColumn::Name), hu("Kovács Éda"));
 }
 
+// The "Kód" column shows the whole of the longest code, in upper case, so the digits that tell codes apart
+// are never cut.
+TEST_F(ArchiveWindowTest, TheCodeColumnFitsTheLongestCode) {
+    PutExam(drive, hu("kovács0123456789.fkt"), ExamBytes({}));
+    TArchivum& w = open(5);
+    const int row = w.model().rowOf(hu("kovács0123456789.fkt"));
+    ASSERT_GE(row, 0);
+    const QString shown = w.model().data(w.model().index(row, 0), Qt::DisplayRole).toString();
+    EXPECT_EQ(shown, QString::fromUtf8("KOVÁCS0123456789"));
+    EXPECT_GT(w.StringGrid1->columnWidth(0), QFontMetrics(w.StringGrid1->font()).horizontalAdvance(shown));
+}
+
 TEST_F(ArchiveWindowTest, AnExaminationSavedFromTheProgramAppearsAtOnce) {
     TArchivum& w = open(4);
     ws->exam.personal().name = hu("Új Elemér");
