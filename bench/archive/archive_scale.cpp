@@ -75,6 +75,7 @@ double ScorerPass(const fs::path& folder, const fs::path& key) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     double best = 1e300;
     for (int run = 0; run < 3; ++run) {
         const auto start = Clock::now();

@@ -115,6 +115,9 @@ TArchivum::TArchivum(WindowSet& ws)
 
     Label1 = new QLabel(this);
     Label1->setObjectName("Label1");
+    // A long status (a reason, a note) wraps instead of widening the window at each opening.
+    Label1->setWordWrap(true);
+    Label1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     BitBtn1 = new QPushButton(ui::toQt(hu("&Megnyitás")), this);
     BitBtn1->setObjectName("BitBtn1");
     BitBtn1->setAutoDefault(false);
