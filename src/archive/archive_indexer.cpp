@@ -34,6 +34,15 @@ void ArchiveIndexer::UpdateAll() {
     wake_.notify_all();
 }
 
+void ArchiveIndexer::Recheck() {
+    {
+        std::lock_guard lock(mutex_);
+        if (busy_ || std::chrono::steady_clock::now() < nextRecheck_) return;
+        all_ = true;
+    }
+    wake_.notify_all();
+}
+
 void ArchiveIndexer::UpdateFile(std::string name) {
     {
         std::lock_guard lock(mutex_);
@@ -117,9 +126,15 @@ void ArchiveIndexer::Handle(bool rebuild, bool all, const std::set<std::string>&
             if (all) {
                 // Opening may have taken long: what it holds is shown while the folder is read.
                 if (!delivered_) Deliver(0);
+                const auto start = std::chrono::steady_clock::now();
                 changed = index_->Update(drive_, stop_, [this](std::size_t done, std::size_t total) {
                     if (done < total) Deliver(total - done);
                 });
+                const auto end = std::chrono::steady_clock::now();
+                {
+                    std::lock_guard lock(mutex_);
+                    nextRecheck_ = end + 10 * (end - start);
+                }
                 changed = changed || !read_;
                 read_ = !stop_;
             } else {

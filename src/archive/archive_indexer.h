@@ -6,6 +6,7 @@
 // file, it is held in memory and the listing says why.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
@@ -46,6 +47,10 @@ public:
 
     // The whole archive folder: new, changed and removed files.
     void UpdateAll();
+    // The same as a check repeated while the archive is shown, for what other computers changed: skipped
+    // while the last pass over the folder ended less than ten times its own length ago, so that however
+    // large the archive (or slow its file system) the checks take a tenth of a processor at most.
+    void Recheck();
     // One file of the archive folder, by its name there (after a save).
     void UpdateFile(std::string name);
     // Builds the index anew, as for one found damaged by a reader; then the whole folder.
@@ -74,6 +79,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_, idle_;
     bool all_ = false, rebuild_ = false, busy_ = false;
+    std::chrono::steady_clock::time_point nextRecheck_;  // the earliest a Recheck reads the folder again
     std::set<std::string> files_;
     std::atomic<bool> stop_ = false;
     std::thread thread_;  // last: started once everything above is in place

@@ -166,7 +166,7 @@ TArchivum::TArchivum(WindowSet& ws)
     // The similar answers follow the index.
     connect(this, &TArchivum::indexUpdated, ws.Jeloles->Similar, &SimilarAnswersPanel::Schedule);
     refresh_->setInterval(kRefreshMilliseconds);
-    on(refresh_, &QTimer::timeout, [this] { UpdateIndex(); });
+    on(refresh_, &QTimer::timeout, [this] { Indexer().Recheck(); });
     connect(this, &ui::Form::hidden, refresh_, &QTimer::stop);
     ShowCount();
 }
