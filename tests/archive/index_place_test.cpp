@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 
@@ -134,6 +135,45 @@ TEST(IndexPlaceTest, WithoutAPlaceForTheIndexTheListingComesFromTheFilesInMemory
     EXPECT_TRUE(last->error.empty()) << last->error;
     EXPECT_EQ(last->note.rfind(hu("Az archívum indexe nem tárolható ("), 0), 0u) << last->note;
     fs::remove(blocked);
+}
+
+// A drive on a read-only file system (a read-only bind mount) lists its archive: nothing of the index is
+// written into the drive.
+TEST(IndexPlaceTest, AReadOnlyDriveListsItsArchive) {
+    test::TempDrive drive;
+    for (const char* name : {"A.fkt", "B.fkt"}) test::PutExam(drive, name, test::ExamBytes({}));
+    const fs::path mount = drive.root().string() + "-ro";
+    fs::create_directory(mount);
+    const std::string bind =
+        "mount --bind '" + drive.root().string() + "' '" + mount.string() + "' 2>/dev/null";
+    if (std::system(bind.c_str()) != 0) {
+        fs::remove(mount);
+        GTEST_SKIP() << "no bind mount here (it needs root)";
+    }
+    struct Unmount {
+        fs::path at;
+        ~Unmount() {
+            EXPECT_EQ(std::system(("umount '" + at.string() + "'").c_str()), 0);
+            fs::remove(at);
+        }
+    } unmount{mount};
+    ASSERT_EQ(std::system(("mount -o remount,ro,bind '" + mount.string() + "'").c_str()), 0);
+    std::shared_ptr<const ArchiveListing> last;
+    std::mutex mutex;
+    {
+        const platform::Drive readOnly(mount);
+        ArchiveIndexer indexer(readOnly, IndexHostPath(readOnly), GcrKeys{},
+                               [&](std::shared_ptr<const ArchiveListing> l) {
+                                   std::lock_guard lock(mutex);
+                                   last = std::move(l);
+                               });
+        indexer.UpdateAll();
+        indexer.WaitUntilIdle();
+    }
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->entries.size(), 2u);
+    EXPECT_TRUE(last->error.empty()) << last->error;
+    EXPECT_TRUE(last->note.empty()) << last->note;
 }
 
 // The index of earlier versions in the drive is a copy of client data: removed when it is this program's,
