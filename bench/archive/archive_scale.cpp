@@ -69,6 +69,7 @@ double ScorerPass(const fs::path& folder, const fs::path& key) {
     for (const auto& f : fs::directory_iterator(folder)) args.push_back(f.path().filename().string());
     std::sort(args.begin() + 5, args.end());
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;

@@ -96,6 +96,7 @@ TEST(ArchiveTable, TiesFollowTheCodesAccentAwareOrderAndCodesShowInUpperCase) {
         std::sort(sameDay.begin(), sameDay.end(),
                   [column](const ArchiveEntry& a, const ArchiveEntry& b) { return Before(a, b, column); });
         std::vector<std::string> shown;
+        shown.reserve(sameDay.size());
         for (const ArchiveEntry& e : sameDay) shown.push_back(CellText(e, ArchiveColumn::Code));
         EXPECT_EQ(shown, (std::vector<std::string>{hu("ÁBEL"), "ANNA", hu("ÖDÖN"), "ZOLI"})) << int(column);
     }

@@ -136,7 +136,9 @@ TEST_F(ArchiveDesktopTest, ListsFindsOpensAndFollowsAnArchiveOfTwoThousand) {
 // why the index cannot be kept, with a date range's note).
 TEST_F(ArchiveDesktopTest, ReopenedTheWindowKeepsItsSize) {
     WriteArchive(drive);
-    const std::string cache = ::getenv("XDG_CACHE_HOME");
+    const char* cacheHome = ::getenv("XDG_CACHE_HOME");  // the run's own (TempDrive)
+    ASSERT_TRUE(cacheHome);
+    const std::string cache = cacheHome;
     const std::filesystem::path blocked = drive.root().string() + "-nocache";
     std::ofstream(blocked) << "x";
     ::setenv("XDG_CACHE_HOME", (blocked / "cache").c_str(), 1);
