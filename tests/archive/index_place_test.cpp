@@ -50,6 +50,24 @@ std::size_t Indexed(const test::TempDrive& drive) {
     return index.entries().size();
 }
 
+// The last listing an indexer of the drive hands over after a full update, and after what more asks of it.
+std::shared_ptr<const ArchiveListing> Listed(const platform::Drive& drive,
+                                             const std::function<void(ArchiveIndexer&)>& more = {}) {
+    std::shared_ptr<const ArchiveListing> last;
+    std::mutex mutex;
+    ArchiveIndexer indexer(drive, IndexHostPath(drive), GcrKeys{},
+                           [&](std::shared_ptr<const ArchiveListing> l) {
+                               std::lock_guard lock(mutex);
+                               last = std::move(l);
+                           });
+    indexer.UpdateAll();
+    indexer.WaitUntilIdle();
+    if (more) more(indexer);
+    indexer.WaitUntilIdle();
+    std::lock_guard lock(mutex);
+    return last;
+}
+
 TEST(IndexPlaceTest, TheIndexLivesInTheUsersCacheFolderOneForEachDriveAndNoneInTheDrive) {
     test::TempDrive drive, other;
     const fs::path cache = fs::path(CacheHome()) / "fkt";
@@ -115,20 +133,10 @@ TEST(IndexPlaceTest, WithoutAPlaceForTheIndexTheListingComesFromTheFilesInMemory
     const fs::path blocked = drive.root().string() + "-notafolder";
     std::ofstream(blocked) << "x";
     CacheFolder use(blocked / "cache");
-    std::shared_ptr<const ArchiveListing> last;
-    std::mutex mutex;
-    {
-        ArchiveIndexer indexer(drive, IndexHostPath(drive), GcrKeys{},
-                               [&](std::shared_ptr<const ArchiveListing> l) {
-                                   std::lock_guard lock(mutex);
-                                   last = std::move(l);
-                               });
-        indexer.UpdateAll();
-        indexer.WaitUntilIdle();
+    const std::shared_ptr<const ArchiveListing> last = Listed(drive, [&](ArchiveIndexer& indexer) {
         test::PutExam(drive, "C.fkt", test::ExamBytes({}));
         indexer.UpdateFile("C.fkt");
-        indexer.WaitUntilIdle();
-    }
+    });
     ASSERT_TRUE(last);
     EXPECT_EQ(last->entries.size(), 3u);
     EXPECT_FALSE(last->reading);
@@ -158,18 +166,7 @@ TEST(IndexPlaceTest, AReadOnlyDriveListsItsArchive) {
         }
     } unmount{mount};
     ASSERT_EQ(std::system(("mount -o remount,ro,bind '" + mount.string() + "'").c_str()), 0);
-    std::shared_ptr<const ArchiveListing> last;
-    std::mutex mutex;
-    {
-        const platform::Drive readOnly(mount);
-        ArchiveIndexer indexer(readOnly, IndexHostPath(readOnly), GcrKeys{},
-                               [&](std::shared_ptr<const ArchiveListing> l) {
-                                   std::lock_guard lock(mutex);
-                                   last = std::move(l);
-                               });
-        indexer.UpdateAll();
-        indexer.WaitUntilIdle();
-    }
+    const std::shared_ptr<const ArchiveListing> last = Listed(platform::Drive(mount));
     ASSERT_TRUE(last);
     EXPECT_EQ(last->entries.size(), 2u);
     EXPECT_TRUE(last->error.empty()) << last->error;
