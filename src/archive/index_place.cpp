@@ -68,14 +68,13 @@ void MoveAside(const fs::path& path) {
     throw FileError(Shown(path), FileError::Reason::Other);
 }
 
-// Makes folder and the missing folders above it, each 0700.
-void MakeFolders(const fs::path& folder) {
+// Makes the folder (0700) unless it is there; the folder above it must be there.
+void MakeFolder(const fs::path& folder) {
     struct stat st {};
     if (::stat(folder.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) return;
         throw FileError(Shown(folder), FileError::Reason::NotAFolder);
     }
-    if (folder.has_parent_path() && folder.parent_path() != folder) MakeFolders(folder.parent_path());
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
         throw FileError::fromErrno(Shown(folder), errno);
 }
@@ -98,7 +97,7 @@ fs::path IndexHostPath(const platform::Drive& drive) {
 void PrepareIndexPlace(const fs::path& file) {
     if (file.empty() || !file.is_absolute()) throw FileError(Shown(file), FileError::Reason::NotFound);
     const fs::path folder = file.parent_path();
-    MakeFolders(folder.parent_path());  // the user's cache folder: made when missing, else left as it is
+    MakeFolder(folder.parent_path());  // the user's cache folder: made when missing, else left as it is
     struct stat st {};
     // The program's own folder: a non-folder there (or a link to nowhere) is set aside.
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {

@@ -14,7 +14,8 @@ namespace fkt::archive {
 // only; PrepareIndexPlace makes the folders.
 std::filesystem::path IndexHostPath(const platform::Drive& drive);
 
-// Makes the folders of the index file (0700) where they are missing. Whatever stands in the way inside the
+// Makes the folders of the index file (0700) where they are missing: the user's cache folder (in a folder
+// that is there) and the program's own in it. Whatever stands in the way inside the
 // program's own cache folder (a file where its folder goes, a folder or other non-file where the index or
 // one of its -wal, -shm, -journal files goes) is renamed aside ("NAME.felreteve", "NAME.felreteve-2", ...),
 // so that the index can be built there. Throws FileError when the place cannot be made.
