@@ -23,8 +23,11 @@ using platform::FileError;
 
 // "FKTa" in PRAGMA application_id: a database of another program at the index's place is built anew.
 constexpr std::int64_t kApplicationId = 0x464B5461;
-// Files read between two commits: each commit makes a long first indexing visible and resumable.
-constexpr std::size_t kBatchFiles = 2000;
+// Files read between two commits: each commit makes a long first indexing visible and resumable. The
+// first batch is small, so that the window soon lists files; the later ones larger, since each commit
+// rewrites the pages of the same-words table that its rows fell into, scattered over the whole table.
+constexpr std::size_t kFirstBatchFiles = 2000;
+constexpr std::size_t kBatchFiles = 10000;
 // Threads that read and prepare the files of a batch, the indexer's own included; the database is written
 // by the indexer's thread alone.
 constexpr std::size_t kReadingThreads = 4;
@@ -464,7 +467,7 @@ bool ArchiveIndex::Update(const platform::Drive& drive, const std::atomic<bool>&
     }
     for (std::size_t done = 0; done < changed.size() && !stop;) {
         Transaction t(*db_);
-        const std::size_t end = std::min(changed.size(), done + kBatchFiles);
+        const std::size_t end = std::min(changed.size(), done + (done == 0 ? kFirstBatchFiles : kBatchFiles));
         const std::vector<std::pair<std::string, FileStamp>> batch(changed.begin() + std::ptrdiff_t(done),
                                                                    changed.begin() + std::ptrdiff_t(end));
         for (FileRead& read : ReadMany(drive, batch, stop)) {
