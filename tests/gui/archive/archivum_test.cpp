@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 
@@ -137,6 +138,21 @@ TEST_F(ArchiveWindowTest, ChangesMadeElsewhereAppearWhileTheWindowIsShown) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return rows(w).size() == 4 && rows(w)[2] == "MASIK"; }, 10000));
     EXPECT_EQ(rows(w), (std::vector<std::string>{"KOV1", "KOV2", "MASIK", "ROSSZ"}));
     EXPECT_EQ(cell(w, 0, archive::ArchiveColumn::Name), hu("Kovács Éda"));
+}
+
+// Opened again with nothing changed, the window shows its rows at once and repaints nothing later: the
+// folder is read again in the background and nothing is handed over.
+TEST_F(ArchiveWindowTest, ReopenedWithNothingChangedItShowsItsRowsAndRepaintsNothing) {
+    TArchivum& w = open(4);
+    w.hide();
+    QSignalSpy resets(&w.model(), &QAbstractItemModel::modelReset);
+    QSignalSpy changed(&w.model(), &QAbstractItemModel::dataChanged);
+    ws->fomenu->Archivum1->trigger();
+    EXPECT_EQ(w.model().rowCount(), 4);  // at once
+    QTest::qWait(500);
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(ui::fromQt(w.Label1->text()), hu("4 vizsgálat"));
 }
 
 // The "Kód" column shows the whole of the longest code, in upper case, so the digits that tell codes apart
