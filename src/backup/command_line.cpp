@@ -120,8 +120,10 @@ int Restore(const platform::Drive& drive, const Arguments& args) {
         return kFailed;
     }
     const std::string former = staged.Commit();
-    try {  // what a later program ships and the backed-up tree lacks
-        platform::LayInstallTree(platform::InstalledTemplate(), drive);
+    try {  // what a later program ships and the backed-up tree lacks or has in an earlier version
+        const std::string news = platform::UpgradeMessage(
+            platform::UpdateInstallTree(platform::InstalledTemplate(), drive, paths::InstallRoot));
+        if (!news.empty()) Say(news);
     } catch (const std::exception& e) {
         Say(e.what());
     }

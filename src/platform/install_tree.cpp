@@ -91,6 +91,28 @@ void mergeInto(const Drive& drive, const fs::path& staged, const fs::path& to) {
     check(drive, staged, ec);
 }
 
+// Starts that race on one drive take turns on a lock of the drive root's folder, made first.
+class RootLock {
+public:
+    explicit RootLock(const Drive& drive) {
+        makeRoot(drive);
+        fd_ = ::open(drive.root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0) fail(drive, drive.root(), errno);
+        while (::flock(fd_, LOCK_EX) != 0) {
+            if (errno == EINTR) continue;
+            const int e = errno;
+            ::close(fd_);
+            fail(drive, drive.root(), e);
+        }
+    }
+    ~RootLock() { ::close(fd_); }  // and with it the lock
+    RootLock(const RootLock&) = delete;
+    RootLock& operator=(const RootLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
 }  // namespace
 
 void MakePrivateFolders(const Drive& drive, const fs::path& folder) {
@@ -138,17 +160,17 @@ bool LayInstallTree(const fs::path& templ, const Drive& drive) {
 bool LayInstallTreeIfMissing(const fs::path& templ, const Drive& drive, const fs::path& installRoot) {
     std::error_code ec;
     if (fs::is_directory(installRoot, ec) || templ.empty() || !fs::is_directory(templ, ec)) return false;
-    makeRoot(drive);
-    const int root = ::open(drive.root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (root < 0) fail(drive, drive.root(), errno);
-    struct Release {
-        int fd;
-        ~Release() { ::close(fd); }  // and with it the lock
-    } release{root};
-    while (::flock(root, LOCK_EX) != 0)
-        if (errno != EINTR) fail(drive, drive.root(), errno);
+    const RootLock lock(drive);
     if (fs::is_directory(installRoot, ec)) return false;  // laid by the start that went first
     return LayInstallTree(templ, drive);
+}
+
+UpgradeReport UpdateInstallTree(const fs::path& templ, const Drive& drive, std::string_view installFolder) {
+    std::error_code ec;
+    if (templ.empty() || !fs::is_directory(templ, ec)) return {};
+    LayInstallTreeIfMissing(templ, drive, drive.hostPath(installFolder));
+    const RootLock lock(drive);
+    return UpgradeShippedFiles(templ, drive, installFolder);
 }
 
 }  // namespace fkt::platform

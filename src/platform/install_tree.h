@@ -4,7 +4,10 @@
 
 #include <filesystem>
 
+#include <string_view>
+
 #include "platform/drive.h"
+#include "platform/template_upgrade.h"
 
 namespace fkt::platform {
 
@@ -34,5 +37,12 @@ bool LayInstallTree(const std::filesystem::path& templ, const Drive& drive);
 // it. Throws FileError as LayInstallTree does.
 bool LayInstallTreeIfMissing(const std::filesystem::path& templ, const Drive& drive,
                              const std::filesystem::path& installRoot);
+
+// The one rule for the shipped files, at every start and after every restore: lays the template as
+// LayInstallTreeIfMissing does when the install folder (logical, ending in "\\") is missing, then brings the
+// shipped files up to date by the template's manifest (UpgradeShippedFiles), under the same lock. Returns
+// what the upgrade did. Throws FileError as those do.
+UpgradeReport UpdateInstallTree(const std::filesystem::path& templ, const Drive& drive,
+                                std::string_view installFolder);
 
 }  // namespace fkt::platform

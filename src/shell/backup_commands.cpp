@@ -125,8 +125,10 @@ void RestoreCommand(WindowSet& ws) {
     const std::string former = staged->Commit();
     std::string text = hu("A visszaállítás kész.");
     if (!former.empty()) text += hu("\nA korábbi adatok: ") + former;
-    try {  // what this program ships and an older tree lacks
-        platform::LayInstallTree(platform::InstalledTemplate(), ws.drive);
+    try {  // what this program ships and an older tree lacks or has in an earlier version
+        const std::string news = platform::UpgradeMessage(
+            platform::UpdateInstallTree(platform::InstalledTemplate(), ws.drive, paths::InstallRoot));
+        if (!news.empty()) text += "\n\n" + news;
     } catch (const std::exception& e) {
         text += "\n\n" + std::string(e.what());
     }
