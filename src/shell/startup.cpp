@@ -103,7 +103,9 @@ std::unique_ptr<WindowSet> StartFkt(ui::QtPlatform& platform, const platform::Dr
     ReadPasswordInForce(*ws);
     // Left by saves and a first start that a crash interrupted; after the locked window is on the screen,
     // which need not wait for it.
-    platform::removeLeftovers(drive, paths::InstallRoot);
+    const std::string setAside =
+        platform::SetAsideMessage(platform::removeLeftovers(drive, paths::InstallRoot));
+    if (!setAside.empty()) platform.message(setAside);
     ws->fomenu->activateWindow();
     ws->fomenu->Edit1->setFocus();
     return ws;
