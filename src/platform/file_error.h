@@ -25,7 +25,7 @@ public:
 
     FileError(std::string logicalPath, Reason reason, const std::string& systemText = {});
 
-    // The error of a failed system call, from its errno value.
+    // The error of a failed system call, from its errno value, with its reason in Hungarian.
     static FileError fromErrno(std::string logicalPath, int errorNumber);
 
     const std::string& path() const { return path_; }
@@ -35,5 +35,10 @@ private:
     std::string path_;
     Reason reason_;
 };
+
+// The reason of a failed system call in Hungarian (code page 1250), as FileError::fromErrno gives it without
+// a path: for every errno value a file, a folder, a lock or a mount can give; for one outside that table, a
+// Hungarian sentence with the number and the system's own text after it.
+std::string SystemErrorText(int errorNumber);
 
 }  // namespace fkt::platform

@@ -77,8 +77,8 @@ std::string MakeSetAsideFolder(const Drive& drive, std::string_view installFolde
     char date[16] = "";
     if (::localtime_r(&now, &local)) std::strftime(date, sizeof date, "%Y-%m-%d", &local);
     for (int n = 1; n < 100; ++n) {
-        const std::string logical = std::string(installFolder) + std::string(kSetAsideFolderPrefix) + date +
-                                    (n == 1 ? "" : "-" + std::to_string(n)) + "\\";
+        std::string logical = std::string(installFolder) + std::string(kSetAsideFolderPrefix) + date +
+                              (n == 1 ? "" : "-" + std::to_string(n)) + "\\";
         if (::mkdir(drive.hostPath(logical).c_str(), 0700) == 0) return logical;
         if (errno != EEXIST) return {};
     }

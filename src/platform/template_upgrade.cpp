@@ -211,6 +211,12 @@ UpgradeReport UpgradeShippedFiles(const fs::path& templ, const Drive& drive, std
 
 std::string UpgradeMessage(const UpgradeReport& report) {
     if (report.empty()) return {};
+    if (report.modesRefused)  // a first start: nothing else to tell
+        return hu(
+            "A meghajtó fájlrendszere (például egy USB-kulcs FAT fájlrendszere) nem tárol hozzáférési "
+            "jogokat, ezért az FKT mappáit és fájljait nem lehetett csak az Ön számára olvashatóvá tenni. "
+            "Az FKT így is működik; hogy más ki olvashatja az adatokat, azt a meghajtó csatolása dönti "
+            "el.");
     std::string text = hu("Az FKT új változata frissítette a szállított fájlokat.");
     if (!report.replaced.empty())
         text += hu("\n\nAz új változatra cserélődött ") + std::to_string(report.replaced.size()) +

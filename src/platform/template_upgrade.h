@@ -48,7 +48,8 @@ struct UpgradeReport {
     std::vector<std::string> added;     // missing: the shipped version laid
     std::vector<std::string> replaced;  // never changed by the user: the new version laid over it
     std::vector<std::pair<std::string, std::string>> beside;  // the user's file kept; the new version's name
-    bool empty() const { return added.empty() && replaced.empty() && beside.empty(); }
+    bool modesRefused = false;  // the tree was laid on a file system that stores no modes (FAT)
+    bool empty() const { return added.empty() && replaced.empty() && beside.empty() && !modesRefused; }
 };
 
 // Brings the drive's shipped files up to date with the template templ and its manifest, by the rule above.

@@ -13,6 +13,7 @@
 
 #include "marking/answer_set.h"
 #include "model/paths.h"
+#include "platform/cp1250.h"
 #include "platform/file_error.h"
 #include "platform/install_tree.h"
 #include "platform/text_file.h"
@@ -185,7 +186,7 @@ TEST(Leftovers, TheOneSweepSetsAsideFilesOfTheTemporaryPatternAndTouchesNothingE
     EXPECT_TRUE(fs::exists(t.root() / kLegacySweepMark));
     const std::string message = SetAsideMessage(swept);
     EXPECT_NE(message.find(swept.folder), std::string::npos) << message;
-    EXPECT_NE(message.find("3"), std::string::npos) << message;
+    EXPECT_NE(message.find(hu("3 ilyen")), std::string::npos) << message;
 
     t.put(found[1], "half a save");  // what no version of this program leaves any more
     const Leftovers again = removeLeftovers(t, paths::InstallRoot);
