@@ -50,7 +50,7 @@ struct Arguments {
 
 // The passphrase is the file's bytes without one line end at the end (LF or CR LF).
 std::string ReadPassphrase(const platform::Drive& drive, const std::string& path) {
-    const std::string shown = drive.logicalPath(fs::absolute(path));
+    const std::string shown = drive.shownPath(fs::absolute(path));
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) throw platform::FileError::fromErrno(shown, errno);
     struct stat st {};
@@ -84,7 +84,7 @@ int Backup(const platform::Drive& drive, const Arguments& args) {
     const BackupSummary summary = WriteBackup(drive, target, options);
     for (const std::string& skipped : summary.skipped)
         Say(hu("kihagyva (nem fájl és nem mappa): ") + skipped);
-    Say(hu("A biztonsági mentés elkészült és ellenőrizve: ") + drive.logicalPath(target) + " (" +
+    Say(hu("A biztonsági mentés elkészült és ellenőrizve: ") + drive.shownPath(target) + " (" +
         std::to_string(summary.files) + hu(" fájl, ") + std::to_string(summary.folders) + hu(" mappa") +
         (options.passphrase ? hu(", jelszóval védve") : std::string()) + ").");
     return 0;

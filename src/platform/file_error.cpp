@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/cp1250.h"
+#include "platform/drive.h"
 
 namespace fkt::platform {
 namespace {
@@ -111,7 +112,7 @@ std::string reasonText(FileError::Reason reason, const std::string& systemText) 
 }  // namespace
 
 FileError::FileError(std::string logicalPath, Reason reason, const std::string& systemText)
-    : std::runtime_error(reasonText(reason, systemText) + ": " + logicalPath),
+    : std::runtime_error(reasonText(reason, systemText) + ": " + ShownPath(logicalPath)),
       path_(std::move(logicalPath)),
       reason_(reason) {}
 

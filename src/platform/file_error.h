@@ -5,8 +5,8 @@
 
 namespace fkt::platform {
 
-// A failed file operation. what() is a Hungarian message (code page 1250) naming the logical path and the
-// reason, ready for a message box.
+// A failed file operation. what() is a Hungarian message (code page 1250) naming the path as the user is
+// shown it (ShownPath: a file outside the drive by its host path) and the reason, ready for a message box.
 class FileError : public std::runtime_error {
 public:
     enum class Reason {

@@ -19,12 +19,12 @@ namespace fs = std::filesystem;
 namespace fkt::platform {
 namespace {
 
-// The logical name of p; the root and the folders above it also by their host path, which tells the user
-// where the drive is.
+// The logical name of p; the root also by its host path, which tells the user where the drive is (the folders
+// above it, outside the drive, are shown by their host paths).
 std::string nameOf(const Drive& drive, const fs::path& p) {
     const std::string logical = drive.logicalPath(p);
-    const bool inside = logical.size() > 3 && logical.starts_with("c:\\");
-    return inside ? logical : logical + " (" + utf8ToCp1250(p.string()) + ")";
+    const bool root = logical == "c:\\";  // a path outside the drive is shown by its host path anyway
+    return root ? logical + " (" + utf8ToCp1250(p.string()) + ")" : logical;
 }
 
 [[noreturn]] void fail(const Drive& drive, const fs::path& p, int e) {

@@ -117,7 +117,7 @@ TEST(TextFile, ReadsOnlyRegularFilesUpToTheirLimit) {
             ADD_FAILURE() << c.logical;
         } catch (const FileError& e) {
             EXPECT_EQ(e.reason(), c.reason) << c.logical;
-            EXPECT_NE(std::string(e.what()).find(c.logical), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(ShownPath(c.logical)), std::string::npos) << e.what();
         }
     }
     EXPECT_EQ(readLines(t, "c:\\kelmar\\fkt\\edge.txt").size(), kDataFileLimit);  // exactly the limit
