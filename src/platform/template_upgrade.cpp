@@ -1,13 +1,13 @@
 #include "platform/template_upgrade.h"
 
-#include <fcntl.h>
+#include <dirent.h>
 #include <sodium.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <map>
+#include <unordered_map>
 
 #include "platform/cp1250.h"
 #include "platform/file_error.h"
@@ -32,7 +32,9 @@ std::vector<std::pair<std::string_view, std::string_view>> Fields(std::string_vi
     std::vector<std::pair<std::string_view, std::string_view>> out;
     for (const std::string_view line : splitLineViews(text)) {
         if (line.empty() || line.front() == '#') continue;
-        const std::size_t gap = line.find("  ");
+        // A digest's 64 digits come first in almost every line.
+        const bool digestFirst = line.size() > kHexDigits + 2 && line.substr(kHexDigits, 2) == "  ";
+        const std::size_t gap = digestFirst ? kHexDigits : line.find("  ");
         if (gap == std::string_view::npos || gap + 2 == line.size())
             throw FileError(what, FileError::Reason::InvalidName);
         out.emplace_back(line.substr(0, gap), line.substr(gap + 2));
@@ -61,55 +63,70 @@ void Lay(const Drive& drive, const std::string& logical, std::string_view bytes)
     writeFile(drive, logical, bytes);
 }
 
-using Record =
-    std::map<std::string, std::string, std::less<>>;  // path: the shipped content it was brought to
+// The drive's record: for each shipped path, the shipped content it was last brought to. Views into the
+// record's text or the manifest's files, which outlive it.
+struct Record {
+    std::string text;
+    std::unordered_map<std::string_view, std::string_view> digests;
+};
 
-Record ReadRecord(const Drive& drive, const std::string& logical) {
-    Record record;
+void ReadRecord(const Drive& drive, const std::string& logical, Record& record) {
     try {
-        for (const auto& [digest, path] : Fields(readFile(drive, logical), logical))
-            if (IsHexDigest(digest)) record.emplace(path, digest);
+        record.text = readFile(drive, logical);
+        for (const auto& [digest, path] : Fields(record.text, logical))
+            if (IsHexDigest(digest)) record.digests.emplace(path, digest);
     } catch (const FileError&) {  // missing or damaged: every file is compared by its content once
-        record.clear();
+        record.digests.clear();
     }
-    return record;
 }
 
 void WriteRecord(const Drive& drive, const std::string& logical, const Record& record) {
+    std::vector<std::pair<std::string_view, std::string_view>> lines(record.digests.begin(),
+                                                                     record.digests.end());
+    std::sort(lines.begin(), lines.end());
     std::string text = "# The shipped content each file was last brought to; FKT keeps it.\n";
-    for (const auto& [path, digest] : record) text += digest + "  " + path + "\n";
+    for (const auto& [path, digest] : lines) text += std::string(digest) + "  " + std::string(path) + "\n";
     writeFile(drive, logical, text);
 }
 
-// Looks files up by their exact names relative to the folder they are in, opened once for the files of one
-// folder in a row: mapping each logical name would open every folder on the way, and walking the drive's
-// whole path for each of the hundreds of shipped files would cost every start a millisecond or more.
-class FolderCursor {
+// Looks files up by their exact names in a listing of their folder, read once for the files of one folder in
+// a row: a listing costs a few system calls for a folder of hundreds of files, where a look-up of each by its
+// path would cost every start a millisecond or more of the kernel's time.
+class FolderListing {
 public:
-    explicit FolderCursor(fs::path root) : root_(std::move(root)) {}
-    ~FolderCursor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FolderCursor(const FolderCursor&) = delete;
-    FolderCursor& operator=(const FolderCursor&) = delete;
+    explicit FolderListing(fs::path root) : root_(std::move(root)) {}
 
-    // Whether relative is there, by its exact name; st its lstat.
+    // The lstat of relative when it is there by its exact name; only its type is known (st_mode) unless the
+    // file system's listing gives no types, where it is asked for.
     bool lstat(std::string_view relative, struct stat& st) {
         const std::size_t slash = relative.rfind('/');
         const std::string_view folder = slash == std::string_view::npos ? "" : relative.substr(0, slash);
-        if (fd_ < 0 || folder != folder_) {
-            if (fd_ >= 0) ::close(fd_);
-            folder_ = folder;
-            fd_ = ::open((root_ / folder_).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (!listed_ || folder != folder_) list(folder);
+        const auto found = entries_.find(relative.substr(slash + 1));
+        if (found == entries_.end()) return false;
+        if (found->second != DT_UNKNOWN) {
+            st = {};
+            st.st_mode = found->second == DT_REG ? S_IFREG : found->second == DT_DIR ? S_IFDIR : S_IFLNK;
+            return true;
         }
-        const std::string name(relative.substr(slash + 1));
-        return fd_ >= 0 && ::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+        return ::lstat((root_ / relative).c_str(), &st) == 0;
     }
 
 private:
+    void list(std::string_view folder) {
+        folder_ = folder;
+        listed_ = true;
+        entries_.clear();
+        DIR* dir = ::opendir((root_ / folder_).c_str());
+        if (!dir) return;  // missing or unreadable: each file is looked for by its logical name
+        while (const dirent* e = ::readdir(dir)) entries_.emplace(e->d_name, e->d_type);
+        ::closedir(dir);
+    }
+
     fs::path root_;
     std::string folder_;
-    int fd_ = -1;
+    bool listed_ = false;
+    std::map<std::string, unsigned char, std::less<>> entries_;  // name: d_type
 };
 
 }  // namespace
@@ -165,13 +182,15 @@ UpgradeReport UpgradeShippedFiles(const fs::path& templ, const Drive& drive, std
     std::error_code ec;
     if (templ.empty() || !fs::is_regular_file(manifest, ec)) return report;
     const std::string recordFile = std::string(installFolder) + std::string(kUpgradeRecordName);
-    Record record = ReadRecord(drive, recordFile);
+    Record record;
+    ReadRecord(drive, recordFile, record);
     bool changed = false;
     const Drive templateDrive(templ);
-    FolderCursor folders(drive.root());
-    for (const ShippedFile& f : ReadManifest(manifest)) {
-        const auto known = record.find(f.path);
-        const bool current = known != record.end() && known->second == f.now;
+    FolderListing folders(drive.root());
+    const std::vector<ShippedFile> files = ReadManifest(manifest);
+    for (const ShippedFile& f : files) {
+        const auto known = record.digests.find(f.path);
+        const bool current = known != record.digests.end() && known->second == f.now;
         struct stat st {};
         const bool there = folders.lstat(f.path, st);
         if (there && (current || !S_ISREG(st.st_mode)))
@@ -186,7 +205,7 @@ UpgradeReport UpgradeShippedFiles(const fs::path& templ, const Drive& drive, std
             const std::string has = Sha256Hex(readFile(drive, logical, kPictureLimit));
             const bool shipped = std::find(f.earlier.begin(), f.earlier.end(), has) != f.earlier.end();
             // Edited before any start recorded it: worth a new version only when one was revised since.
-            const bool revised = known != record.end() || !f.earlier.empty();
+            const bool revised = known != record.digests.end() || !f.earlier.empty();
             if (has != f.now && shipped) {
                 writeFile(drive, logical, shippedBytes());
                 report.replaced.push_back(logical);
@@ -196,7 +215,7 @@ UpgradeReport UpgradeShippedFiles(const fs::path& templ, const Drive& drive, std
                 report.beside.emplace_back(logical, beside);
             }
         }
-        record[f.path] = f.now;
+        record.digests[f.path] = f.now;
         changed = true;
     }
     if (changed) {
