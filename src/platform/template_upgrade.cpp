@@ -147,24 +147,17 @@ std::string Sha256Hex(std::string_view bytes) {
     return hex;
 }
 
-std::vector<ShippedFile> ReadManifest(const fs::path& manifest) {
-    const std::string logical = utf8ToCp1250(manifest.string());
-    std::string text;
-    try {
-        text = readFile(Drive(manifest.parent_path()), "c:\\" + utf8ToCp1250(manifest.filename().string()));
-    } catch (const FileError& e) {
-        throw FileError(logical, e.reason());
-    }
+std::vector<ShippedFile> ParseManifest(std::string_view text, const std::string& what) {
     std::vector<ShippedFile> files;
     std::map<std::string_view, std::size_t, std::less<>> index;
-    for (const auto& [field, path] : Fields(text, logical)) {
+    for (const auto& [field, path] : Fields(text, what)) {
         const auto [at, first] = index.try_emplace(path, files.size());
         if (first) files.push_back(ShippedFile{std::string(path), {}, {}, false});
         ShippedFile& f = files[at->second];
         if (field == "keep") {
             f.keep = true;
-        } else if (!IsHexDigest(field) || path.find("..") != std::string_view::npos) {
-            throw FileError(logical, FileError::Reason::InvalidName);
+        } else if (!IsHexDigest(field) || path.front() == '/' || path.find("..") != std::string_view::npos) {
+            throw FileError(what, FileError::Reason::InvalidName);
         } else if (f.now.empty()) {
             f.now = field;
         } else {
@@ -172,8 +165,19 @@ std::vector<ShippedFile> ReadManifest(const fs::path& manifest) {
         }
     }
     for (const ShippedFile& f : files)
-        if (f.now.empty()) throw FileError(logical, FileError::Reason::InvalidName);
+        if (f.now.empty()) throw FileError(what, FileError::Reason::InvalidName);
     return files;
+}
+
+std::vector<ShippedFile> ReadManifest(const fs::path& manifest) {
+    const std::string shown = utf8ToCp1250(manifest.string());
+    std::string text;
+    try {
+        text = readFile(Drive(manifest.parent_path()), "c:\\" + utf8ToCp1250(manifest.filename().string()));
+    } catch (const FileError& e) {
+        throw FileError(shown, e.reason());
+    }
+    return ParseManifest(text, shown);
 }
 
 UpgradeReport UpgradeShippedFiles(const fs::path& templ, const Drive& drive, std::string_view installFolder) {

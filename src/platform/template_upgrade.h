@@ -36,6 +36,9 @@ std::filesystem::path ManifestOf(const std::filesystem::path& templ);
 // The manifest's files in its order. Throws FileError when it cannot be read, or (invalid name) naming the
 // manifest when a line is malformed.
 std::vector<ShippedFile> ReadManifest(const std::filesystem::path& manifest);
+// The same from the manifest's text; what names it in an error. Every file has a current digest of 64
+// lower-case hex digits, and every path is relative and holds no "..".
+std::vector<ShippedFile> ParseManifest(std::string_view text, const std::string& what);
 
 // SHA-256 of bytes in lower-case hex.
 std::string Sha256Hex(std::string_view bytes);

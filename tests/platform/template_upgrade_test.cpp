@@ -49,6 +49,34 @@ TEST(TemplateManifest, NamesEveryShippedFileWithItsContentNow) {
         EXPECT_TRUE(onDisk.count(path)) << path << " is no longer shipped: run scripts/template-manifest";
 }
 
+TEST(TemplateManifest, AMalformedLineIsRefusedNamingTheManifest) {
+    const std::string d(64, 'a');
+    const std::string bad[] = {
+        "nohash  kelmar/fkt/vv.txt",
+        d,
+        d + "  ",
+        d + " kelmar/fkt/vv.txt",
+        d + "  ../../etc/passwd",
+        d + "  /etc/passwd",
+        "keep  kelmar/fkt/vv.txt",  // a path without a content
+        std::string(64, 'A') + "  kelmar/fkt/vv.txt",
+    };
+    for (const std::string& line : bad) {
+        try {
+            ParseManifest("# note\n" + d + "  kelmar/fkt/isk.txt\n" + line + "\n", "the manifest");
+            ADD_FAILURE() << line;
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.path(), "the manifest") << line;
+        }
+    }
+    const std::vector<ShippedFile> good =
+        ParseManifest(d + "  a b.txt\r\n" + std::string(64, 'b') + "  a b.txt\nkeep  a b.txt\n", "m");
+    ASSERT_EQ(good.size(), 1u);
+    EXPECT_EQ(good[0].path, "a b.txt");
+    EXPECT_EQ(good[0].earlier, std::vector<std::string>{std::string(64, 'b')});
+    EXPECT_TRUE(good[0].keep);
+}
+
 // A drive laid by an earlier version holds only contents the manifest knows, so each of its untouched files
 // is recognised as the user's own or as shipped.
 TEST(TemplateManifest, KnowsEveryContentOfAnEarlierTemplate) {
