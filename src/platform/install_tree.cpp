@@ -129,11 +129,10 @@ void mergeInto(const Drive& drive, const fs::path& staged, const fs::path& to) {
     check(drive, staged, ec);
 }
 
-// Starts that race on one drive take turns on a lock of the drive root's folder, made first.
+// Starts that race on one drive take turns on a lock of the drive root's folder, which exists.
 class RootLock {
 public:
     explicit RootLock(const Drive& drive) {
-        makeRoot(drive);
         fd_ = ::open(drive.root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd_ < 0) fail(drive, drive.root(), errno);
         while (::flock(fd_, LOCK_EX) != 0) {
@@ -201,6 +200,7 @@ bool LayInstallTreeIfMissing(const fs::path& templ, const Drive& drive, const fs
                              bool* modesRefused) {
     std::error_code ec;
     if (fs::is_directory(installRoot, ec) || templ.empty() || !fs::is_directory(templ, ec)) return false;
+    makeRoot(drive);  // for the lock; LayInstallTree tells whether its mode held
     const RootLock lock(drive);
     if (fs::is_directory(installRoot, ec)) return false;  // laid by the start that went first
     return LayInstallTree(templ, drive, modesRefused);

@@ -129,6 +129,40 @@ private:
     std::map<std::string, unsigned char, std::less<>> entries_;  // name: d_type
 };
 
+// Brings one shipped file f up to date by the rule of UpgradeShippedFiles; st its lstat when it was found by
+// its exact name, recorded whether the record knew an earlier content of it.
+void BringUpToDate(const ShippedFile& f, bool recorded, const struct stat* found, const Drive& drive,
+                   const Drive& templateDrive, UpgradeReport& report) {
+    const std::string logical = LogicalOf(f.path);
+    const auto shippedBytes = [&] { return readFile(templateDrive, logical, kPictureLimit); };
+    struct stat st {};
+    if (found) {
+        st = *found;
+    } else if (::lstat(drive.hostPath(logical).c_str(), &st) != 0) {  // by any letter case
+        if (errno != ENOENT) throw FileError::fromErrno(logical, errno);
+        Lay(drive, logical, shippedBytes());
+        report.added.push_back(logical);
+        return;
+    }
+    if (!S_ISREG(st.st_mode) || f.keep) return;
+    const std::string has = Sha256Hex(readFile(drive, logical, kPictureLimit));
+    if (has == f.now) return;
+    if (std::find(f.earlier.begin(), f.earlier.end(), has) != f.earlier.end()) {
+        try {
+            writeFile(drive, logical, shippedBytes());
+            report.replaced.push_back(logical);
+            return;
+        } catch (const FileError& e) {
+            if (e.reason() != FileError::Reason::Protected) throw;  // made read-only: kept as edited ones are
+        }
+    } else if (!recorded && f.earlier.empty()) {
+        return;  // edited before any start recorded it, and never revised since: nothing new to offer
+    }
+    const std::string beside = BesideName(logical);
+    writeFile(drive, beside, shippedBytes());
+    report.beside.emplace_back(logical, beside);
+}
+
 }  // namespace
 
 fs::path ManifestOf(const fs::path& templ) {
@@ -199,25 +233,13 @@ UpgradeReport UpgradeShippedFiles(const fs::path& templ, const Drive& drive, std
         const bool there = folders.lstat(f.path, st);
         if (there && (current || !S_ISREG(st.st_mode)))
             continue;  // up to date (whatever the user made of it since), or not a file the program reads
-        const std::string logical = LogicalOf(f.path);
-        const auto shippedBytes = [&] { return readFile(templateDrive, logical, kPictureLimit); };
-        if (!there && ::lstat(drive.hostPath(logical).c_str(), &st) != 0) {  // by any letter case
-            if (errno != ENOENT) throw FileError::fromErrno(logical, errno);
-            Lay(drive, logical, shippedBytes());
-            report.added.push_back(logical);
-        } else if (S_ISREG(st.st_mode) && !f.keep) {
-            const std::string has = Sha256Hex(readFile(drive, logical, kPictureLimit));
-            const bool shipped = std::find(f.earlier.begin(), f.earlier.end(), has) != f.earlier.end();
-            // Edited before any start recorded it: worth a new version only when one was revised since.
-            const bool revised = known != record.digests.end() || !f.earlier.empty();
-            if (has != f.now && shipped) {
-                writeFile(drive, logical, shippedBytes());
-                report.replaced.push_back(logical);
-            } else if (has != f.now && revised) {
-                const std::string beside = BesideName(logical);
-                writeFile(drive, beside, shippedBytes());
-                report.beside.emplace_back(logical, beside);
-            }
+        try {
+            BringUpToDate(f, known != record.digests.end(), there ? &st : nullptr, drive, templateDrive,
+                          report);
+        } catch (const FileError& e) {
+            // A read-only copy of a drive stays as it is, without a word at every start.
+            if (e.reason() == FileError::Reason::ReadOnly) return report;
+            throw;
         }
         record.digests[f.path] = f.now;
         changed = true;

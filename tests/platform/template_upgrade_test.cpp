@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 #include <map>
 #include <set>
@@ -11,6 +12,7 @@
 #include "platform/cp1250.h"
 #include "platform/file_error.h"
 #include "platform/install_tree.h"
+#include "support/fault_injection.h"
 #include "support/temp_drive.h"
 
 namespace fs = std::filesystem;
@@ -130,6 +132,28 @@ TEST(TemplateUpgrade, AnEarlierDriveGetsTheRevisedTextsAndKeepsTheUsersEdits) {
     EXPECT_TRUE(UpdateInstallTree(FKT_SHIPPED_TREE, t, paths::InstallRoot).empty());
     EXPECT_EQ(t.get("c:\\kelmar\\fkt\\help\\help1.txt"), "the user's own help");
     EXPECT_FALSE(t.has("c:\\kelmar\\fkt\\help\\help1.uj.txt"));
+}
+
+// A read-only copy of a drive cannot be brought up to date: it is left as it is, and no start complains. A
+// shipped file the user made read-only is kept as an edited one is.
+TEST(TemplateUpgrade, AReadOnlyDriveIsLeftAsItIsAndAProtectedFileIsKept) {
+    test::TempDrive t(false);
+    ASSERT_TRUE(LayInstallTree(FKT_SHIPPED_TREE, t));
+    const std::string old = test::fixture("template_upgrade/help5.txt");
+    t.put("c:\\kelmar\\fkt\\help\\help5.txt", old);
+    {
+        const test::FileSystemFault readOnly = test::FileSystemFault::Failing(t.root(), EROFS);
+        EXPECT_TRUE(UpdateInstallTree(FKT_SHIPPED_TREE, t, paths::InstallRoot).empty());
+        EXPECT_TRUE(UpdateInstallTree(FKT_SHIPPED_TREE, t, paths::InstallRoot).empty());
+    }
+    EXPECT_EQ(t.get("c:\\kelmar\\fkt\\help\\help5.txt"), old);
+
+    fs::permissions(t.root() / "kelmar/fkt/help/help5.txt", fs::perms::owner_read);
+    const UpgradeReport report = UpdateInstallTree(FKT_SHIPPED_TREE, t, paths::InstallRoot);
+    EXPECT_EQ(t.get("c:\\kelmar\\fkt\\help\\help5.txt"), old);
+    EXPECT_EQ(t.get("c:\\kelmar\\fkt\\help\\help5.uj.txt"), shipped("kelmar/fkt/help/help5.txt"));
+    ASSERT_EQ(report.beside.size(), 1u);
+    EXPECT_TRUE(report.replaced.empty());
 }
 
 TEST(TemplateUpgrade, AFreshDriveIsLaidAndRecordedWithoutAMessage) {
