@@ -55,9 +55,10 @@ struct UpgradeReport {
     bool empty() const { return added.empty() && replaced.empty() && beside.empty() && !modesRefused; }
 };
 
-// Brings the drive's shipped files up to date with the template templ and its manifest, by the rule above.
-// Does nothing when templ has no manifest. Throws FileError when a file cannot be read or written; what was
-// done until then stays done, and the next start goes on from there.
+// Brings the drive's shipped files up to date with the template templ and its manifest, by the rule above; a
+// shipped file the user made read-only counts as edited. Does nothing when templ has no manifest, and ends
+// quietly on a read-only file system (a copy of a drive kept as it was). Throws FileError when a file cannot
+// be read or written; what was done until then stays done, and the next start goes on from there.
 UpgradeReport UpgradeShippedFiles(const std::filesystem::path& templ, const Drive& drive,
                                   std::string_view installFolder);
 
