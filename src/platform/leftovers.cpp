@@ -168,12 +168,13 @@ Leftovers removeLeftovers(const Drive& drive, std::string_view installFolder) {
 
 std::string SetAsideMessage(const Leftovers& leftovers) {
     if (leftovers.setAside == 0) return {};
-    return hu("Az FKT korábbi változatai a félbemaradt mentések ideiglenes fájljait nyom nélkül hagyták a "
-              "mappákban. ") +
+    return hu("Az FKT korábbi változatai egy félbeszakadt mentés ideiglenes fájlját a mappákban hagyhatták. "
+              "Az "
+              "FKT ") +
            std::to_string(leftovers.setAside) +
-           hu(" ilyen nevű fájlt talált, amelyet egyik mentés sem nevez meg; ezeket nem törölte, hanem a "
-              "mappájukkal együtt ide tette: ") +
-           leftovers.folder + hu("\nNézze át őket; ami nem kell, a mappával együtt törölhető.");
+           hu(" ilyen nevű fájlt talált, amelyről nem tudható, hogy az Öné-e; nem törölte őket, hanem az "
+              "eredeti mappáikkal együtt ide tette:\n") +
+           leftovers.folder + hu("\nNézze át őket; ami nem kell, törölhető.");
 }
 
 }  // namespace fkt::platform
