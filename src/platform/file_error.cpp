@@ -103,6 +103,8 @@ std::string reasonText(FileError::Reason reason, const std::string& systemText) 
             return hu("A fájl írásvédett vagy nem olvasható, a program nem írja felül");
         case FileError::Reason::InvalidName:
             return hu("Érvénytelen fájlnév (nulla bájt, hibás UTF-8 vagy a kódlapon nem írható karakter)");
+        case FileError::Reason::System:
+            return utf8ToCp1250(systemText);
         case FileError::Reason::Other:
             break;
     }
@@ -137,9 +139,9 @@ FileError FileError::fromErrno(std::string logicalPath, int e) {
     }
     const char* reason = HungarianReason(e);
     // One the table lacks: the system's own text only after a Hungarian sentence.
-    return {std::move(logicalPath), Reason::Other,
+    return {std::move(logicalPath), Reason::System,
             reason ? std::string(reason)
-                   : "váratlan rendszerhiba, kódja " + std::to_string(e) + ": " + std::strerror(e)};
+                   : "Váratlan rendszerhiba (hibakód: " + std::to_string(e) + ", " + std::strerror(e) + ")"};
 }
 
 std::string SystemErrorText(int e) {

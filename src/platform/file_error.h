@@ -20,6 +20,7 @@ public:
         TooLarge,         // larger than any file of its kind
         Protected,        // the user made it read-only or unreadable: a save does not replace it
         InvalidName,      // a NUL byte, or a character no file name of the code page can hold
+        System,           // another reason a system call gave: its Hungarian sentence (SystemErrorText)
         Other
     };
 

@@ -23,14 +23,14 @@ TEST(FileError, EveryReasonASystemCallGivesIsHungarian) {
         EXPECT_TRUE(text.ends_with(": c:\\kelmar\\fkt\\vv.txt")) << text;
         EXPECT_EQ(SystemErrorText(e) + ": c:\\kelmar\\fkt\\vv.txt", text);
     }
-    EXPECT_EQ(SystemErrorText(ENOSYS), hu("Fájlhiba (A meghajtó fájlrendszere nem ismeri ezt a műveletet)"));
+    EXPECT_EQ(SystemErrorText(ENOSYS), hu("A meghajtó fájlrendszere nem ismeri ezt a műveletet"));
     EXPECT_EQ(SystemErrorText(EIO),
-              hu("Fájlhiba (Az adathordozó olvasása vagy írása nem sikerült (be- és kiviteli hiba))"));
+              hu("Az adathordozó olvasása vagy írása nem sikerült (be- és kiviteli hiba)"));
 }
 
 TEST(FileError, AReasonOutsideTheTableGivesTheSystemsTextOnlyAfterAHungarianSentence) {
     const std::string text = SystemErrorText(EHWPOISON);
-    EXPECT_EQ(text, hu("Fájlhiba (váratlan rendszerhiba, kódja ") + std::to_string(EHWPOISON) + ": " +
+    EXPECT_EQ(text, hu("Váratlan rendszerhiba (hibakód: ") + std::to_string(EHWPOISON) + ", " +
                         std::strerror(EHWPOISON) + ")");
 }
 
