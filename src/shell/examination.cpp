@@ -178,7 +178,7 @@ void Examination::read(std::string_view path) {
     }
     markUnmodified();
     reportCleanup(cleanup);
-    if (!file.unusualPictures.empty()) dialogs_.message(UnusualMarksMessage(file.unusualPictures));
+    if (const std::string said = OpeningMessage(file); !said.empty()) dialogs_.message(said);
     view_.editPersonalData();
 }
 
