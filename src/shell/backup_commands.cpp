@@ -16,6 +16,7 @@
 #include "marking/valaszok.h"
 #include "model/paths.h"
 #include "platform/cp1250.h"
+#include "platform/drive.h"
 #include "platform/file_error.h"
 #include "platform/install_tree.h"
 #include "platform/text_file.h"
@@ -99,7 +100,7 @@ void BackupCommand(WindowSet& ws) {
                                     std::string("fkt-mentes-") + date, HomeFolder(ws.drive)});
     if (!path) return;
     if (platform::fileExists(ws.drive, *path) &&
-        !ws.platform.question(hu("A(z) ") + *path + hu(" fájl már létezik. Felülírja?")))
+        !ws.platform.question(hu("A(z) ") + platform::ShownPath(*path) + hu(" fájl már létezik. Felülírja?")))
         return;
     const std::optional<std::string> passphrase = AskPassphrase(ws, TMentesJelszo::Purpose::Backup);
     if (!passphrase) return;
@@ -119,7 +120,8 @@ void BackupCommand(WindowSet& ws) {
                             };
                             summary = backup::WriteBackup(ws.drive, target, options);
                         });
-    std::string text = backup::BackupDoneText(summary, *path, options.passphrase.has_value());
+    std::string text =
+        backup::BackupDoneText(summary, platform::ShownPath(*path), options.passphrase.has_value());
     if (!summary.skipped.empty()) {
         text += hu("\n\nKimaradt, mert nem fájl és nem mappa (link vagy eszköz):");
         for (const std::string& skipped : summary.skipped) text += "\n" + skipped;
@@ -179,8 +181,10 @@ void RestoreCommand(WindowSet& ws) {
         if (!staged->committed()) throw;
         text = e.what();
     }
-    try {  // what this program ships and an older tree lacks
-        platform::LayInstallTree(platform::InstalledTemplate(), ws.drive);
+    try {  // what this program ships and an older tree lacks or has in an earlier version
+        const std::string news = platform::UpgradeMessage(
+            platform::UpdateInstallTree(platform::InstalledTemplate(), ws.drive, paths::InstallRoot));
+        if (!news.empty()) text += "\n\n" + news;
     } catch (const std::exception& e) {
         text += "\n\n" + std::string(e.what());
     }
