@@ -19,6 +19,7 @@
 #include "backup/restore.h"
 #include "backup/tree.h"
 #include "platform/cp1250.h"
+#include "platform/file_error.h"
 
 extern char** environ;
 
@@ -28,6 +29,12 @@ namespace fkt::backup {
 namespace {
 
 using test::Slurp;
+
+// What the program says of an error number, in UTF-8.
+std::string ReasonOf(int error) {
+    std::string text = platform::FileError::fromErrno("x", error).what();
+    return platform::cp1250ToUtf8(text.substr(0, text.size() - 3));  // without ": x"
+}
 
 struct Outcome {
     int status = -1;
@@ -91,8 +98,7 @@ TEST_F(Command, ABackupThatCannotReadAllOfTheTreeFailsNamingWhatAndWhyAndThePrev
     const fs::path file = out_.root() / "m.fktbak";
     ASSERT_EQ(RunFkt(*source_, {"--backup", file.string()}, "").status, 0);
     const std::string previous = Slurp(file);
-    const std::string io = "(Input/output error)",
-                      denied = platform::cp1250ToUtf8(hu("Hozzáférés megtagadva"));
+    const std::string io = ReasonOf(EIO), denied = ReasonOf(EACCES);
     struct Case {
         std::string fault, said;
     };
@@ -143,7 +149,7 @@ TEST_F(Command, ARestoreWhoseLastStepsFailSaysTheBackupIsInPlaceAndTheNextStartF
         const std::string inPlace = platform::cp1250ToUtf8(
             hu("A biztonsági mentés a helyére került (c:\\kelmar\\fkt\\), a korábbi adatok: ") + c.former);
         EXPECT_NE(got.said.find(inPlace), std::string::npos) << got.said;
-        EXPECT_NE(got.said.find("Input/output error"), std::string::npos) << got.said;
+        EXPECT_NE(got.said.find(ReasonOf(EIO)), std::string::npos) << got.said;
         EXPECT_EQ(got.said.find(platform::cp1250ToUtf8(hu("A visszaállítás kész"))), std::string::npos);
         auto tree = test::TreeSnapshot(test::TreeOf(drive));
         tree.erase(std::string(kRestoreMark));

@@ -47,7 +47,7 @@ TEST(AtomicFile, AKillBeforeTheRenameLeavesOnlyWhatTheNextStartRemoves) {
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status));
         EXPECT_EQ(NamesIn(outside.root()).size(), 2u);
-        EXPECT_EQ(removeLeftovers(t, paths::InstallRoot), 1);
+        EXPECT_EQ(removeLeftovers(t, paths::InstallRoot).removed, 1);
         EXPECT_EQ(NamesIn(outside.root()), std::set<std::string>{"jegyzokonyv.pdf"});
         std::ifstream in(target);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "elozo");
