@@ -108,7 +108,10 @@ int RunFkt(int argc, char** argv) {
     // A later start on a drive in use is over at once: a double click on a file opens it in the program
     // that runs, and nothing of this one ever shows.
     const std::optional<HandOver> handedOver = HandOverIfOwned(drive, commandLine);
-    if (handedOver == HandOver::Delivered) return 0;
+    if (handedOver == HandOver::Delivered) {
+        SayHandedOver();
+        return 0;
+    }
     QApplication app(argc, argv);
     SetUpApplication();
     ui::QtPlatform platform(drive);
@@ -122,8 +125,13 @@ int RunFkt(int argc, char** argv) {
     if (!owner) return status;  // a later start: the program that owns the drive took the command line
     auto ws = StartFkt(platform, drive, std::move(commandLine));
     if (!ws) return 1;
-    owner->serve(*ws->fomenu);
+    ServeMainWindow(*owner, *ws);
     return QApplication::exec();
+}
+
+void ServeMainWindow(DriveOwner& owner, WindowSet& ws) {
+    QObject::connect(&owner, &DriveOwner::handedOver, ws.fomenu, &Tfomenu::HandOver);
+    owner.serve();
 }
 
 }  // namespace fkt

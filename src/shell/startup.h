@@ -6,6 +6,7 @@
 
 namespace fkt {
 
+class DriveOwner;
 class WindowSet;
 namespace platform {
 class Drive;
@@ -30,6 +31,9 @@ bool PrepareDrive(ui::Platform& platform, const platform::Drive& drive);
 // program cannot start.
 std::unique_ptr<WindowSet> StartFkt(ui::QtPlatform& platform, const platform::Drive& drive,
                                     std::vector<std::string> commandLine);
+
+// From now on the command lines of later starts go to the main window (Tfomenu::HandOver).
+void ServeMainWindow(DriveOwner& owner, WindowSet& ws);
 
 // The arguments of main in the program's code page; a host path given to "_tan" becomes its logical path.
 std::vector<std::string> CommandLine(int argc, char** argv, const platform::Drive& drive);

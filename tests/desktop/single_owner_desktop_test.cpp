@@ -258,7 +258,7 @@ protected:
         platform = std::make_unique<ui::QtPlatform>(drive.drive());
         ws = StartFkt(*platform, drive.drive(), {});
         ASSERT_TRUE(ws);
-        owner->serve(*ws->fomenu);
+        ServeMainWindow(*owner, *ws);
         ASSERT_TRUE(waitUntil([this] { return ws->fomenu->Edit1->hasFocus() && mappedByWm(*ws->fomenu); }));
         settle(200);
     }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -22,7 +24,9 @@
 #include "platform/cp1250.h"
 #include "platform/text_file.h"
 #include "shell/fo_menu.h"
+#include "shell/startup.h"
 #include "support/app_fixture.h"
+#include "support/fake_platform.h"
 
 namespace fkt {
 namespace {
@@ -119,7 +123,7 @@ TEST_F(HandOverTest, ALaterStartHandsItsCommandLineToTheOwnerOverTheSocket) {
     EXPECT_FALSE(DriveOwner::take(drive));
     // Before the windows are there, what comes waits in the owner.
     EXPECT_EQ(HandOverFromAnotherThread(drive, {"_tan", kB}), HandOver::Delivered);
-    owner->serve(*ws->fomenu);
+    ServeMainWindow(*owner, *ws);
     QTest::qWait(50);
     unlock();
     EXPECT_EQ(ws->exam.personal().name, "B\xE9la");
@@ -159,7 +163,7 @@ TEST_F(HandOverTest, WhatIsNotACommandLineIsDroppedAndTheNextStartIsHeard) {
     startProgram();
     const std::unique_ptr<DriveOwner> owner = DriveOwner::take(drive);
     ASSERT_TRUE(owner && owner->listening());
-    owner->serve(*ws->fomenu);
+    ServeMainWindow(*owner, *ws);
     using namespace std::string_literals;
     const std::string magic = "FKT1"s;
     const struct {
@@ -185,6 +189,54 @@ TEST(DriveOwner, AnOwnerThatNeverAnswersIsSaidAfterThePatience) {
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(HandOverFromAnotherThread(t, {}, 500ms), HandOver::NoAnswer);
     EXPECT_GE(std::chrono::steady_clock::now() - started, 500ms);
+}
+
+// The note a program on another computer (or through another mount) left in the lock file, renewed age ago.
+void LeaveNote(const platform::Drive& drive, const platform::OwnerNote& note, std::chrono::seconds age) {
+    const std::filesystem::path file = drive.hostPath(platform::DriveLockFile);
+    platform::writeFile(drive, platform::DriveLockFile, platform::FormatNote(note));
+    const auto renewed = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() - age);
+    const timespec times[2] = {{0, UTIME_OMIT}, {renewed, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+}
+
+TEST(DriveOwner, ADriveInUseOnAnotherComputerIsRefusedAndADeadOnesOffered) {
+    test::TempDrive t;
+    test::FakePlatform platform;
+    const platform::OwnerNote there{"rendelo-2", "other-boot", 4711, "anna", 1767540000};
+    int status = 0;
+    LeaveNote(t, there, 40s);
+    EXPECT_FALSE(TakeDriveOrHandOver(platform, t, {}, status));
+    EXPECT_EQ(status, 1);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_NE(platform.messages[0].find(hu("Az FKT már fut ezen a meghajtón a(z) rendelo-2 gépen (")),
+              std::string::npos);
+    EXPECT_NE(platform.messages[0].find("anna"), std::string::npos);
+    EXPECT_FALSE(DriveOwner::take(t));
+    EXPECT_EQ(platform::ParseNote(t.get(platform::DriveLockFile)), there);  // untouched
+
+    // This computer's running process, come through another mount: this test's own parent stands for it.
+    platform::OwnerNote here = platform::NoteOfThisProcess();
+    here.pid = ::getppid();
+    LeaveNote(t, here, 5s);
+    EXPECT_FALSE(TakeDriveOrHandOver(platform, t, {}, status));
+    ASSERT_EQ(platform.messages.size(), 2u);
+    EXPECT_NE(platform.messages[1].find(hu("vagyis ezen a gépen, a meghajtó egy másik útvonalán át")),
+              std::string::npos);
+
+    // Silent for three minutes: offered, and taken over only on "Igen".
+    LeaveNote(t, there, 180s);
+    platform.answers = {false, true};
+    EXPECT_FALSE(TakeDriveOrHandOver(platform, t, {}, status));
+    EXPECT_EQ(platform::ParseNote(t.get(platform::DriveLockFile)), there);
+    auto owner = TakeDriveOrHandOver(platform, t, {}, status);
+    ASSERT_TRUE(owner);
+    const auto questions = platform.callsStartingWith("question: ");
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_NE(questions[0].find(hu("legutóbb a(z) rendelo-2 gépen futott az FKT")), std::string::npos);
+    EXPECT_EQ(platform::ParseNote(t.get(platform::DriveLockFile))->pid, ::getpid());
+    owner.reset();
+    EXPECT_EQ(t.get(platform::DriveLockFile), "");  // cleared at the end
 }
 
 TEST(DriveOwner, OneDriveOneSocketWhateverItsSpelling) {
