@@ -101,6 +101,7 @@ void Examination::startNew() {
         view_.showMarks();
         view_.showAnswer(view_.currentPicture(), std::nullopt);
         currentExamFile_ = "noname.fkt";
+        onDisk_.reset();
     }
     markUnmodified();
     reportCleanup(cleanup);
@@ -110,18 +111,19 @@ void Examination::startNew() {
 bool Examination::save() {
     std::string proposed = currentExamFile_;
     std::optional<std::string> path;
+    std::optional<platform::FileStamp> seen;
     for (;;) {
         path = dialogs_.saveFileDialog(
             {{}, hu("FKT vizsg. eredm.|*.fkt"), "fkt", proposed, paths::ArchiveFolder});
         if (!path) return false;
-        if (!platform::fileExists(drive_, *path) ||
-            dialogs_.question(hu("A(z) ") + *path + hu(" fájl már létezik.\nFelülírja?")))
-            break;
         proposed = *path;  // "Nem": the dialog again, with the name just chosen
+        seen = platform::stampOf(drive_, *path);
+        if (seen && !mayReplace(*path, seen)) continue;
+        currentExamFile_ = *path;
+        view_.savePendingAnswer();
+        if (writeOver(*path, seen)) break;  // "Nem" after another's save meanwhile: the dialog again
     }
-    currentExamFile_ = *path;
-    view_.savePendingAnswer();
-    WriteExaminationFile(drive_, *path, personal_, marks_);
+    onDisk_ = OnDisk{drive_.hostPath(*path), platform::stampOf(drive_, *path)};
     markUnmodified();
     for (const auto& listener : saveListeners_) {
         try {
@@ -131,6 +133,31 @@ bool Examination::save() {
         }
     }
     return true;
+}
+
+bool Examination::writeOver(const std::string& path, std::optional<platform::FileStamp> seen) {
+    for (;;) {
+        try {
+            // Only what was asked about: another computer saving the same name meanwhile is asked about.
+            WriteExaminationFile(drive_, path, personal_, marks_, platform::ReplaceOnly{seen});
+            return true;
+        } catch (const platform::TargetChanged&) {
+            seen = platform::stampOf(drive_, path);
+            if (!dialogs_.question(hu("A(z) ") + path +
+                                   hu(" fájlt közben egy másik gép vagy program elmentette.\nFelülírja?")))
+                return false;
+        }
+    }
+}
+
+bool Examination::mayReplace(const std::string& path, const std::optional<platform::FileStamp>& now) const {
+    const bool changedElsewhere = onDisk_ && onDisk_->host == drive_.hostPath(path) && onDisk_->stamp != now;
+    if (changedElsewhere)
+        return dialogs_.question(hu("A(z) ") + path +
+                                 hu(" fájl megváltozott, mióta ez a vizsgálat beolvasta vagy elmentette: "
+                                    "közben egy másik gép vagy program mentette el. Ha felülírja, az ott "
+                                    "mentett adatok elvesznek.\nFelülírja?"));
+    return dialogs_.question(hu("A(z) ") + path + hu(" fájl már létezik.\nFelülírja?"));
 }
 
 void Examination::afterSave(std::function<void(const std::string& path)> listener) {
@@ -158,6 +185,7 @@ void Examination::openChosen(const std::string& path) {
 }
 
 void Examination::read(std::string_view path) {
+    std::optional<platform::FileStamp> stamp = platform::stampOf(drive_, path);  // before: a change is caught
     const ExaminationFile file = LoadExaminationFile(drive_, path);
     journal_.clean(drive_, {});  // see startNew
     std::optional<platform::FileError> cleanup;
@@ -174,6 +202,7 @@ void Examination::read(std::string_view path) {
         view_.showAnswer(view_.currentPicture(), std::nullopt);
         view_.showPersonalData();
     }
+    onDisk_ = OnDisk{drive_.hostPath(path), stamp};
     markUnmodified();
     reportCleanup(cleanup);
     if (!file.unusualPictures.empty()) dialogs_.message(UnusualMarksMessage(file.unusualPictures));

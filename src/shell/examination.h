@@ -15,6 +15,7 @@
 #include "model/personal_data.h"
 #include "platform/drive.h"
 #include "platform/file_error.h"
+#include "platform/replace_guard.h"
 #include "shell/dialogs.h"
 #include "shell/journal.h"
 
@@ -122,6 +123,12 @@ private:
     void setJournalAside();
     // The old answer set could not be removed after the new one was put in place.
     void reportCleanup(const std::optional<platform::FileError>& failure);
+    // Whether the file at path may be replaced, asked when it is there: another computer's save since this
+    // one read or saved it is said in the question.
+    bool mayReplace(const std::string& path, const std::optional<platform::FileStamp>& now) const;
+    // Writes the file over what was seen there (nothing: a new file); when another program put something
+    // else there meanwhile, asks again. False when the user does not replace it.
+    bool writeOver(const std::string& path, std::optional<platform::FileStamp> seen);
 
     const platform::Drive& drive_;
     Dialogs& dialogs_;
@@ -129,6 +136,12 @@ private:
     PersonalData personal_;
     MarkingGrid marks_;
     std::string currentExamFile_;
+    // The file this examination was read from or last saved to, as it was then on disk.
+    struct OnDisk {
+        std::filesystem::path host;
+        std::optional<platform::FileStamp> stamp;
+    };
+    std::optional<OnDisk> onDisk_;
     ExaminationJournal journal_;
     bool loading_ = false;  // a command is filling the windows: their changes are not the user's
     std::vector<std::function<void(const std::string&)>> saveListeners_;
