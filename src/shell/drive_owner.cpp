@@ -273,6 +273,16 @@ void DriveOwner::serve() {
     for (auto& commandLine : std::exchange(waiting_, {})) deliver(std::move(commandLine));
 }
 
+namespace {
+
+// What a start that does not simply take the drive says: in the window, and on standard error as well, for a
+// start from a script or a desktop that keeps the programs' output.
+void Say(const std::string& text) {
+    std::cerr << "FKT: " << platform::cp1250ToUtf8(text) << '\n';
+}
+
+}  // namespace
+
 bool MayOwn(ui::Platform& platform, const platform::DriveLock& lock) {
     const platform::OwnerNote self = platform::NoteOfThisProcess();
     const std::optional<platform::OwnerNote>& found = lock.foundNote();
@@ -281,29 +291,37 @@ bool MayOwn(ui::Platform& platform, const platform::DriveLock& lock) {
     const std::string host = platform::utf8ToCp1250(found->host);
     const std::string since = LocalTime(found->since);
     const std::string user = platform::utf8ToCp1250(found->user);
+    const std::string inUse = hu("Az FKT már fut ezen a meghajtón a(z) ") + host + hu(" gépen (") + since +
+                              hu(" óta, felhasználó: ") + user;
     switch (verdict) {
-        case platform::NoteVerdict::InUseElsewhere:
-            platform.message(hu("Az FKT már fut ezen a meghajtón a(z) ") + host + hu(" gépen (") + since +
-                             hu(" óta, felhasználó: ") + user +
-                             hu("). Egy meghajtót egyszerre csak egy gép használhat: lépjen ki ott a "
-                                "programból, és indítsa el itt újra."));
+        case platform::NoteVerdict::InUseElsewhere: {
+            const std::string text =
+                inUse + hu("). Egy meghajtót egyszerre csak egy gép használhat: lépjen ki "
+                           "ott a programból, és indítsa el itt újra.");
+            Say(text);
+            platform.message(text);
             return false;
-        case platform::NoteVerdict::InUseHereOtherPath:
-            platform.message(hu("Az FKT már fut ezen a meghajtón a(z) ") + host + hu(" gépen (") + since +
-                             hu(" óta, felhasználó: ") + user +
-                             hu("), vagyis ezen a gépen, a meghajtó egy másik útvonalán át. Váltson át a "
-                                "futó programra, vagy lépjen ki belőle, és indítsa el itt újra."));
+        }
+        case platform::NoteVerdict::InUseHereOtherPath: {
+            const std::string text = inUse + hu("), vagyis ezen a gépen, a meghajtó egy másik útvonalán át. "
+                                                "Váltson át a futó programra, vagy lépjen ki belőle, és "
+                                                "indítsa el itt újra.");
+            Say(text);
+            platform.message(text);
             return false;
+        }
         default:
             break;
     }
     const auto renewed = std::time(nullptr) - lock.foundAge().count();
-    return platform.question(
+    const std::string question =
         hu("Ezen a meghajtón legutóbb a(z) ") + host + hu(" gépen futott az FKT (") + since +
         hu(" óta, felhasználó: ") + user + hu("), de ") + LocalTime(renewed) +
         hu(" óta nem jelentkezett. Ha az a gép leállt, vagy ott a program már nem fut, átveheti a "
            "meghajtót. Ha ott még fut, ne vegye át: a két gép összekeverné a vizsgálatokat.\n\nÁtveszi a "
-           "meghajtót?"));
+           "meghajtót?");
+    Say(question);
+    return platform.question(question);
 }
 
 namespace {

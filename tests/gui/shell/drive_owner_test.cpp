@@ -182,6 +182,52 @@ TEST_F(HandOverTest, WhatIsNotACommandLineIsDroppedAndTheNextStartIsHeard) {
     EXPECT_EQ(forms(), 1u);
 }
 
+TEST_F(HandOverTest, APeerThatSendsNothingIsClosedAndTheNextStartIsHeard) {
+    startProgram();
+    const std::unique_ptr<DriveOwner> owner = DriveOwner::take(drive);
+    ASSERT_TRUE(owner && owner->listening());
+    ServeMainWindow(*owner, *ws);
+    std::string heard = "no connection";
+    BesideTheEventLoop([&] {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(OwnerSocketName(drive));
+        std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+        const timeval limit{15, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+            char c = 0;
+            heard = ::recv(fd, &c, 1, 0) == 0 ? "closed" : "still open";
+        }
+        ::close(fd);
+    });
+    EXPECT_EQ(heard, "closed");
+    EXPECT_EQ(HandOverFromAnotherThread(drive, {"_tan", kB}), HandOver::Delivered);
+}
+
+TEST(DriveOwner, ARuntimeFolderTooLongForASocketGivesAShortPrivateOne) {
+    test::TempDrive t;
+    const std::filesystem::path runtime = t.root() / std::string(120, 'r');
+    std::filesystem::create_directory(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    const QByteArray before = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.string()));
+    const QString name = OwnerSocketName(t);
+    {
+        const std::unique_ptr<DriveOwner> owner = DriveOwner::take(t);
+        ASSERT_TRUE(owner);
+        EXPECT_TRUE(owner->listening());
+    }
+    qputenv("XDG_RUNTIME_DIR", before);
+    const std::string folder = "/tmp/fkt-" + std::to_string(::geteuid());
+    EXPECT_TRUE(name.startsWith(QString::fromStdString(folder + "/fkt-"))) << name.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::lstat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(st.st_uid, ::geteuid());
+}
+
 TEST(DriveOwner, AnOwnerThatNeverAnswersIsSaidAfterThePatience) {
     test::TempDrive t;
     const auto held = platform::DriveLock::tryAcquire(t);  // holds the drive, but listens nowhere
