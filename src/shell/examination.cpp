@@ -68,10 +68,15 @@ void Examination::reportCleanup(const std::optional<platform::FileError>& failur
            "megpróbálja."));
 }
 
-bool Examination::askToSaveChanges() {
+bool Examination::askToSaveChanges(const std::string& opening) {
     if (!modified()) return true;
-    switch (dialogs_.questionYesNoCancel(
-        hu("Az aktuális vizsgálat változásai nincsenek elmentve. El akarja menteni őket?"))) {
+    const std::string question =
+        opening.empty()
+            ? hu("Az aktuális vizsgálat változásai nincsenek elmentve. El akarja menteni őket?")
+            : hu("Megnyitás előtt: az aktuális vizsgálat változásai nincsenek elmentve. El akarja menteni "
+                 "őket, mielőtt a(z) ") +
+                  opening + hu(" megnyílik?");
+    switch (dialogs_.questionYesNoCancel(question)) {
         case Answer::Yes:
             return save();
         case Answer::No:
@@ -175,7 +180,7 @@ void Examination::open() {
 }
 
 void Examination::openPath(const std::string& path) {
-    if (askToSaveChanges()) openChosen(path);
+    if (askToSaveChanges(path)) openChosen(path);
 }
 
 void Examination::openChosen(const std::string& path) {

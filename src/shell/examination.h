@@ -100,7 +100,8 @@ public:
     void read(std::string_view path);
     // When the examination holds unsaved work: asks whether to save it (Igen / Nem / Mégse). True when the
     // command that would replace it may go on: saved, or "Nem". "Mégse" and a cancelled save give false.
-    bool askToSaveChanges();
+    // Before a file handed over opens, the question begins "Megnyitás előtt:" and names that file.
+    bool askToSaveChanges(const std::string& opening = {});
 
     // Once the password is typed: a journal left by a run that did not end cleanly is offered back (Igen
     // restores it and sets the modified flag, Nem discards it; one that cannot be read is set aside and

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <atomic>
 #include <cerrno>
@@ -20,10 +22,12 @@
 
 #include "marking/exam_file.h"
 #include "marking/jelol.h"
+#include "marking/valaszok.h"
 #include "personal/szem_ad.h"
 #include "platform/cp1250.h"
 #include "platform/text_file.h"
 #include "shell/fo_menu.h"
+#include "shell/journal.h"
 #include "shell/startup.h"
 #include "support/app_fixture.h"
 #include "support/fake_platform.h"
@@ -65,6 +69,31 @@ TEST_F(HandOverTest, WhileLockedTheNewestStartCommandWaitsForThePassword) {
     EXPECT_TRUE(platform.callsStartingWith("question").empty());  // nothing unsaved, nothing to restore
 }
 
+TEST_F(HandOverTest, TheEndOfTheSessionClosesAsKilepesWithoutAQuestion) {
+    for (const int signal : {SIGHUP, SIGTERM}) {  // the journal SIGTERM keeps would be offered at the next
+        startProgram();
+        unlock();
+        EndSessionOnSignals(*ws);
+        const bool unsaved = signal == SIGTERM;
+        if (unsaved) {
+            QTest::keyClicks(ws->SzemAd->Edit1, "Anna");
+            QTest::keyClicks(ws->valasz->Memo1, "felig gepelt");
+        }
+        ASSERT_EQ(ws->exam.modified(), unsaved);
+        platform.calls.clear();
+        ::raise(signal);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !platform.callsStartingWith("quit").empty(); }, 5000));
+        EXPECT_TRUE(platform.callsStartingWith("question").empty());
+        EXPECT_EQ(JournalPresent(drive), unsaved) << signal;  // kept only for unsaved work
+        if (unsaved) {
+            EXPECT_EQ(drive.get(paths::AnswerFile(ws->state.CurrentPicture)),
+                      std::string("felig gepelt\r\n"));
+        }
+        ::signal(signal, SIG_DFL);
+        ws.reset();
+    }
+}
+
 TEST_F(HandOverTest, UnsavedWorkIsAskedAboutFirst) {
     startProgram();
     unlock();
@@ -80,7 +109,10 @@ TEST_F(HandOverTest, UnsavedWorkIsAskedAboutFirst) {
     EXPECT_EQ(ws->exam.personal().name, "B\xE9la");
     EXPECT_FALSE(ws->exam.modified());
     EXPECT_EQ(forms(), 1u);
-    EXPECT_EQ(platform.callsStartingWith("question3").size(), 2u);
+    const auto questions = platform.callsStartingWith("question3");
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions[0].rfind(hu("question3: Megnyitás előtt: "), 0), 0u) << questions[0];
+    EXPECT_NE(questions[0].find(kB), std::string::npos);
 }
 
 TEST_F(HandOverTest, ANewExaminationHandedOverTakesTheSubjectFromTheSiblingProgram) {
