@@ -355,6 +355,36 @@ TEST_F(SingleOwnerTest, AFileOpenedWhileTheProgramIsLockedOpensAfterThePassword)
     EXPECT_FALSE(boxes.any(hu("nem szabályosan ért véget")));
 }
 
+TEST_F(SingleOwnerTest, ARelativePathTypedInATerminalOpensTheFileOfThatFolder) {
+    startOwner();
+    // cd ~/Dokumentumok; fkt _tan kovacs_regi.fkt
+    QTemporaryDir home;
+    const fs::path documents = fs::path(home.path().toStdString()) / "Dokumentumok";
+    writeText(documents / "kovacs_regi.fkt", subjectFile(hu("Kovács"), "IV", hu("K válasza")));
+    QProcess terminal;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("FKT_DRIVE_C", host(drive.root()));
+    terminal.setProcessEnvironment(env);
+    terminal.setWorkingDirectory(host(documents));
+    terminal.start(FKT_EXE, {"_tan", "kovacs_regi.fkt"});
+    ASSERT_TRUE(waitUntil([&] { return terminal.state() == QProcess::NotRunning; }, 15000));
+    EXPECT_EQ(terminal.exitCode(), 0);
+
+    Script open;
+    open.when(
+            "the locked main window", [] { return true; }, [] { typeWithoutWaiting("123456"); },
+            [] { return true; })
+        .when("the personal-data form with the file of that folder", formShowing(hu("Kovács")), [this] {
+            waitUntil([this] { return mappedByWm(*ws->SzemAd) && ws->SzemAd->isActiveWindow(); });
+            keys({"Return"});
+        });
+    ASSERT_TRUE(open.run(20000));
+    EXPECT_FALSE(boxes.any(hu("nem található")));
+    EXPECT_EQ(ws->exam.marks().cell(MarkColumn::OD, 5), "IV");
+    for (int n = 1; n <= kPictureCount; ++n) EXPECT_EQ(answer(n), hu("K válasza\r\n")) << n;
+    EXPECT_EQ(mainWindows(), 1);
+}
+
 // The entries of a tree, relative, folders ending in "/".
 std::set<std::string> entriesOf(const fs::path& root) {
     std::set<std::string> out;
