@@ -75,12 +75,12 @@ std::optional<OwnerNote> ParseNote(std::string_view text) {
         if (eq == std::string_view::npos) return std::nullopt;
         const std::string_view key = line.substr(0, eq), value = line.substr(eq + 1);
         if (key == "host") {
-            note.host = value;
+            note.host = OneLine(std::string(value));
             hosted = !value.empty();
         } else if (key == "boot") {
-            note.bootId = value;
+            note.bootId = OneLine(std::string(value));
         } else if (key == "user") {
-            note.user = value;
+            note.user = OneLine(std::string(value));
         } else if ((key == "pid" && !ParseNumber(value, note.pid)) ||
                    (key == "since" && !ParseNumber(value, note.since))) {
             return std::nullopt;
