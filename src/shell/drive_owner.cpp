@@ -161,7 +161,7 @@ private:
 // under /tmp, and used only when it is the user's and nobody else's, so that no other user can listen in
 // the owner's place.
 std::string ShortSocketFolder() {
-    const std::string folder = "/tmp/fkt-" + std::to_string(::geteuid());
+    std::string folder = "/tmp/fkt-" + std::to_string(::geteuid());
     ::mkdir(folder.c_str(), S_IRWXU);
     struct stat st {};
     if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
@@ -198,8 +198,7 @@ QString OwnerSocketName(const platform::Drive& drive) {
     const QByteArray digest =
         QCryptographicHash::hash(QByteArray::fromStdString(real.string()), QCryptographicHash::Sha256);
     const QString name = "fkt-" + QString::fromLatin1(digest.toHex().left(32));
-    const QString usual =
-        QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)).filePath(name);
+    QString usual = QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)).filePath(name);
     if (FitsAnAddress(usual)) return usual;
     const std::string folder = ShortSocketFolder();
     return folder.empty() ? usual : QDir(QFile::decodeName(folder.c_str())).filePath(name);

@@ -211,7 +211,7 @@ TEST_F(SharedFolderTest, AnExaminationChangedOnTheOtherComputerIsNotOverwrittenU
 TEST_F(SharedFolderTest, AReadOnlyDriveCanBeLockedAndIsLeftAsItWas) {
     if (ro.empty()) GTEST_SKIP() << "no read-only mount";
     fs::create_directories(folder / shared / "drive_c" / "kelmar" / "fkt");
-    std::ofstream(folder / shared / "drive_c" / "kelmar" / "fkt" / "fkt.zar");
+    std::ofstream(folder / shared / "drive_c" / "kelmar" / "fkt" / "fkt.zar") << "";
     const platform::Drive drive(ro / shared / "drive_c");
     auto lock = platform::DriveLock::tryAcquire(drive);
     ASSERT_TRUE(lock);

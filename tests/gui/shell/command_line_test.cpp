@@ -45,6 +45,7 @@ TEST(CommandLine, AFileGivenAloneOrRelativeOpensAsTanFromTheCallersFolder) {
     auto args = [&](std::vector<std::string> given) {
         given.insert(given.begin(), "fkt");
         std::vector<char*> argv;
+        argv.reserve(given.size());
         for (auto& a : given) argv.push_back(a.data());
         return CommandLine(static_cast<int>(argv.size()), argv.data(), t.drive());
     };
