@@ -152,18 +152,9 @@ public:
 
     static inline const std::string kFile = paths::ArchiveFolder + "\\KOVACS1.fkt";
 
-    class View : public FakeExaminationView {
-    public:
-        using FakeExaminationView::FakeExaminationView;
-        std::function<void()> meanwhile;
-        void savePendingAnswer() override {
-            if (meanwhile) std::exchange(meanwhile, {})();
-            FakeExaminationView::savePendingAnswer();
-        }
-    };
     TempDrive drive;
     ScriptedDialogs<Dialogs> dialogs;
-    View view{drive};
+    FakeExaminationView view{drive};
     Examination exam{drive, dialogs, view};
 };
 

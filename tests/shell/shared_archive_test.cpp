@@ -18,18 +18,6 @@ namespace {
 
 const std::string kFile = "c:\\kelmar\\fkt\\archivum\\KOVACS1.fkt";
 
-// The windows, and another computer that saves the file in the moment between this one's look and its
-// write (while the answer being typed is saved).
-class RacingView : public FakeExaminationView {
-public:
-    using FakeExaminationView::FakeExaminationView;
-    std::function<void()> meanwhile;
-    void savePendingAnswer() override {
-        if (meanwhile) std::exchange(meanwhile, {})();
-        FakeExaminationView::savePendingAnswer();
-    }
-};
-
 class SharedArchiveTest : public ::testing::Test {
 protected:
     SharedArchiveTest() {
@@ -51,7 +39,7 @@ protected:
 
     TempDrive drive;
     ScriptedDialogs<Dialogs> dialogs;
-    RacingView view{drive};
+    FakeExaminationView view{drive};  // its meanwhile: another computer saving between look and write
     Examination exam{drive, dialogs, view};
 };
 

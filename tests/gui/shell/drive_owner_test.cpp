@@ -165,8 +165,8 @@ TEST_F(HandOverTest, ALaterStartHandsItsCommandLineToTheOwnerOverTheSocket) {
 }
 
 // Sends bytes to the owner's socket beside its event loop, and gives back what it answers before it closes
-// the connection ("(still open)" after it when it has not closed it within 2 s).
-std::string SendRaw(const platform::Drive& drive, const std::string& bytes, bool halfClose) {
+// the connection ("(still open)" after it when it has not closed it within wait seconds).
+std::string SendRaw(const platform::Drive& drive, const std::string& bytes, bool halfClose, int wait = 2) {
     std::string answer;
     BesideTheEventLoop([&] {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -174,7 +174,7 @@ std::string SendRaw(const platform::Drive& drive, const std::string& bytes, bool
         address.sun_family = AF_UNIX;
         const QByteArray path = QFile::encodeName(OwnerSocketName(drive));
         std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
-        const timeval limit{2, 0};
+        const timeval limit{wait, 0};
         ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
         if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
             (void)::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
@@ -219,22 +219,7 @@ TEST_F(HandOverTest, APeerThatSendsNothingIsClosedAndTheNextStartIsHeard) {
     const std::unique_ptr<DriveOwner> owner = DriveOwner::take(drive);
     ASSERT_TRUE(owner && owner->listening());
     ServeMainWindow(*owner, *ws);
-    std::string heard = "no connection";
-    BesideTheEventLoop([&] {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const QByteArray path = QFile::encodeName(OwnerSocketName(drive));
-        std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
-        const timeval limit{15, 0};
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-            char c = 0;
-            heard = ::recv(fd, &c, 1, 0) == 0 ? "closed" : "still open";
-        }
-        ::close(fd);
-    });
-    EXPECT_EQ(heard, "closed");
+    EXPECT_EQ(SendRaw(drive, "", false, 15), "");  // closed, long before the 15 s are up
     EXPECT_EQ(HandOverFromAnotherThread(drive, {"_tan", kB}), HandOver::Delivered);
 }
 
