@@ -366,9 +366,11 @@ TEST_F(SingleOwnerTest, ARelativePathTypedInATerminalOpensTheFileOfThatFolder) {
     env.insert("FKT_DRIVE_C", host(drive.root()));
     terminal.setProcessEnvironment(env);
     terminal.setWorkingDirectory(host(documents));
-    terminal.start(FKT_EXE, {"_tan", "kovacs_regi.fkt"});
+    // On a terminal of its own (script gives it one, and passes on what it writes there).
+    terminal.start("script", {"-qefc", QString("'%1' _tan kovacs_regi.fkt").arg(FKT_EXE), "/dev/null"});
     ASSERT_TRUE(waitUntil([&] { return terminal.state() == QProcess::NotRunning; }, 15000));
     EXPECT_EQ(terminal.exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(terminal.readAllStandardOutput()).contains("a futó program kapta meg"));
 
     Script open;
     open.when(
