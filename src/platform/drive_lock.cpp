@@ -103,6 +103,14 @@ void DriveLock::claim(const OwnerNote& self) {
     renewal_ = std::make_unique<Renewal>(fd_);
 }
 
+bool DriveLock::stillClaimed() const {
+    return claimed_.empty() || ReadNoteText(fd_).starts_with(claimed_);
+}
+
+std::optional<OwnerNote> DriveLock::noteNow() const {
+    return ParseNote(ReadNoteText(fd_));
+}
+
 DriveLock::DriveLock(DriveLock&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       found_(std::move(other.found_)),
@@ -130,7 +138,7 @@ void DriveLock::release() noexcept {
     renewal_.reset();
     if (fd_ < 0) return;
     // Another computer that took the drive over (this one seemed dead to it) keeps its note.
-    if (!claimed_.empty() && ReadNoteText(fd_).starts_with(claimed_)) (void)::ftruncate(fd_, 0);
+    if (!claimed_.empty() && stillClaimed()) (void)::ftruncate(fd_, 0);
     ::close(std::exchange(fd_, -1));  // closing the last descriptor of the open file releases the lock
     claimed_.clear();
 }

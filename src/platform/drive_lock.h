@@ -48,6 +48,11 @@ public:
     // Writes the note into the lock file and from now on renews it every kNoteRenewal, on a thread of its
     // own, so that a slow network drive never holds up the windows. On a read-only drive nothing is written.
     void claim(const OwnerNote& self);
+    // Whether the lock file still holds the note this program claimed: false when another computer, which
+    // read the file before this note was there, wrote its own over it (two starts at one moment).
+    bool stillClaimed() const;
+    // The note the lock file holds now.
+    std::optional<OwnerNote> noteNow() const;
 
 private:
     class Renewal;

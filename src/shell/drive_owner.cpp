@@ -282,6 +282,20 @@ void Say(const std::string& text) {
 
 }  // namespace
 
+void DriveOwner::endIfTakenMeanwhile(ui::Platform& platform) {
+    QTimer::singleShot(kClaimSettles, this, [this, &platform] {
+        if (lock_.stillClaimed()) return;
+        const std::optional<platform::OwnerNote> other = lock_.noteNow();
+        const std::string text =
+            hu("Ugyanebben a pillanatban a(z) ") + platform::utf8ToCp1250(other ? other->host : "?") +
+            hu(" gépen is elindították az FKT-t ezen a meghajtón; ott fut tovább, itt most befejeződik. Egy "
+               "meghajtót egyszerre csak egy gép használhat.");
+        Say(text);
+        platform.message(text);
+        platform.quit();
+    });
+}
+
 bool MayOwn(ui::Platform& platform, const platform::DriveLock& lock) {
     const platform::OwnerNote self = platform::NoteOfThisProcess();
     const std::optional<platform::OwnerNote>& found = lock.foundNote();

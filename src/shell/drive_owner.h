@@ -30,6 +30,8 @@ QString OwnerSocketName(const platform::Drive& drive);
 
 // How long a later start waits for an owner that is still starting up, or busy, to answer.
 inline constexpr std::chrono::milliseconds kHandOverPatience{10000};
+// How long after taking the drive a start looks whether another computer's note replaced its own.
+inline constexpr std::chrono::milliseconds kClaimSettles{1500};
 
 class DriveOwner : public QObject {
     Q_OBJECT
@@ -49,6 +51,11 @@ public:
 
     // Whether later starts can reach this program (the socket could be made).
     bool listening() const { return listener_ >= 0; }
+
+    // Two computers that start at one moment both find no note and both write theirs; the later one stays
+    // in the file. A moment after the start, the program whose note was written over says so and ends, before
+    // anything of the examination can have happened.
+    void endIfTakenMeanwhile(ui::Platform& platform);
 
 signals:
     void handedOver(const std::vector<std::string>& commandLine);

@@ -177,6 +177,7 @@ int RunFkt(int argc, char** argv) {
     if (!ws) return 1;
     ServeMainWindow(*owner, *ws);
     EndSessionOnSignals(*ws);
+    owner->endIfTakenMeanwhile(platform);
     return QApplication::exec();
 }
 

@@ -41,6 +41,9 @@ std::string ReadAll(const fs::path& file) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// Longer than a program waits before it looks whether its note was written over.
+constexpr auto kClaimSettlesInTheTier = 2500ms;
+
 bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds patience = 20s) {
     for (const auto until = std::chrono::steady_clock::now() + patience;
          std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(50ms))
@@ -130,6 +133,30 @@ TEST_F(SharedFolderTest, OneDriveOnTwoComputersIsRefusedAndADeadComputersNoteOff
         return ReadAll(work / "c.err").find("legutóbb a(z) gep-a gépen futott az FKT") != std::string::npos;
     })) << ReadAll(work / "c.err");
     stop(third);
+}
+
+TEST_F(SharedFolderTest, TwoComputersStartingAtOneMomentLeaveOneOwner) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another computer's name and boot id need a namespace (root)";
+    fs::create_directories(folder / shared);
+    fs::copy(FKT_SHIPPED_TREE, folder / shared / "drive_c", fs::copy_options::recursive);
+    for (int round = 0; round < 3; ++round) {
+        const pid_t one = startProgram("gep-a", a / shared / "drive_c", work / "a.err");
+        const pid_t two = startProgram("gep-b", b / shared / "drive_c", work / "b.err");
+        auto ended = [&](const char* errors) {
+            const std::string said = ReadAll(work / errors);
+            return said.find("Az FKT már fut ezen a meghajtón") != std::string::npos ||
+                   said.find("Ugyanebben a pillanatban") != std::string::npos;
+        };
+        // One of them gives way, at once or once its note turns out to be written over.
+        ASSERT_TRUE(WaitFor([&] { return ended("a.err") || ended("b.err"); }))
+            << ReadAll(work / "a.err") << ReadAll(work / "b.err");
+        std::this_thread::sleep_for(kClaimSettlesInTheTier);
+        EXPECT_NE(ended("a.err"), ended("b.err")) << round;
+        EXPECT_EQ(noteIn(folder / shared / "drive_c")->host, ended("a.err") ? "gep-b" : "gep-a") << round;
+        stop(one);
+        stop(two);
+        fs::resize_file(folder / shared / "drive_c" / "kelmar" / "fkt" / "fkt.zar", 0);
+    }
 }
 
 // A computer of the practice: a drive of its own whose archive folder is a link to the shared one.

@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "marking/exam_file.h"
@@ -257,7 +258,7 @@ TEST(DriveOwner, AnOwnerThatNeverAnswersIsSaidAfterThePatience) {
 // The note a program on another computer (or through another mount) left in the lock file, renewed age ago.
 void LeaveNote(const platform::Drive& drive, const platform::OwnerNote& note, std::chrono::seconds age) {
     const std::filesystem::path file = drive.hostPath(platform::DriveLockFile);
-    platform::writeFile(drive, platform::DriveLockFile, platform::FormatNote(note));
+    std::ofstream(file, std::ios::binary) << platform::FormatNote(note);  // in place, as a note is written
     const auto renewed = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() - age);
     const timespec times[2] = {{0, UTIME_OMIT}, {renewed, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
@@ -300,6 +301,27 @@ TEST(DriveOwner, ADriveInUseOnAnotherComputerIsRefusedAndADeadOnesOffered) {
     EXPECT_EQ(platform::ParseNote(t.get(platform::DriveLockFile))->pid, ::getpid());
     owner.reset();
     EXPECT_EQ(t.get(platform::DriveLockFile), "");  // cleared at the end
+}
+
+TEST(DriveOwner, AnOwnerWhoseNoteAnotherComputerWroteOverAtTheSameMomentEnds) {
+    test::TempDrive t;
+    test::FakePlatform platform;
+    const platform::OwnerNote there{"rendelo-2", "other-boot", 4711, "anna", 1767540000};
+    {
+        const auto owner = DriveOwner::take(t);
+        ASSERT_TRUE(owner);
+        owner->endIfTakenMeanwhile(platform);
+        QTest::qWait(static_cast<int>(kClaimSettles.count()) + 300);
+        EXPECT_TRUE(platform.calls.empty());  // its own note still there: it stays
+    }
+    const auto owner = DriveOwner::take(t);
+    ASSERT_TRUE(owner);
+    owner->endIfTakenMeanwhile(platform);
+    LeaveNote(t, there, 0s);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !platform.callsStartingWith("quit").empty(); }, 5000));
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_NE(platform.messages[0].find(hu("Ugyanebben a pillanatban a(z) rendelo-2 gépen")),
+              std::string::npos);
 }
 
 TEST(DriveOwner, OneDriveOneSocketWhateverItsSpelling) {
