@@ -334,7 +334,15 @@ bool MayOwn(ui::Platform& platform, const platform::DriveLock& lock) {
            "meghajtót. Ha ott még fut, ne vegye át: a két gép összekeverné a vizsgálatokat.\n\nÁtveszi a "
            "meghajtót?");
     Say(question);
-    return platform.question(question);
+    if (!platform.question(question)) return false;
+    // Another computer may have taken the drive while the question was open.
+    const std::optional<platform::OwnerNote> now = lock.noteNow();
+    if (now == found) return true;
+    const std::string text = hu("Közben a(z) ") + platform::utf8ToCp1250(now ? now->host : "?") +
+                             hu(" gépen elindították az FKT-t ezen a meghajtón; itt nem indul el.");
+    Say(text);
+    platform.message(text);
+    return false;
 }
 
 namespace {

@@ -301,6 +301,23 @@ TEST(DriveOwner, ADriveInUseOnAnotherComputerIsRefusedAndADeadOnesOffered) {
     EXPECT_EQ(platform::ParseNote(t.get(platform::DriveLockFile))->pid, ::getpid());
     owner.reset();
     EXPECT_EQ(t.get(platform::DriveLockFile), "");  // cleared at the end
+
+    // A third computer took the drive while the question was open: "Igen" no longer takes it.
+    struct Meanwhile : test::FakePlatform {
+        std::function<void()> during;
+        bool question(const std::string& text) override {
+            during();
+            return FakePlatform::question(text);
+        }
+    } slow;
+    const platform::OwnerNote third{"rendelo-3", "third-boot", 99, "bea", 1767540000};
+    slow.during = [&] { LeaveNote(t, third, 0s); };
+    slow.answers = {true};
+    LeaveNote(t, there, 180s);
+    EXPECT_FALSE(TakeDriveOrHandOver(slow, t, {}, status));
+    ASSERT_EQ(slow.messages.size(), 1u);
+    EXPECT_NE(slow.messages[0].find(hu("Közben a(z) rendelo-3 gépen")), std::string::npos);
+    EXPECT_EQ(platform::ParseNote(t.get(platform::DriveLockFile)), third);
 }
 
 TEST(DriveOwner, AnOwnerWhoseNoteAnotherComputerWroteOverAtTheSameMomentEnds) {
