@@ -210,7 +210,7 @@ void Examination::read(std::string_view path) {
     onDisk_ = OnDisk{drive_.hostPath(path), stamp};
     markUnmodified();
     reportCleanup(cleanup);
-    if (!file.unusualPictures.empty()) dialogs_.message(UnusualMarksMessage(file.unusualPictures));
+    if (const std::string said = OpeningMessage(file); !said.empty()) dialogs_.message(said);
     view_.editPersonalData();
 }
 

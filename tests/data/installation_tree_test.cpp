@@ -15,6 +15,7 @@
 
 #include "marking/gcr.h"
 #include "model/mark_code.h"
+#include "platform/cp1250.h"
 #include "platform/text_file.h"
 #include "shell/layout.h"
 #include "shell/password.h"
@@ -180,6 +181,29 @@ TEST(InstallationTree, KeyLayoutsAndPasswordStoreAreUsable) {
         EXPECT_TRUE(platform::fileExists(drive, "c:\\kelmar\\fkt\\aktualis\\" + std::to_string(n) + ".val"));
     for (const char* folder : {"archivum", "doc", "excel", "html"})
         EXPECT_TRUE(fs::is_directory(kTree / folder)) << folder;
+}
+
+// The examples and the marking help agree: an EE or II example whose explanation says that nobody accuses
+// the subject (a self-perceived accusation) stands beside a help text that allows such a rare case, and no
+// help text of the two forbids it outright.
+TEST(InstallationTree, SuperegoExamplesWithoutAnAccusationAreOnesTheHelpAllows) {
+    struct Code {
+        int number;
+        const char* help;
+    } codes[] = {{5, "help5.txt"}, {7, "help7.txt"}};
+    const std::regex withoutAccusation(hu("nem vádolja|senki sem vádolja|vád nélküli"), std::regex::icase);
+    for (const Code& c : codes) {
+        const std::string help = bytesOf(kTree / "help" / c.help);
+        int unaccused = 0;
+        for (int n = 1; n <= 24; ++n) {
+            const std::string name = std::to_string(c.number) + "_" + std::to_string(n) + ".txt";
+            unaccused += std::regex_search(bytesOf(kTree / "peldatar" / name), withoutAccusation);
+        }
+        EXPECT_GT(unaccused, 0) << c.help;  // the examples do give it so
+        EXPECT_EQ(help.find(hu("helyzetben EE nem adható")), std::string::npos) << c.help;
+        EXPECT_NE(help.find(hu("ád nélküli helyzetben")), std::string::npos) << c.help;
+        EXPECT_NE(help.find(hu("csak ritkán")), std::string::npos) << c.help;
+    }
 }
 
 }  // namespace

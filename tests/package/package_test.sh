@@ -24,7 +24,7 @@ grep -v '^running with root privileges' "$tmp/lintian.log" || true
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for lib in libqt6widgets6 libqt6printsupport6 libsodium23 libstdc++6 qt6-qpa-plugins libarchive13 libsqlite3-0; do
+for lib in libqt6widgets6 libqt6printsupport6 libsodium23 libstdc++6 qt6-qpa-plugins libarchive13 libsqlite3-0 libreadstat1; do
   [[ "$depends" == *"$lib"* ]] || fail "Depends lacks $lib (dpkg-shlibdeps)"
 done
 
