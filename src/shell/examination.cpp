@@ -1,5 +1,7 @@
 #include "shell/examination.h"
 
+#include <sodium.h>
+
 #include <exception>
 
 #include "marking/answer_set.h"
@@ -128,7 +130,7 @@ bool Examination::save() {
         view_.savePendingAnswer();
         if (writeOver(*path, seen)) break;  // "Nem" after another's save meanwhile: the dialog again
     }
-    onDisk_ = OnDisk{drive_.hostPath(*path), platform::stampOf(drive_, *path)};
+    onDisk_ = onDiskNow(*path);
     markUnmodified();
     for (const auto& listener : saveListeners_) {
         try {
@@ -155,8 +157,28 @@ bool Examination::writeOver(const std::string& path, std::optional<platform::Fil
     }
 }
 
+Examination::OnDisk Examination::onDiskNow(std::string_view path) const {
+    OnDisk now{drive_.hostPath(path), platform::stampOf(drive_, path), std::nullopt};
+    try {
+        const std::string bytes = platform::readFile(drive_, path);
+        std::string digest(crypto_generichash_BYTES, '\0');
+        crypto_generichash(reinterpret_cast<unsigned char*>(digest.data()), digest.size(),
+                           reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), nullptr, 0);
+        now.digest = std::move(digest);
+    } catch (const std::exception&) {
+        // Unreadable now: the stamp alone tells
+    }
+    return now;
+}
+
 bool Examination::mayReplace(const std::string& path, const std::optional<platform::FileStamp>& now) const {
-    const bool changedElsewhere = onDisk_ && onDisk_->host == drive_.hostPath(path) && onDisk_->stamp != now;
+    const auto changedSince = [&] {
+        if (!onDisk_ || onDisk_->host != drive_.hostPath(path)) return false;
+        if (onDisk_->stamp != now) return true;
+        const OnDisk current = onDiskNow(path);
+        return onDisk_->digest && current.digest && onDisk_->digest != current.digest;
+    };
+    const bool changedElsewhere = changedSince();
     if (changedElsewhere)
         return dialogs_.question(hu("A(z) ") + path +
                                  hu(" fájl megváltozott, mióta ez a vizsgálat beolvasta vagy elmentette: "
@@ -190,7 +212,7 @@ void Examination::openChosen(const std::string& path) {
 }
 
 void Examination::read(std::string_view path) {
-    std::optional<platform::FileStamp> stamp = platform::stampOf(drive_, path);  // before: a change is caught
+    OnDisk onDisk = onDiskNow(path);  // before the reading: a change meanwhile is caught at the next save
     const ExaminationFile file = LoadExaminationFile(drive_, path);
     journal_.clean(drive_, {});  // see startNew
     std::optional<platform::FileError> cleanup;
@@ -207,7 +229,7 @@ void Examination::read(std::string_view path) {
         view_.showAnswer(view_.currentPicture(), std::nullopt);
         view_.showPersonalData();
     }
-    onDisk_ = OnDisk{drive_.hostPath(path), stamp};
+    onDisk_ = std::move(onDisk);
     markUnmodified();
     reportCleanup(cleanup);
     if (const std::string said = OpeningMessage(file); !said.empty()) dialogs_.message(said);

@@ -137,11 +137,15 @@ private:
     PersonalData personal_;
     MarkingGrid marks_;
     std::string currentExamFile_;
-    // The file this examination was read from or last saved to, as it was then on disk.
+    // The file this examination was read from or last saved to, as it was then on disk: its stamp, and a
+    // digest of its bytes for a change the stamp cannot show (a copy of the same size with the time kept, on
+    // a file system of whole seconds whose inode numbers are the mount's own).
     struct OnDisk {
         std::filesystem::path host;
         std::optional<platform::FileStamp> stamp;
+        std::optional<std::string> digest;
     };
+    OnDisk onDiskNow(std::string_view path) const;
     std::optional<OnDisk> onDisk_;
     ExaminationJournal journal_;
     bool loading_ = false;  // a command is filling the windows: their changes are not the user's

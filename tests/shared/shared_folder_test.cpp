@@ -226,6 +226,31 @@ TEST_F(SharedFolderTest, AnExaminationChangedOnTheOtherComputerIsNotOverwrittenU
               std::string::npos);
 }
 
+TEST_F(SharedFolderTest, AChangeThatKeepsTheSizeAndTheTimeIsNoticedToo) {
+    fs::create_directories(folder / shared);
+    Computer one(a / shared);
+    ASSERT_TRUE(one.save("Anna"));
+    one.exam.read(Computer::kFile);
+    // The other computer copies a version of the same size over it, keeping the time (cp -p, rsync -t): over
+    // sshfs the inode is the mount's own and the times are whole seconds, so the stamp cannot tell.
+    const fs::path there = b / shared / "KOVACS1.fkt";
+    std::string other = ReadAll(there);
+    const std::size_t at = other.find("Anna");
+    ASSERT_NE(at, std::string::npos);
+    other.replace(at, 4, "Bela");
+    struct stat before {};
+    ASSERT_EQ(::stat(there.c_str(), &before), 0);
+    std::ofstream(there, std::ios::binary | std::ios::trunc) << other;
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, there.c_str(), times, 0), 0);
+    one.dialogs.answers = {false};
+    EXPECT_FALSE(one.save("Anna ismet"));
+    EXPECT_EQ(NameIn(folder / shared / "KOVACS1.fkt"), "Bela");
+    ASSERT_FALSE(one.questions().empty());
+    EXPECT_NE(one.questions().back().find(hu("megváltozott, mióta ez a vizsgálat beolvasta")),
+              std::string::npos);
+}
+
 TEST_F(SharedFolderTest, AReadOnlyDriveCanBeLockedAndIsLeftAsItWas) {
     if (ro.empty()) GTEST_SKIP() << "no read-only mount";
     fs::create_directories(folder / shared / "drive_c" / "kelmar" / "fkt");
