@@ -8,6 +8,7 @@
 #include "marking/exam_file.h"
 #include "model/paths.h"
 #include "platform/cp1250.h"
+#include "platform/drive.h"
 #include "platform/text_file.h"
 
 namespace fkt {
@@ -77,7 +78,7 @@ bool Examination::askToSaveChanges(const std::string& opening) {
             ? hu("Az aktuális vizsgálat változásai nincsenek elmentve. El akarja menteni őket?")
             : hu("Megnyitás előtt: az aktuális vizsgálat változásai nincsenek elmentve. El akarja menteni "
                  "őket, mielőtt a(z) ") +
-                  opening + hu(" megnyílik?");
+                  platform::ShownPath(opening) + hu(" megnyílik?");
     switch (dialogs_.questionYesNoCancel(question)) {
         case Answer::Yes:
             return save();
@@ -150,7 +151,7 @@ bool Examination::writeOver(const std::string& path, std::optional<platform::Fil
             return true;
         } catch (const platform::TargetChanged&) {
             seen = platform::stampOf(drive_, path);
-            if (!dialogs_.question(hu("A(z) ") + path +
+            if (!dialogs_.question(hu("A(z) ") + platform::ShownPath(path) +
                                    hu(" fájlt közben egy másik gép vagy program elmentette.\nFelülírja?")))
                 return false;
         }
@@ -180,11 +181,11 @@ bool Examination::mayReplace(const std::string& path, const std::optional<platfo
     };
     const bool changedElsewhere = changedSince();
     if (changedElsewhere)
-        return dialogs_.question(hu("A(z) ") + path +
+        return dialogs_.question(hu("A(z) ") + platform::ShownPath(path) +
                                  hu(" fájl megváltozott, mióta ez a vizsgálat beolvasta vagy elmentette: "
                                     "közben egy másik gép vagy program mentette el. Ha felülírja, az ott "
                                     "mentett adatok elvesznek.\nFelülírja?"));
-    return dialogs_.question(hu("A(z) ") + path + hu(" fájl már létezik.\nFelülírja?"));
+    return dialogs_.question(hu("A(z) ") + platform::ShownPath(path) + hu(" fájl már létezik.\nFelülírja?"));
 }
 
 void Examination::afterSave(std::function<void(const std::string& path)> listener) {

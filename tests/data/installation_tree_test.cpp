@@ -37,7 +37,7 @@ std::string bytesOf(const fs::path& p) {
 std::vector<std::string> expectedTexts() {
     std::vector<std::string> names = {"standard.dat", "felvetel.cfg", "jeloles.cfg",     "magyar.gcr",
                                       "vv.txt",       "isk.txt",      "help/instruk.txt"};
-    for (int i = 1; i <= 5; ++i) names.push_back("help/irod_" + std::to_string(i) + ".txt");
+    for (int i = 1; i <= 6; ++i) names.push_back("help/irod_" + std::to_string(i) + ".txt");
     for (int k = 1; k <= 11; ++k) names.push_back("help/help" + std::to_string(k) + ".txt");
     for (const char* code : {"EV", "NE", "KE", "IV", "NI", "KI", "MV", "NM", "KM"})
         names.push_back(std::string("help/egy_") + code + ".txt");
