@@ -209,8 +209,9 @@ std::string MakeKeyFile(const char* path) {
     try {  // whole or not at all, and never over a file that is there
         platform::AtomicFile file(target, target.string(), nullptr);
         file.write(text);
-        if (!file.commit(platform::AtomicFile::Replace::Never))
-            return "a fájl már megvan; kulcs sosem íródik meglévő fájl fölé";
+        file.commit(platform::ReplaceOnly{});
+    } catch (const platform::TargetChanged&) {
+        return "a fájl már megvan; kulcs sosem íródik meglévő fájl fölé";
     } catch (const platform::FileError& e) {
         return SystemReason(e);
     }

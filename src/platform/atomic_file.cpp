@@ -64,28 +64,15 @@ void AtomicFile::write(std::string_view bytes) {
     }
 }
 
-bool AtomicFile::commit(Replace replace) {
+void AtomicFile::commit(const std::optional<ReplaceOnly>& guard) {
     if (::fsync(fd_) != 0) throw FileError::fromErrno(shown_, errno);
     const int closed = ::close(fd_);
     fd_ = -1;
     if (closed != 0) throw FileError::fromErrno(shown_, errno);
-    int error = 0;
-    if (replace == Replace::Always) {
-        error = ::rename(temporary_.c_str(), target_.c_str()) == 0 ? 0 : errno;
-    } else {
-        error = ::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0
-                    ? 0
-                    : errno;
-        if (error == EINVAL || error == ENOSYS) {  // a file system without it: a link never replaces either
-            error = ::link(temporary_.c_str(), target_.c_str()) == 0 ? 0 : errno;
-            if (error == 0) ::unlink(temporary_.c_str());
-        }
-    }
-    if (error == EEXIST && replace == Replace::Never) return false;
-    if (error != 0) throw FileError::fromErrno(shown_, error);
+    if (const int error = renameGuarded(temporary_, target_, guard, shown_))
+        throw FileError::fromErrno(shown_, error);
     temporary_.clear();
     syncFolder(target_.parent_path());
-    return true;
 }
 
 }  // namespace fkt::platform

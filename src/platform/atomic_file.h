@@ -14,6 +14,7 @@
 
 #include "platform/drive.h"
 #include "platform/leftovers.h"
+#include "platform/replace_guard.h"
 
 namespace fkt::platform {
 
@@ -31,9 +32,9 @@ public:
     const std::filesystem::path& temporary() const { return temporary_; }
     void write(std::string_view bytes);
 
-    enum class Replace { Always, Never };
-    // Throws FileError. With Replace::Never a file already at the target stays, and the result is false.
-    bool commit(Replace replace = Replace::Always);
+    // Throws FileError; with a guard, replaces only what it allows (TargetChanged otherwise: a guard without
+    // a stamp never replaces a file that is there).
+    void commit(const std::optional<ReplaceOnly>& guard = std::nullopt);
 
 private:
     std::filesystem::path target_, temporary_;

@@ -137,7 +137,8 @@ Lines readLines(const Drive& drive, std::string_view logical, std::size_t limit)
     return splitLines(readFile(drive, logical, limit));
 }
 
-void writeFile(const Drive& drive, std::string_view logical, std::string_view bytes) {
+void writeFile(const Drive& drive, std::string_view logical, std::string_view bytes,
+               const std::optional<ReplaceOnly>& guard) {
     const fs::path host = drive.hostPath(logical);
     {
         struct stat old {};
@@ -149,7 +150,7 @@ void writeFile(const Drive& drive, std::string_view logical, std::string_view by
     if (S_ISDIR(old.st_mode)) fail(logical, EISDIR);
     ::fchmod(file.fd(), mode);
     file.write(bytes);
-    file.commit();
+    file.commit(guard);
 }
 
 void writeLines(const Drive& drive, std::string_view logical, const Lines& lines) {

@@ -60,12 +60,12 @@ TEST(AtomicFile, NeverReplacingKeepsAFileThatIsThereAndLeavesNothingBeside) {
     {
         AtomicFile file(target, "kulcs", nullptr);
         file.write("elso");
-        EXPECT_TRUE(file.commit(AtomicFile::Replace::Never));
+        file.commit(ReplaceOnly{});
     }
     {
         AtomicFile file(target, "kulcs", nullptr);
         file.write("masodik");
-        EXPECT_FALSE(file.commit(AtomicFile::Replace::Never));
+        EXPECT_THROW(file.commit(ReplaceOnly{}), TargetChanged);
     }
     EXPECT_EQ(NamesIn(outside.root()), std::set<std::string>{"kulcs"});
     std::ifstream in(target);
