@@ -178,22 +178,46 @@ TEST_F(ResultsSheetTest, FollowsTheMarksAtTheNextActivation) {
     EXPECT_EQ(control("Pont8")->pos(), QPoint(453, 350));
 }
 
-// ComputeResults runs on every repaint; it must not make the window repaint itself.
-TEST_F(ResultsSheetTest, StaysIdleWhileNothingChanges) {
+// Counts the paint events of each widget of one window while it lives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget& window) : window_(window) { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    PaintCounter(const PaintCounter&) = delete;
+    PaintCounter& operator=(const PaintCounter&) = delete;
+
+    // "objectName ClassName" of each widget painted, with its paints.
+    std::map<std::string, int> paints;
+
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint && o->isWidgetType() && static_cast<QWidget*>(o)->window() == &window_)
+            ++paints[o->objectName().toStdString() + " " + o->metaObject()->className() + " " +
+                     std::to_string(reinterpret_cast<std::uintptr_t>(o))];
+        return false;
+    }
+
+private:
+    QWidget& window_;
+};
+
+// Delivers every event already waiting and those they post in turn, the paints a change asked for among
+// them, without waiting for the clock: a paint that asked for another would go on asking through every round.
+void DeliverPendingEvents() {
+    for (int round = 0; round < 20; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+// The sheet follows the marks on every repaint (ShowResults); that must not make it repaint itself.
+TEST_F(ResultsSheetTest, ARepaintAsksForNoOther) {
     TEredm& s = sheet();
-    QTest::qWait(300);
-    struct PaintCounter : QObject {
-        int paints = 0;
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Paint) ++paints;
-            return false;
-        }
-    } counter;
-    for (QWidget* w : {static_cast<QWidget*>(&s), static_cast<QWidget*>(s.ScrollBox1),
-                       s.ScrollBox1->viewport(), s.ScrollBox1->widget()})
-        w->installEventFilter(&counter);
-    QTest::qWait(1000);
-    EXPECT_LE(counter.paints, 2);
+    DeliverPendingEvents();
+    const PaintCounter counter(s);
+    s.update();
+    DeliverPendingEvents();
+    ASSERT_FALSE(counter.paints.empty());
+    for (const auto& [control, paints] : counter.paints) EXPECT_EQ(paints, 1) << control;
 }
 
 // Where the colours are the same active or not (as offscreen), gaining or losing the keyboard changes
@@ -202,25 +226,14 @@ TEST_F(ResultsSheetTest, StaysIdleWhileNothingChanges) {
 TEST_F(ResultsSheetTest, ActivationDrawsNothingAgain) {
     TEredm& s = sheet();
     ASSERT_TRUE(qApp->palette().isEqual(QPalette::Active, QPalette::Inactive));
-    QTest::qWait(300);
-    struct PaintCounter : QObject {
-        QWidget* window = nullptr;
-        std::vector<std::string> painted;
-        bool eventFilter(QObject* o, QEvent* e) override {
-            if (e->type() == QEvent::Paint && static_cast<QWidget*>(o)->window() == window)
-                painted.push_back(o->metaObject()->className());
-            return false;
-        }
-    } counter;
-    counter.window = &s;
-    qApp->installEventFilter(&counter);
+    DeliverPendingEvents();
+    const PaintCounter counter(s);
     for (const QEvent::Type type : {QEvent::WindowDeactivate, QEvent::WindowActivate}) {
         QEvent e(type);
         QApplication::sendEvent(&s, &e);
-        QTest::qWait(100);
+        DeliverPendingEvents();
     }
-    qApp->removeEventFilter(&counter);
-    EXPECT_EQ(counter.painted, std::vector<std::string>{});
+    EXPECT_EQ(counter.paints, (std::map<std::string, int>{}));
 }
 
 // A showing after the marks changed moves the chart's markers and changes the figures; each control is then
@@ -231,23 +244,10 @@ TEST_F(ResultsSheetTest, AShowingAfterAChangeDrawsEachControlOnce) {
     MarkingGrid onlyNe;
     for (int p = 1; p <= 19; ++p) onlyNe.setCell(MarkColumn::ED, p, "NE");
     PutMarks(ws->exam.marks(), onlyNe);
-    struct PaintCounter : QObject {
-        QWidget* window = nullptr;
-        std::map<std::string, int> paints;
-        bool eventFilter(QObject* o, QEvent* e) override {
-            if (e->type() == QEvent::Paint && o->isWidgetType() &&
-                static_cast<QWidget*>(o)->window() == window)
-                ++paints[o->objectName().toStdString() + " " + o->metaObject()->className() + " " +
-                         std::to_string(reinterpret_cast<std::uintptr_t>(o))];
-            return false;
-        }
-    } counter;
-    counter.window = &s;
-    qApp->installEventFilter(&counter);
+    const PaintCounter counter(s);
     s.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&s));
-    QTest::qWait(200);
-    qApp->removeEventFilter(&counter);
+    DeliverPendingEvents();
     EXPECT_EQ(control("Pont8")->pos(), QPoint(453, 350));  // moved
     EXPECT_EQ(Shown(s.Fsz), "19");
     ASSERT_FALSE(counter.paints.empty());
