@@ -10,6 +10,7 @@
 // macro, LIST(F) = F(name) F(name) ...: FKT_LIBRARY_MEMBER makes the table's members from it, each of the
 // function's own type and name, and FKT_LIBRARY_BIND binds every one of them when the library is loaded, so
 // that no member is left unbound, to fail only at its first call.
+// NOLINTNEXTLINE(bugprone-macro-parentheses): the argument is a function's name, declared as it stands
 #define FKT_LIBRARY_MEMBER(name) decltype(&::name) name = nullptr;
 // Binds table.name from the LoadedLibrary library (both names as the caller has them in scope).
 #define FKT_LIBRARY_BIND(name) library.bind(table.name, #name);
