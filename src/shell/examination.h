@@ -16,6 +16,7 @@
 #include "model/personal_data.h"
 #include "platform/drive.h"
 #include "platform/file_error.h"
+#include "platform/replace_guard.h"
 #include "results/scoring.h"
 #include "shell/dialogs.h"
 #include "shell/journal.h"
@@ -113,7 +114,8 @@ public:
     void read(std::string_view path);
     // When the examination holds unsaved work: asks whether to save it (Igen / Nem / Mégse). True when the
     // command that would replace it may go on: saved, or "Nem". "Mégse" and a cancelled save give false.
-    bool askToSaveChanges();
+    // Before a file handed over opens, the question begins "Megnyitás előtt:" and names that file.
+    bool askToSaveChanges(const std::string& opening = {});
 
     // Once the password is typed: a journal left by a run that did not end cleanly is offered back (Igen
     // restores it and sets the modified flag, Nem discards it; one that cannot be read is set aside and
@@ -136,6 +138,12 @@ private:
     void setJournalAside();
     // The old answer set could not be removed after the new one was put in place.
     void reportCleanup(const std::optional<platform::FileError>& failure);
+    // Whether the file at path may be replaced, asked when it is there: another computer's save since this
+    // one read or saved it is said in the question.
+    bool mayReplace(const std::string& path, const std::optional<platform::FileStamp>& now) const;
+    // Writes the file over what was seen there (nothing: a new file); when another program put something
+    // else there meanwhile, asks again. False when the user does not replace it.
+    bool writeOver(const std::string& path, std::optional<platform::FileStamp> seen);
 
     const platform::Drive& drive_;
     Dialogs& dialogs_;
@@ -152,6 +160,16 @@ private:
     };
     mutable std::optional<Scored> scored_;
     std::string currentExamFile_;
+    // The file this examination was read from or last saved to, as it was then on disk: its stamp, and a
+    // digest of its bytes for a change the stamp cannot show (a copy of the same size with the time kept, on
+    // a file system of whole seconds whose inode numbers are the mount's own).
+    struct OnDisk {
+        std::filesystem::path host;
+        std::optional<platform::FileStamp> stamp;
+        std::optional<std::string> digest;
+    };
+    OnDisk onDiskNow(std::string_view path) const;
+    std::optional<OnDisk> onDisk_;
     ExaminationJournal journal_;
     bool loading_ = false;  // a command is filling the windows: their changes are not the user's
     std::vector<std::function<void(const std::string&)>> saveListeners_;

@@ -152,10 +152,6 @@ Tfomenu::Tfomenu(WindowSet& ws)
     Edit1->setEchoMode(QLineEdit::Password);
     on(Edit1, &QLineEdit::textChanged, [this] { Edit1Change(); });
     Edit1->setFocus();
-
-    handOverTimer_ = new QTimer(this);
-    handOverTimer_->setInterval(100);
-    on(handOverTimer_, &QTimer::timeout, [this] { RunHandedOverCommand(); });
 }
 
 QAction* Tfomenu::addItem(QMenu* menu, const char* objectName, const char* caption,
@@ -207,14 +203,21 @@ void Tfomenu::HandOver(std::vector<std::string> commandLine) {
     if (!isStartCommand) return;
     handedOver_ = std::move(commandLine);  // the newest wins over one still waiting
     RunHandedOverCommand();
-    if (handedOver_) handOverTimer_->start();
+    if (handedOver_) qApp->installEventFilter(this);
+}
+
+bool Tfomenu::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Hide && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow())
+        QTimer::singleShot(0, this, [this] { RunHandedOverCommand(); });  // once it is gone
+    return false;
 }
 
 void Tfomenu::RunHandedOverCommand() {
     // Once unlocked, and not in the middle of something the user answers (a dialog, a modal form, a menu).
     if (!handedOver_ || locked_ || QApplication::activeModalWidget() || QApplication::activePopupWidget())
         return;
-    handOverTimer_->stop();
+    qApp->removeEventFilter(this);
     const std::vector<std::string> args = *std::exchange(handedOver_, std::nullopt);
     ws_.state.commandLine = args;  // the subject's import of "_tannew" follows the command in force
     if (args[0] == "_tannew")
@@ -366,7 +369,7 @@ void Tfomenu::closeEvent(QCloseEvent* e) {
         return;
     }
     e->accept();
-    handOverTimer_->stop();
+    qApp->removeEventFilter(this);
     platform().quit();
 }
 
