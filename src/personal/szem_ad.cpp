@@ -165,6 +165,7 @@ TSzemAd::TSzemAd(WindowSet& ws)
     RadioButton2 = new QRadioButton(ui::toQt(hu("nő")), GroupBox2);
     RadioButton2->setObjectName("RadioButton2");
     RadioButton2->setGeometry(112, 20, 60, 17);
+    ui::TabEntersCheckedButton({RadioButton1, RadioButton2});
 
     Label4 = label(this, "Label4", "Szül. ideje.", 13, 159);
     Edit2 = field(this, "Edit2", "Szül. ideje", {8, 180, 161, 24});
