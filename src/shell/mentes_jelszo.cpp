@@ -18,10 +18,9 @@ QLineEdit* secretField(QWidget* parent, const char* name, const char* label, int
     caption->setGeometry(16, y + 2, 150, 20);
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
-    e->setAccessibleName(ui::toQt(hu(label)));
     e->setGeometry(170, y, 200, 22);
     e->setEchoMode(QLineEdit::Password);
-    caption->setBuddy(e);
+    caption->setBuddy(e);  // which also names the field for a screen reader, without the access key's "&"
     return e;
 }
 
