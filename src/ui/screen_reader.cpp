@@ -29,6 +29,7 @@ bool HasTheUser(const QWidget& w) {
 }
 
 void Pass(QAccessibleEvent* event) {
+    if (!QAccessible::isActive()) return;  // no reader listens: there is no bus to hand anything to
     // Qt has applied a table's change to its interface already, and the bus does nothing with it; handed
     // on, it would be applied twice.
     if (event->type() == QAccessible::TableModelChanged) return;

@@ -40,7 +40,8 @@ public:
         process_.start(QString(FKT_DESKTOP_DIR) + "/orca-record", {dir_.filePath("prefs"), record()});
         EXPECT_TRUE(process_.waitForStarted(5000)) << "orca did not start (scripts/deps installs it)";
         EXPECT_TRUE(waitUntil([this] { return spokenSince(0).contains("Screen reader on."); }, 20000))
-            << "orca did not come up";
+            << "orca did not come up; the end of its record:\n"
+            << recordEnd().toStdString();
     }
     ~Orca() {
         process_.terminate();
@@ -85,6 +86,12 @@ public:
     }
 
 private:
+    QString recordEnd() const {
+        QFile f(record());
+        if (!f.open(QIODevice::ReadOnly)) return "(none)";
+        const QByteArray all = f.readAll();
+        return QString::fromUtf8(all.right(1500));
+    }
     QString record() const { return dir_.filePath("orca.log"); }
 
     QTemporaryDir dir_;
