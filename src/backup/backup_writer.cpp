@@ -245,7 +245,7 @@ BackupSummary WriteBackup(const platform::Drive& drive, const fs::path& target,
                           const BackupOptions& options) {
     if (sodium_init() < 0) throw std::runtime_error("libsodium");
     const fs::path treePath = drive.hostPath(paths::InstallRoot);
-    const std::string shown = drive.logicalPath(target);
+    const std::string shown = drive.shownPath(target);
     Fd tree(::open(treePath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (tree.get() < 0)
         throw BackupError(

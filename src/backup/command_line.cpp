@@ -50,7 +50,7 @@ struct Arguments {
 
 // The passphrase is the file's bytes without one line end at the end (LF or CR LF).
 std::string ReadPassphrase(const platform::Drive& drive, const std::string& path) {
-    const std::string shown = drive.logicalPath(fs::absolute(path));
+    const std::string shown = drive.shownPath(fs::absolute(path));
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) throw platform::FileError::fromErrno(shown, errno);
     struct stat st {};
@@ -84,7 +84,7 @@ int Backup(const platform::Drive& drive, const Arguments& args) {
     const BackupSummary summary = WriteBackup(drive, target, options);
     for (const std::string& skipped : summary.skipped)
         Say(hu("kihagyva (nem fájl és nem mappa): ") + skipped);
-    Say(hu("A biztonsági mentés elkészült és ellenőrizve: ") + drive.logicalPath(target) + " (" +
+    Say(hu("A biztonsági mentés elkészült és ellenőrizve: ") + drive.shownPath(target) + " (" +
         std::to_string(summary.files) + hu(" fájl, ") + std::to_string(summary.folders) + hu(" mappa") +
         (options.passphrase ? hu(", jelszóval védve") : std::string()) + ").");
     return 0;
@@ -120,8 +120,10 @@ int Restore(const platform::Drive& drive, const Arguments& args) {
         return kFailed;
     }
     const std::string former = staged.Commit();
-    try {  // what a later program ships and the backed-up tree lacks
-        platform::LayInstallTree(platform::InstalledTemplate(), drive);
+    try {  // what a later program ships and the backed-up tree lacks or has in an earlier version
+        const std::string news = platform::UpgradeMessage(
+            platform::UpdateInstallTree(platform::InstalledTemplate(), drive, paths::InstallRoot));
+        if (!news.empty()) Say(news);
     } catch (const std::exception& e) {
         Say(e.what());
     }

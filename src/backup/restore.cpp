@@ -98,7 +98,7 @@ StagedRestore::StagedRestore(const platform::Drive& drive, const fs::path& backu
                              const std::optional<std::string>& passphrase, const Progress& progress,
                              const ReadLimits& limits)
     : drive_(drive) {
-    const std::string shown = drive.logicalPath(backup);
+    const std::string shown = drive.shownPath(backup);
     const int file = ::open(backup.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (file < 0) throw platform::FileError::fromErrno(shown, errno);
     struct FileCloser {

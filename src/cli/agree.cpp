@@ -60,11 +60,16 @@ struct TComparison {
     }
 };
 
+// A marking without a counted mark has no results, so none of its 18 figures has a T-score.
 std::vector<TComparison> TComparisons(const FileScore& first, const FileScore& second) {
     std::vector<TComparison> list;
     const auto a = FigureTrails(first.profile), b = FigureTrails(second.profile);
+    const auto t = [](const FileScore& s, const FigureTrail& trail) -> std::optional<int> {
+        if (s.markedPictures == 0) return std::nullopt;
+        return int(trail.t);
+    };
     for (std::size_t i = 0; i < a.size(); ++i)
-        list.push_back({a[i].figure, a[i].label, int(a[i].t), int(b[i].t)});
+        list.push_back({a[i].figure, a[i].label, t(first, a[i]), t(second, b[i])});
     const auto gcr = [](const FileScore& s) -> std::optional<int> {
         if (!s.gcr.GcrTScore) return std::nullopt;
         return int(*s.gcr.GcrTScore);
@@ -73,7 +78,8 @@ std::vector<TComparison> TComparisons(const FileScore& first, const FileScore& s
     return list;
 }
 
-Json OptionalJson(const std::optional<int>& value) {
+template <class Number>
+Json OptionalJson(const std::optional<Number>& value) {
     return value ? Json(*value) : Json(nullptr);
 }
 
@@ -85,6 +91,22 @@ Json FileJson(const ScoredFile& f) {
 }
 
 }  // namespace
+
+void AppendCodeTable(std::string& out, const std::array<CodeAgreement, kMarkCodes.size()>& codes,
+                     int pictures) {
+    out +=
+        "\nJelenként: hány képen adta az első, a második, és hányon mindkettő; a Kappa a jel jelenlétének\n"
+        "egyezése a " +
+        std::to_string(pictures) + " képen (nincs, ha a két jelölés minden képen ugyanazt mondja)\n" +
+        "  Jel   Első  Második  Mindkettő   Kappa\n";
+    for (const MarkCode& m : kMarkCodes) {
+        const CodeAgreement& c = codes[m.number - 1];
+        const std::optional<double> kappa = c.Kappa(pictures);
+        out += "  " + Padded(m.code, 4) + RightAligned(std::to_string(c.first), 6) +
+               RightAligned(std::to_string(c.second), 9) + RightAligned(std::to_string(c.both), 11) +
+               RightAligned(kappa ? Decimal(*kappa) : "–", 8) + '\n';
+    }
+}
 
 long MasiDistanceUnits(const std::vector<int>& a, const std::vector<int>& b) {
     if (a == b) return 0;
@@ -136,10 +158,14 @@ long Agreement::ExpectedTimesSquare() const {
     return (a + b) * (a + c) + (c + d) * (b + d);
 }
 
-std::optional<double> Agreement::Kappa() const {
-    const long n = kPresenceDecisions, expected = ExpectedTimesSquare();
+std::optional<double> CohenKappa(long a, long b, long c, long d) {
+    const long n = a + b + c + d, expected = (a + b) * (a + c) + (c + d) * (b + d);
     if (expected == n * n) return std::nullopt;
-    return double(n * (both + neither) - expected) / double(n * n - expected);
+    return double(n * (a + d) - expected) / double(n * n - expected);
+}
+
+std::optional<double> Agreement::Kappa() const {
+    return CohenKappa(both, firstOnly, secondOnly, neither);
 }
 
 Agreement CompareMarkings(const MarkingGrid& first, const MarkingGrid& second) {
@@ -212,7 +238,8 @@ Json AgreeJson(const ScoredFile& first, const ScoredFile& second) {
     Json& codes = json["codes"] = Json::object();
     for (const MarkCode& m : kMarkCodes) {
         const CodeAgreement& c = agreement.codes[m.number - 1];
-        codes[std::string(m.code)] = {{"first", c.first}, {"second", c.second}, {"both", c.both}};
+        codes[std::string(m.code)] = {
+            {"first", c.first}, {"second", c.second}, {"both", c.both}, {"Kappa", OptionalJson(c.Kappa())}};
     }
     Json& tScores = json["TScores"] = Json::array();
     for (const TComparison& t : TComparisons(first.score, second.score))
@@ -292,24 +319,19 @@ void AppendAgreeText(std::string& out, const ScoredFile& first, const ScoredFile
     else
         out += "  KrippendorffAlpha: nincs (a várható eltérés 0: mind a 48 jelkészlet ugyanaz)\n";
 
-    out +=
-        "\nJelenként: hány képen adta az első, a második, és hányon mindkettő\n"
-        "  Jel   Első  Második  Mindkettő\n";
-    for (const MarkCode& m : kMarkCodes) {
-        const CodeAgreement& c = agreement.codes[m.number - 1];
-        out += "  " + Padded(m.code, 4) + RightAligned(std::to_string(c.first), 6) +
-               RightAligned(std::to_string(c.second), 9) + RightAligned(std::to_string(c.both), 11) + '\n';
-    }
+    AppendCodeTable(out, agreement.codes, kPictureCount);
 
     out +=
         "\nT-értékek (eltérés: második − első)\n"
         "  Mutató  Első  Második  Eltérés\n";
-    const auto text = [](const std::optional<int>& t) { return t ? std::to_string(*t) : std::string("--"); };
+    const auto text = [](const std::optional<int>& t) { return t ? std::to_string(*t) : std::string("–"); };
     for (const TComparison& t : TComparisons(first.score, second.score)) {
         const std::optional<int> difference = t.difference();
         out += "  " + Padded(t.label, 6) + RightAligned(text(t.first), 6) + RightAligned(text(t.second), 9) +
-               RightAligned(difference ? Signed(*difference) : "--", 9) + '\n';
+               RightAligned(difference ? Signed(*difference) : "–", 9) + '\n';
     }
+    if (first.score.markedPictures == 0 || second.score.markedPictures == 0)
+        out += "  (Jelölés nélkül nincs eredmény: annak a jelölésnek nincsenek T-értékei.)\n";
 }
 
 }  // namespace fkt::cli

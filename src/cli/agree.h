@@ -5,7 +5,7 @@
 // that overlap, and Krippendorff's alpha with the MASI distance between code sets; over the 264 presence
 // decisions (picture by code: the code is in the picture's set or not): Cohen's kappa; per code: how many
 // pictures each marking gave it and how many both did; and the T-scores of both markings with their
-// differences.
+// differences, none for a marking without a counted mark (it has no results).
 
 #include <array>
 #include <optional>
@@ -39,9 +39,19 @@ struct PictureComparison {
     double distance = 0;             // MasiDistance
 };
 
+// Cohen's kappa of yes/no decisions from their four counts: yes in both markings, in the first only, in the
+// second only, in neither. (n (a + d) - E) / (n² - E) with n the decisions and E = (a + b)(a + c) +
+// (c + d)(b + d); empty when the expected agreement is 1 (E = n²: both markings say the same to every
+// decision, all yes or all no).
+std::optional<double> CohenKappa(long both, long firstOnly, long secondOnly, long neither);
+
 struct CodeAgreement {
     int first = 0, second = 0, both = 0;  // pictures with the code in the first, the second, and both
     bool operator==(const CodeAgreement&) const = default;
+    // The kappa of the code's presence over that many pictures (several pairs' counts added up).
+    std::optional<double> Kappa(int pictures = kPictureCount) const {
+        return CohenKappa(both, first - both, second - both, pictures - first - second + both);
+    }
 };
 
 struct Agreement {
@@ -94,6 +104,10 @@ struct ScoredFile {
 nlohmann::ordered_json AgreeJson(const ScoredFile& first, const ScoredFile& second);
 // AgreeJson on one line and LF.
 void AppendAgreeJson(std::string& out, const ScoredFile& first, const ScoredFile& second);
+// The table of the codes, in Hungarian: how many pictures each marking gave each code, how many both, and
+// the code's kappa over that many pictures.
+void AppendCodeTable(std::string& out, const std::array<CodeAgreement, kMarkCodes.size()>& codes,
+                     int pictures);
 // The same in Hungarian, UTF-8, LF line ends.
 void AppendAgreeText(std::string& out, const ScoredFile& first, const ScoredFile& second);
 

@@ -36,7 +36,7 @@ std::map<std::string, std::string> FilesByCode(const std::string& dir, std::vect
         if (IsExaminationFileName(name) && it->is_regular_file(ec)) names.push_back(name);
     }
     if (ec) {
-        problems.push_back(PrintableUtf8(dir) + ": " + ec.message());
+        problems.push_back(PrintableUtf8(dir) + ": " + SystemReason(ec.value()));
         return {};
     }
     std::sort(names.begin(), names.end());
@@ -45,7 +45,7 @@ std::map<std::string, std::string> FilesByCode(const std::string& dir, std::vect
         const std::string path = (fs::path(dir) / name).string();
         const std::string code = CodeFromHostPath(name);
         if (code.empty())
-            problems.push_back(PrintableUtf8(path) + ": the file name gives no code");
+            problems.push_back(PrintableUtf8(path) + ": a fájlnévből nem adódik kód");
         else
             found[code].push_back(path);
     }
@@ -56,8 +56,9 @@ std::map<std::string, std::string> FilesByCode(const std::string& dir, std::vect
             continue;
         }
         std::string list;
-        for (const std::string& path : paths) list += (list.empty() ? "" : " and ") + PrintableUtf8(path);
-        problems.push_back(list + " give the same code " + ShownCode(code) + ": none of them is compared");
+        for (const std::string& path : paths) list += (list.empty() ? "" : " és ") + PrintableUtf8(path);
+        problems.push_back(list + " ugyanazt a kódot adja (" + ShownCode(code) +
+                           "): egyiket sem hasonlítja össze");
     }
     return byCode;
 }
@@ -82,15 +83,15 @@ Pairing PairByCode(const std::string& referenceDir, const std::string& traineeDi
     for (const auto& [code, path] : reference) {
         const auto partner = trainee.find(code);
         if (partner == trainee.end())
-            pairing.problems.push_back(PrintableUtf8(path) + ": " + PrintableUtf8(traineeDir) +
-                                       " has no file of the code " + ShownCode(code));
+            pairing.problems.push_back(PrintableUtf8(path) + ": a(z) " + PrintableUtf8(traineeDir) +
+                                       " mappában nincs " + ShownCode(code) + " kódú fájl");
         else
             pairing.pairs.push_back({code, path, partner->second});
     }
     for (const auto& [code, path] : trainee)
         if (!reference.contains(code))
-            pairing.problems.push_back(PrintableUtf8(path) + ": " + PrintableUtf8(referenceDir) +
-                                       " has no file of the code " + ShownCode(code));
+            pairing.problems.push_back(PrintableUtf8(path) + ": a(z) " + PrintableUtf8(referenceDir) +
+                                       " mappában nincs " + ShownCode(code) + " kódú fájl");
     return pairing;
 }
 
@@ -119,6 +120,17 @@ SummaryMeans MeansOf(const std::vector<SummaryRow>& rows) {
     return means;
 }
 
+std::array<CodeAgreement, kMarkCodes.size()> PooledCodes(const std::vector<SummaryRow>& rows) {
+    std::array<CodeAgreement, kMarkCodes.size()> pooled{};
+    for (const SummaryRow& row : rows)
+        for (std::size_t k = 0; k < pooled.size(); ++k) {
+            pooled[k].first += row.agreement.codes[k].first;
+            pooled[k].second += row.agreement.codes[k].second;
+            pooled[k].both += row.agreement.codes[k].both;
+        }
+    return pooled;
+}
+
 Json AgreeSummaryJson(std::string_view referenceDir, std::string_view traineeDir,
                       const std::vector<SummaryRow>& rows) {
     Json json;
@@ -144,6 +156,15 @@ Json AgreeSummaryJson(std::string_view referenceDir, std::string_view traineeDir
                      {"KappaPairs", means.kappaPairs},
                      {"KrippendorffAlpha", OptionalJson(means.alpha)},
                      {"KrippendorffAlphaPairs", means.alphaPairs}};
+    const std::array<CodeAgreement, kMarkCodes.size()> pooled = PooledCodes(rows);
+    Json& codes = json["codes"] = Json::object();
+    for (const MarkCode& m : kMarkCodes) {
+        const CodeAgreement& c = pooled[m.number - 1];
+        codes[std::string(m.code)] = {{"first", c.first},
+                                      {"second", c.second},
+                                      {"both", c.both},
+                                      {"Kappa", OptionalJson(c.Kappa(kPictureCount * int(rows.size())))}};
+    }
     return json;
 }
 
@@ -181,6 +202,7 @@ void AppendAgreeSummaryText(std::string& out, std::string_view referenceDir, std
         out += "; a Kappa " + std::to_string(means.kappaPairs) + ", az alfa " +
                std::to_string(means.alphaPairs) + " páré, amelynek van értéke";
     out += ".\n";
+    if (!rows.empty()) AppendCodeTable(out, PooledCodes(rows), kPictureCount * int(rows.size()));
 }
 
 }  // namespace fkt::cli

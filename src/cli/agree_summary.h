@@ -2,7 +2,7 @@
 // fktscore --agree-summary: a trainee's markings of a whole practice set against the reference markings.
 // The examination files of the two folders are paired by the subject's code (CodeFromHostPath of the file
 // name), each pair compared as --agree compares two files; one row a pair, in the order of the codes, and
-// the means of the agreement figures.
+// the means of the agreement figures, and each code's agreement over all the pairs' pictures.
 
 #include <string>
 #include <string_view>
@@ -41,6 +41,9 @@ struct SummaryMeans {
     std::size_t kappaPairs = 0, alphaPairs = 0;
 };
 SummaryMeans MeansOf(const std::vector<SummaryRow>& rows);
+// Each code's counts added up over the rows: its kappa over all their pictures (CodeAgreement::Kappa of
+// 24 times the rows), which a rare code needs, as one pair gives it on a picture or two.
+std::array<CodeAgreement, kMarkCodes.size()> PooledCodes(const std::vector<SummaryRow>& rows);
 
 nlohmann::ordered_json AgreeSummaryJson(std::string_view referenceDir, std::string_view traineeDir,
                                         const std::vector<SummaryRow>& rows);

@@ -22,12 +22,14 @@
 #include "cli/batch.h"
 #include "cli/explain.h"
 #include "cli/research.h"
+#include "cli/sav.h"
 #include "cli/score_file.h"
 #include "cli/summary.h"
 #include "marking/exam_file.h"
 #include "marking/gcr.h"
 #include "model/mark_code.h"
 #include "model/paths.h"
+#include "platform/cp1250.h"
 #include "platform/drive.h"
 #include "platform/install_tree.h"
 #include "platform/text_file.h"
@@ -41,8 +43,9 @@ constexpr std::string_view kUsage =
     "       fktscore --explain [--key FILE] [--json] [--verbose] [-j N] FILE...\n"
     "       fktscore --agree [--key FILE] [--json] [--verbose] FIRST SECOND\n"
     "       fktscore --agree-summary [--key FILE] [--json] [--verbose] REFERENCE_DIR TRAINEE_DIR\n"
-    "       fktscore --csv [--pseudonymise KEYFILE] [--key FILE] [--verbose] [-j N] FILE...\n"
-    "       fktscore --summary [--key FILE] [--json] [--verbose] FILE...\n"
+    "       fktscore --csv [PSEUDONYMISE] [--key FILE] [--verbose] [-j N] FILE...\n"
+    "       fktscore --sav FILE.sav [PSEUDONYMISE] [--key FILE] [--verbose] [-j N] FILE...\n"
+    "       fktscore --summary [--pseudonymise KEYFILE] [--key FILE] [--json] [--verbose] FILE...\n"
     "       fktscore --new-key KEYFILE\n"
     "Try 'fktscore --help' for more information.\n";
 
@@ -50,9 +53,11 @@ constexpr std::string_view kHelp = R"(usage: fktscore [--key FILE] [--json] [--v
        fktscore --explain [--key FILE] [--json] [--verbose] [-j N] FILE...
        fktscore --agree [--key FILE] [--json] [--verbose] FIRST SECOND
        fktscore --agree-summary [--key FILE] [--json] [--verbose] REFERENCE_DIR TRAINEE_DIR
-       fktscore --csv [--pseudonymise KEYFILE] [--key FILE] [--verbose] [-j N] FILE...
-       fktscore --summary [--key FILE] [--json] [--verbose] FILE...
+       fktscore --csv [PSEUDONYMISE] [--key FILE] [--verbose] [-j N] FILE...
+       fktscore --sav FILE.sav [PSEUDONYMISE] [--key FILE] [--verbose] [-j N] FILE...
+       fktscore --summary [--pseudonymise KEYFILE] [--key FILE] [--json] [--verbose] FILE...
        fktscore --new-key KEYFILE
+where PSEUDONYMISE is --pseudonymise KEYFILE [--keep-exam-date] [--keep-examiner]
 
 Scores FKT examination files (.fkt) as the program does after opening one: the
 marks of the 24 pictures and the sex line are read from each file, the group
@@ -86,9 +91,18 @@ Options:
   --agree-summary
               compare the markings of two folders, paired by code (below)
   --csv       one CSV table of all FILEs for research tools (below)
+  --sav FILE.sav
+              the same table as an SPSS data file with labels (below)
   --pseudonymise KEYFILE
-              with --csv: the subject's code and name replaced by a keyed
-              hash, the file name left out, the birth date cut to its year
+              with --csv and --sav: the subject's code and name replaced
+              by a keyed hash, the file name and the examiner left out,
+              the birth date and the examination date cut to their year;
+              rows in the order of the pseudonyms. Allowed with --summary,
+              which names no subject. The key file must be readable by its
+              owner only and not all zeros.
+  --keep-exam-date, --keep-examiner
+              with --pseudonymise: keep the whole examination date, or the
+              examiner
   --summary   the group's figures (below)
   --new-key KEYFILE
               make a new key file for --pseudonymise (0600, never over an
@@ -133,7 +147,12 @@ this order:
   GcrTScore    the GCR T-score, an integer, or null when the total has none
 
 A file with fewer than 18 marked pictures (the results need 18) gets its line
-all the same, and standard error names it.
+all the same, and standard error names it. The name is read as the program's
+personal-data form holds it: a tab becomes a space and other control
+characters are left out, so the line is the program's export line byte for
+byte; standard error says so, as it names lines the reader skipped (between
+the mark lines and "[1]", between two answer blocks) and a sex line that
+begins with neither "1" nor "2" (read as female).
 
 --explain: for each FILE, in Hungarian (UTF-8): a warning when fewer than 18
 pictures are marked, each of the 11 codes with the pictures that gave it its
@@ -166,7 +185,10 @@ sets (1 - J*M: J the Jaccard index, M 1 for equal sets, 2/3 when one holds the
 other, 1/3 when they share a code otherwise, 0 when they share none), null
 when the expected disagreement is 0; per code the pictures each marking gave
 it and how many both did; the 18 T-scores and the GCR T-score of both and
-their differences (second - first). Hungarian text (UTF-8), or one JSON
+their differences (second - first); a marking without a counted mark has no
+results: its 18 T-scores are null ("–") and have no difference. "codes" also
+gives each code's Kappa over its 24 presence decisions (null when both
+markings say the same on every picture). Hungarian text (UTF-8), or one JSON
 object with --json.
 
 --agree-summary REFERENCE_DIR TRAINEE_DIR: the .fkt files directly in the two
@@ -174,10 +196,11 @@ folders, paired by code, each pair compared as --agree compares two files (the
 reference as FIRST). One row a pair, in the order of the codes: the code,
 AgreeingPictures, PictureAgreement, PartialPictureAgreement, Kappa and
 KrippendorffAlpha; then their means over the pairs (Kappa and the alpha over
-the pairs that have one). A file without a partner of its code, two files of
+the pairs that have one), and each code's counts and Kappa over all the
+pairs' pictures together. A file without a partner of its code, two files of
 one code in one folder, and a pair that is not two markings of one
 examination are named on standard error and left out. Hungarian text, or one
-JSON object with --json: "reference", "trainee", "pairs" and "means".
+JSON object with --json: "reference", "trainee", "pairs", "means", "codes".
 
 --csv: RFC 4180, UTF-8, comma-separated, CR LF; a header row, then one row a
 file: file, code, name, sex, birth_date, examination_date, examiner,
@@ -191,14 +214,31 @@ begins or ends with a space. With --pseudonymise: code and name both hold the
 subject's pseudonym, 32 hex digits of BLAKE2b keyed with the key file over the
 code and the name, each in lower case with runs of blanks as one space (the
 same subject gives the same pseudonym under one key, an unrelated one under
-another); file is empty; only the year (the first four-digit number) stays of
-the birth date.
+another); file and examiner are empty; only the year (the first four-digit
+number) stays of the birth date and of the examination date (unless
+--keep-exam-date, --keep-examiner); the rows are in the order of the
+pseudonyms.
 
---summary: the number of files by sex; for the 18 T-scores and the GCR
-T-score over the files with at least one marked picture: n, mean, sample
-standard deviation (n - 1), median, minimum, maximum and the share of each
-band (alacsony, norm., emelkedett, magas); the mean raw score of each code.
-Hungarian text (UTF-8), or one JSON object with --json.
+--sav FILE.sav: the rows of --csv as the cases of an SPSS data file (UTF-8),
+written through the ReadStat library, whole or not at all; the variables are
+named as the CSV's columns, each with a Hungarian label, and measured as
+scale (figures, dates) or nominal (texts, sex; sex 1 "férfi", 2 "nő"). The
+dates are SPSS dates (DATE11), system-missing when the text is no date;
+pseudonymised, years. After GcrTScore, Band_OD ... Band_KM and Band_GCR give
+each T-score's band, ordinal: 1 alacsony, 2 norm., 3 emelkedett, 4 magas, 5
+above 100. A T-score that is undefined (no marked picture; a GCR total above
+18) is 999 and its band 9, both declared missing and labelled with the
+reason.
+
+--summary: the files by sex and those left out: without a mark, with fewer
+than 18 marked pictures (the program gives no results for them) and files
+that cannot be read. Over the others, for the whole group and for each sex:
+for the 18 T-scores and the GCR T-score n, mean, sample standard deviation
+(n - 1), median, quartiles (linear between the sorted values), minimum,
+maximum and the share of each band (alacsony, norm., emelkedett, magas), of
+T-scores above 100 and of GCR totals above 18 (no T-score), which add up to
+100 %; the same statistics of the raw scores, the raw GCR total and the
+percentages. Hungarian text (UTF-8), or one JSON object with --json.
 
 Encodings: examination files and key files are code page 1250. The default
 output is code page 1250 (the name's bytes as the file holds them, but for
@@ -213,8 +253,8 @@ answer block missing or out of order), is named on standard error and gets no
 output; the other files are still scored. A file whose marks mark entry never
 writes (a code of another column, three codes in a cell, more than two marks
 on a picture) is read and scored as the program reads it, and standard error
-names its pictures. Messages are in English and show file names as given,
-with any control character as "?".
+names its pictures. Messages are in Hungarian (UTF-8) and show file names as
+given, with any control character as "?".
 
 Exit status:
   0  every file was scored (--agree: the two markings were compared;
@@ -226,8 +266,9 @@ Exit status:
   2  usage error (no FILE, an unknown option, --key without a file, two of
      --explain, --agree and --agree-summary, --agree or --agree-summary
      without exactly two arguments), or the GCR key could not be read, is
-     empty or names no code; then no file is scored
-  3  standard output could not be written
+     empty or names no code, or the key file of --pseudonymise cannot be
+     used; then no file is scored
+  3  standard output, or the file of --sav, could not be written
 )";
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -286,16 +327,17 @@ void Complain(Output& out, std::string_view message) {
     Tell(out, line);
 }
 
-enum class Mode { Score, Explain, Agree, AgreeSummary, Csv, Summary, NewKey };
+enum class Mode { Score, Explain, Agree, AgreeSummary, Csv, Sav, Summary, NewKey };
 
 struct Options {
     Mode mode = Mode::Score;
     bool json = false;
     bool verbose = false;
     bool help = false;
+    bool keepExamDate = false, keepExaminer = false;
     unsigned jobs = fkt::cli::ProcessorCount();
     std::optional<std::string> key;
-    std::optional<std::string> pseudonymiseKey, newKey;
+    std::optional<std::string> pseudonymiseKey, newKey, sav;
     std::vector<std::string> files;
     std::string error;  // empty when the arguments are usable
 };
@@ -320,10 +362,16 @@ Options ParseArguments(int argc, char** argv) {
     CLI::Option* agreeSummaryFlag =
         app.add_flag("--agree-summary", summary)->excludes(explainFlag)->excludes(agreeFlag);
     bool csv = false, groupSummary = false;
-    std::string pseudonymise, newKey;
+    std::string pseudonymise, newKey, sav;
     CLI::Option* csvFlag = app.add_flag("--csv", csv)->excludes(explainFlag, agreeFlag, agreeSummaryFlag);
-    app.add_flag("--summary", groupSummary)->excludes(explainFlag, agreeFlag, agreeSummaryFlag, csvFlag);
+    CLI::Option* savOption = app.add_option("--sav", sav)
+                                 ->type_name("FILE.sav")
+                                 ->excludes(explainFlag, agreeFlag, agreeSummaryFlag, csvFlag);
+    app.add_flag("--summary", groupSummary)
+        ->excludes(explainFlag, agreeFlag, agreeSummaryFlag, csvFlag, savOption);
     CLI::Option* pseudonymiseOption = app.add_option("--pseudonymise", pseudonymise)->type_name("KEYFILE");
+    CLI::Option* keepExamDate = app.add_flag("--keep-exam-date", o.keepExamDate);
+    CLI::Option* keepExaminer = app.add_flag("--keep-examiner", o.keepExaminer);
     CLI::Option* newKeyOption = app.add_option("--new-key", newKey)->type_name("KEYFILE");
     CLI::Option* keyOption = app.add_option("--key", key)
                                  ->type_name("FILE")
@@ -359,7 +407,7 @@ Options ParseArguments(int argc, char** argv) {
     try {
         app.parse(int(options.size()), options.data());
     } catch (const CLI::ParseError& e) {
-        o.error = e.what();
+        o.error = std::string("hibás parancssor (") + e.what() + ")";
         return o;
     }
     files.insert(files.end(), std::make_move_iterator(o.files.begin()),
@@ -368,28 +416,33 @@ Options ParseArguments(int argc, char** argv) {
     if (keyOption->count() != 0) o.key = key;
     if (pseudonymiseOption->count() != 0) o.pseudonymiseKey = pseudonymise;
     if (newKeyOption->count() != 0) o.newKey = newKey;
+    if (savOption->count() != 0) o.sav = sav;
     o.mode = summary        ? Mode::AgreeSummary
              : agree        ? Mode::Agree
              : explain      ? Mode::Explain
              : csv          ? Mode::Csv
+             : o.sav        ? Mode::Sav
              : groupSummary ? Mode::Summary
              : o.newKey     ? Mode::NewKey
                             : Mode::Score;
-    if (o.newKey && (agree || summary || explain || csv || groupSummary || o.json || o.key ||
+    if (o.newKey && (agree || summary || explain || csv || o.sav || groupSummary || o.json || o.key ||
                      o.pseudonymiseKey || !o.files.empty()))
-        o.error = "--new-key takes its KEYFILE and nothing else";
+        o.error = "a --new-key mellett csak a kulcsfájl neve állhat";
     else if (o.mode == Mode::NewKey)
         return o;
-    else if (o.pseudonymiseKey && !csv)
-        o.error = "--pseudonymise goes with --csv";
-    else if (csv && o.json)
-        o.error = "--csv and --json are two outputs: choose one";
+    else if (o.pseudonymiseKey && !csv && !o.sav && !groupSummary)
+        o.error = "a --pseudonymise a --csv, a --sav vagy a --summary mellett használható";
+    else if ((keepExamDate->count() != 0 || keepExaminer->count() != 0) && !o.pseudonymiseKey)
+        o.error = "a --keep-exam-date és a --keep-examiner a --pseudonymise mellett használható";
+    else if ((csv || o.sav) && o.json)
+        o.error =
+            std::string("a ") + (csv ? "--csv" : "--sav") + " és a --json két külön kimenet: válasszon egyet";
     else if (o.files.empty())
-        o.error = "no examination file given";
+        o.error = "nincs megadva vizsgálati fájl";
     else if (o.mode == Mode::Agree && o.files.size() != 2)
-        o.error = "--agree compares exactly two files, FIRST and SECOND";
+        o.error = "a --agree pontosan két fájlt hasonlít össze: FIRST és SECOND";
     else if (o.mode == Mode::AgreeSummary && o.files.size() != 2)
-        o.error = "--agree-summary compares exactly two folders, REFERENCE_DIR and TRAINEE_DIR";
+        o.error = "a --agree-summary pontosan két mappát hasonlít össze: REFERENCE_DIR és TRAINEE_DIR";
     return o;
 }
 
@@ -402,23 +455,23 @@ struct KeyChoice {
 };
 
 KeyChoice ChooseKey(const Options& options) {
-    if (options.key) return {*options.key, "given with --key"};
+    if (options.key) return {*options.key, "a --key adta"};
     std::error_code ec;
     std::filesystem::path onDrive;
     std::string noDrive;  // why there is no drive, if there is none
     try {
         onDrive = fkt::platform::Drive(fkt::platform::Drive::defaultRoot()).hostPath(fkt::paths::GcrKeyFile);
-        if (std::filesystem::exists(onDrive, ec)) return {onDrive.string(), "the drive's"};
+        if (std::filesystem::exists(onDrive, ec)) return {onDrive.string(), "a meghajtóé"};
     } catch (const std::exception& e) {
         noDrive = e.what();
     }
     if (const std::filesystem::path templ = fkt::platform::InstalledTemplate(); !templ.empty()) {
         const std::filesystem::path installed = fkt::platform::Drive(templ).hostPath(fkt::paths::GcrKeyFile);
         if (std::filesystem::exists(installed, ec))
-            return {installed.string(), "the installed program's, as the drive has none"};
+            return {installed.string(), "a telepített programé, mert a meghajtón nincs"};
     }
     if (!noDrive.empty()) throw std::runtime_error(noDrive);
-    return {onDrive.string(), "the drive's"};
+    return {onDrive.string(), "a meghajtóé"};
 }
 
 // The key, or the reason it cannot be used: read as the program reads it, but refused when it is empty or
@@ -428,7 +481,7 @@ std::optional<fkt::GcrKeys> ReadKey(fkt::cli::FileReader& reader, const std::str
     const std::string shown = fkt::cli::PrintableUtf8(path);
     if (const std::string reason = reader.Read(path.c_str(), fkt::cli::FileReader::kKeyLimit, bytes);
         !reason.empty()) {
-        Complain(out, "cannot read the GCR key " + shown + ": " + reason);
+        Complain(out, "nem olvasható a GCR-kulcs " + shown + ": " + reason);
         return std::nullopt;
     }
     const fkt::GcrKeys keys = fkt::ParseGcrKeys(fkt::platform::splitLines(bytes));
@@ -437,9 +490,9 @@ std::optional<fkt::GcrKeys> ReadKey(fkt::cli::FileReader& reader, const std::str
     });
     if (!usable) {
         Complain(out,
-                 "the GCR key " + shown +
-                     (bytes.empty() ? " is empty"
-                                    : " holds no key: none of its lines 2 to 25 names one of the codes"));
+                 "a GCR-kulcs " + shown +
+                     (bytes.empty() ? " üres"
+                                    : " nem kulcs: a 2–25. sora közül egyik sem nevezi meg a jelek egyikét"));
         return std::nullopt;
     }
     return keys;
@@ -458,17 +511,20 @@ bool ScoreFile(fkt::cli::FileReader& reader, fkt::cli::Scorer& scorer, const std
         return false;
     }
     if (!scorer.Score(bytes)) {
-        Note(messages, shown() + ": damaged examination file: line " + std::to_string(scorer.fault().line) +
-                           " cannot be read as the program reads it");
+        Note(messages, shown() + ": sérült vizsgálati fájl, a program sem olvassa be: a(z) " +
+                           std::to_string(scorer.fault().line) + ". sor: " +
+                           fkt::cli::PrintableUtf8(fkt::platform::cp1250ToUtf8(scorer.fault().reason)));
         return false;
     }
     if (const std::vector<int>& unusual = scorer.score().unusualPictures; !unusual.empty()) {
         std::string pictures;
-        for (const int p : unusual) pictures += (pictures.empty() ? "" : ", ") + std::to_string(p);
-        Note(messages, shown() + ": unusual marks on picture" + (unusual.size() == 1 ? " " : "s ") +
-                           pictures +
-                           " (not what mark entry writes); read and counted as the program counts them");
+        for (const int p : unusual) pictures += (pictures.empty() ? "" : ", ") + std::to_string(p) + ".";
+        Note(messages, shown() + ": a(z) " + pictures +
+                           " kép jelölése szokatlan (a jelölés ilyet nem ír); a program így olvassa be, és a "
+                           "jelölés szabályai szerint számol vele");
     }
+    for (const std::string& note : fkt::ReadingNotes(scorer.file()))
+        Note(messages, shown() + ": " + fkt::platform::cp1250ToUtf8(note));
     if (answers) *answers = std::move(fkt::ParseExaminationFile(bytes)->answers);  // read whole just above
     if (fileBytes) *fileBytes = bytes;
     return true;
@@ -481,23 +537,27 @@ void NoteFewMarks(std::string& messages, const std::string& file, const fkt::cli
     if (score.markedPictures >= fkt::cli::kPicturesForResults) return;
     const std::string shown = fkt::cli::PrintableUtf8(file);
     if (score.markedPictures == 0)
-        Note(messages, shown + ": no picture marked: no results, its 18 T-scores are written as " +
-                           (json ? "null" : "0"));
+        Note(messages, shown + ": egy kép sincs jelölve, nincs eredmény: a 18 T-érték helyén " +
+                           (json ? "null" : "0") + " áll");
     else
-        Note(messages, shown + ": only " + std::to_string(score.markedPictures) +
-                           " pictures marked, the results need 18; its line is written all the same");
+        Note(messages, shown + ": csak " + std::to_string(score.markedPictures) +
+                           " kép van jelölve, az eredményhez 18 kell; a sora így is kiíródik");
 }
 
 // One file of a scoring, --explain, --csv or --summary run: its messages and its output, as that run writes
 // them (--summary adds the file to the summary instead).
 void ScoreBatchFile(const Options& options, fkt::cli::FileReader& reader, fkt::cli::Scorer& scorer,
-                    const fkt::cli::PseudonymKey* pseudonymKey, fkt::cli::Summary& summary,
-                    const std::string& file, fkt::cli::FileResult& result) {
+                    const fkt::cli::Pseudonymisation* pseudonymisation, fkt::cli::Summary& summary,
+                    const std::string& file, fkt::cli::FileResult& result,
+                    std::optional<fkt::cli::ResearchRecord>* record) {
     std::string_view bytes;
     if (!ScoreFile(reader, scorer, file, result.messages, nullptr, &bytes)) {
         result.failed = true;
+        if (options.mode == Mode::Summary) summary.AddUnreadable();
     } else if (options.mode == Mode::Csv) {
-        fkt::cli::AppendCsvRow(result.output, file, bytes, scorer, pseudonymKey);
+        fkt::cli::AppendCsvRow(result.output, fkt::cli::RecordOf(file, bytes, scorer, pseudonymisation));
+    } else if (options.mode == Mode::Sav && record) {
+        *record = fkt::cli::RecordOf(file, bytes, scorer, pseudonymisation);
     } else if (options.mode == Mode::Summary) {
         summary.Add(scorer);
     } else if (options.mode == Mode::Explain && options.json) {
@@ -515,11 +575,17 @@ void ScoreBatchFile(const Options& options, fkt::cli::FileReader& reader, fkt::c
 
 // The files of a batch on options.jobs threads, each with its own reader and scorer; what they give is
 // written in the order of the files. --summary adds the files up one after the other, on this thread, so
-// that its sums are made in the order of the files.
-int ScoreBatch(const Options& options, const fkt::GcrKeys& keys, const fkt::cli::PseudonymKey* pseudonymKey,
-               fkt::cli::Summary& summary, Output& out) {
+// that its sums are made in the order of the files. --sav gathers the records, in the order of the files.
+// Pseudonymised rows and records are put in the order of their pseudonyms, so that the order of the
+// arguments (often the subjects' codes in alphabetical order) does not map them back to the subjects.
+int ScoreBatch(const Options& options, const fkt::GcrKeys& keys,
+               const fkt::cli::Pseudonymisation* pseudonymisation, fkt::cli::Summary& summary,
+               std::vector<fkt::cli::ResearchRecord>& records, Output& out) {
     int status = 0;
-    const fkt::cli::JobMaker makeJob = [&options, &keys, pseudonymKey, &summary]() -> fkt::cli::FileJob {
+    std::vector<std::optional<fkt::cli::ResearchRecord>> byFile(
+        options.mode == Mode::Sav ? options.files.size() : 0);
+    const fkt::cli::JobMaker makeJob = [&options, &keys, pseudonymisation, &summary,
+                                        &byFile]() -> fkt::cli::FileJob {
         struct State {
             fkt::cli::FileReader reader;
             fkt::cli::Scorer scorer;
@@ -527,32 +593,66 @@ int ScoreBatch(const Options& options, const fkt::GcrKeys& keys, const fkt::cli:
         const auto keeps =
             options.mode == Mode::Explain ? fkt::cli::Scorer::Keeps::Marks : fkt::cli::Scorer::Keeps::Figures;
         auto state = std::make_shared<State>(State{{}, fkt::cli::Scorer(keys, keeps)});
-        return [&options, pseudonymKey, &summary, state](std::size_t i, fkt::cli::FileResult& result) {
-            ScoreBatchFile(options, state->reader, state->scorer, pseudonymKey, summary, options.files[i],
-                           result);
+        return [&options, pseudonymisation, &summary, &byFile, state](std::size_t i,
+                                                                      fkt::cli::FileResult& result) {
+            ScoreBatchFile(options, state->reader, state->scorer, pseudonymisation, summary, options.files[i],
+                           result, byFile.empty() ? nullptr : &byFile[i]);
         };
     };
     const unsigned threads = options.mode == Mode::Summary ? 1 : options.jobs;
+    const bool sorted = pseudonymisation && options.mode == Mode::Csv;
+    std::vector<std::string> rows;
     fkt::cli::RunInOrder(options.files.size(), threads, makeJob, [&](fkt::cli::FileResult& result) {
         Tell(out, result.messages);
         if (result.failed) status = kFileFailed;
+        if (sorted) {
+            rows.push_back(std::move(result.output));
+            return true;
+        }
         out.buffer() += result.output;
         out.FlushWhenFull();
         return out.ok();
     });
+    std::sort(rows.begin(), rows.end());  // each begins with ",PSEUDONYM,"
+    for (const std::string& row : rows) out.buffer() += row;
+    for (std::optional<fkt::cli::ResearchRecord>& record : byFile)
+        if (record) records.push_back(std::move(*record));
+    if (pseudonymisation)
+        std::stable_sort(records.begin(), records.end(),
+                         [](const auto& a, const auto& b) { return a.code < b.code; });
     return status;
+}
+
+// Writes the .sav file whole or not at all, through the drive's atomic write (a host path outside the drive
+// is a z: path). False, with the message told, when it cannot.
+bool WriteSav(const Options& options, const std::vector<fkt::cli::ResearchRecord>& records,
+              const fkt::cli::Pseudonymisation* pseudonymisation, Output& out) {
+    try {
+        const std::string bytes = fkt::cli::SavBytes(records, pseudonymisation != nullptr,
+                                                     pseudonymisation && pseudonymisation->keepExamDate);
+        const fkt::platform::Drive drive(fkt::platform::Drive::defaultRoot());
+        fkt::platform::writeFile(drive, drive.logicalPath(std::filesystem::absolute(*options.sav)), bytes);
+        return true;
+    } catch (const fkt::platform::FileError& e) {
+        Complain(out, "nem írható az SPSS-fájl " + fkt::cli::PrintableUtf8(*options.sav) + ": " +
+                          fkt::cli::SystemReason(e));
+    } catch (const std::exception& e) {
+        Complain(out, "nem írható az SPSS-fájl " + fkt::cli::PrintableUtf8(*options.sav) + ": " +
+                          fkt::cli::PrintableUtf8(e.what()));
+    }
+    return false;
 }
 
 // Two scored files as two markings of one examination, or the message why they are not.
 std::optional<std::string> NotTwoMarkings(const fkt::cli::ScoredFile& first,
                                           const fkt::cli::ScoredFile& second) {
     const std::string both =
-        fkt::cli::PrintableUtf8(first.file) + " and " + fkt::cli::PrintableUtf8(second.file);
+        fkt::cli::PrintableUtf8(first.file) + " és " + fkt::cli::PrintableUtf8(second.file);
     if (const std::optional<int> picture = fkt::cli::FirstDifferentAnswer(first.answers, second.answers))
-        return both + " hold different answers (picture " + std::to_string(*picture) +
-               "): they are not two markings of one examination";
+        return both + " válaszai különböznek (a(z) " + std::to_string(*picture) +
+               ". képnél): nem egy vizsgálat két jelölése";
     if (first.score.sex != second.score.sex)
-        return both + " give the subject different sexes: their T-scores come from different norms";
+        return both + " más-más nemet ad a Vsz.-nek: a T-értékeik más normából származnának";
     return std::nullopt;
 }
 
@@ -614,8 +714,8 @@ int AgreeSummary(const Options& options, fkt::cli::FileReader& reader, fkt::cli:
         rows.push_back({pair, fkt::cli::CompareMarkings(reference.grid, trainee.grid)});
     }
     if (rows.empty()) {
-        Complain(out, "no pair of examination files of the same code was compared in " +
-                          fkt::cli::PrintableUtf8(referenceDir) + " and " +
+        Complain(out, "egyetlen azonos kódú vizsgálatifájl-pár sem volt összevethető itt: " +
+                          fkt::cli::PrintableUtf8(referenceDir) + " és " +
                           fkt::cli::PrintableUtf8(traineeDir));
         status = kFileFailed;
     }
@@ -647,15 +747,18 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape): see abo
     if (options.mode == Mode::NewKey) {
         const std::string why = fkt::cli::MakeKeyFile(options.newKey->c_str());
         if (why.empty()) return 0;
-        Complain(out, "cannot make the key file " + fkt::cli::PrintableUtf8(*options.newKey) + ": " + why);
+        Complain(out,
+                 "nem készíthető el a kulcsfájl " + fkt::cli::PrintableUtf8(*options.newKey) + ": " + why);
         return kFileFailed;
     }
-    std::optional<fkt::cli::PseudonymKey> pseudonymKey;
+    std::optional<fkt::cli::Pseudonymisation> pseudonymisation;
     if (options.pseudonymiseKey) {
         std::string why;
-        pseudonymKey = fkt::cli::ReadKeyFile(options.pseudonymiseKey->c_str(), why);
-        if (!pseudonymKey) {
-            Complain(out, "cannot read the key file " + fkt::cli::PrintableUtf8(*options.pseudonymiseKey) +
+        const std::optional<fkt::cli::PseudonymKey> key =
+            fkt::cli::ReadKeyFile(options.pseudonymiseKey->c_str(), why);
+        if (key) pseudonymisation = {*key, options.keepExamDate, options.keepExaminer};
+        if (!key) {
+            Complain(out, "nem használható a kulcsfájl " + fkt::cli::PrintableUtf8(*options.pseudonymiseKey) +
                               ": " + why);
             return kUsageOrKey;
         }
@@ -666,11 +769,13 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape): see abo
     try {
         key = ChooseKey(options);
     } catch (const std::exception& e) {
-        Complain(out, std::string("cannot locate the default GCR key: ") + e.what());
+        Complain(out, "nem található az alapértelmezett GCR-kulcs: " +
+                          fkt::cli::PrintableUtf8(fkt::platform::cp1250ToUtf8(e.what())));
         return kUsageOrKey;
     }
     if (options.verbose)
-        Complain(out, "GCR key " + fkt::cli::PrintableUtf8(key.path) + " (" + std::string(key.source) + ")");
+        Complain(out,
+                 "GCR-kulcs: " + fkt::cli::PrintableUtf8(key.path) + " (" + std::string(key.source) + ")");
     const std::optional<fkt::GcrKeys> keys = ReadKey(reader, key.path, out);
     if (!keys) return kUsageOrKey;
 
@@ -683,7 +788,11 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape): see abo
     } else if (options.mode == Mode::AgreeSummary) {
         status = AgreeSummary(options, reader, scorer, out);
     } else {
-        status = ScoreBatch(options, *keys, pseudonymKey ? &*pseudonymKey : nullptr, summary, out);
+        const fkt::cli::Pseudonymisation* pseudonymised = pseudonymisation ? &*pseudonymisation : nullptr;
+        std::vector<fkt::cli::ResearchRecord> records;
+        status = ScoreBatch(options, *keys, pseudonymised, summary, records, out);
+        if (options.mode == Mode::Sav && !WriteSav(options, records, pseudonymised, out))
+            status = kOutputFailed;
         if (options.mode == Mode::Summary && options.json)
             summary.AppendJson(out.buffer());
         else if (options.mode == Mode::Summary)
@@ -691,8 +800,7 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape): see abo
     }
     out.Flush();
     if (!out.ok()) {
-        const std::string reason = std::strerror(out.error());
-        Complain(out, "cannot write standard output: " + reason);
+        Complain(out, "nem írható a szabványos kimenet: " + fkt::cli::SystemReason(out.error()));
         return kOutputFailed;
     }
     return status;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sodium.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,15 +37,12 @@ void AppendField(std::string& out, std::string_view utf8) {
     out += '"';
 }
 
-// A text of the file (code page 1250) or an argument (UTF-8) as a field: no control character, and a
-// leading "'" before "=", "+", "-" or "@", so that a spreadsheet does not take it for a formula.
-void AppendText(std::string& out, std::string utf8) {
-    if (!utf8.empty() && std::string_view("=+-@").find(utf8.front()) != std::string_view::npos)
-        utf8.insert(0, "'");
-    AppendField(out, utf8);
-}
-void AppendFileText(std::string& out, std::string_view cp1250) {
-    AppendText(out, platform::cp1250ToUtf8(WithoutControlCharacters(cp1250)));
+// A text as a field, with a leading "'" before "=", "+", "-" or "@", so that a spreadsheet does not take it
+// for a formula.
+void AppendText(std::string& out, std::string_view utf8) {
+    if (utf8.empty() || std::string_view("=+-@").find(utf8.front()) == std::string_view::npos)
+        return AppendField(out, utf8);
+    AppendField(out, "'" + std::string(utf8));
 }
 
 // The text with its letters in lower case and its runs of blanks as one space, none at either end.
@@ -84,42 +82,59 @@ std::string CsvHeader() {
     return header + ",GcrTotal,GcrTScore\r\n";
 }
 
-void AppendCsvRow(std::string& out, std::string_view file, std::string_view bytes, const Scorer& scorer,
-                  const PseudonymKey* key) {
+ResearchRecord RecordOf(std::string_view file, std::string_view bytes, const Scorer& scorer,
+                        const Pseudonymisation* pseudonymisation) {
     const std::optional<ExaminationFile> read = ParseExaminationFile(bytes, nullptr, Reading::WithoutAnswers);
     const PersonalData personal = read ? read->personal : PersonalData{};
     const FileScore& score = scorer.score();
+    const auto text = [](std::string_view cp1250) {
+        return platform::cp1250ToUtf8(WithoutControlCharacters(cp1250));
+    };
+    ResearchRecord r;
     const std::string code = CodeFromHostPath(file);
-    if (key) {
-        const std::string pseudonym = Pseudonym(*key, code, score.name);
-        out += ',' + pseudonym + ',' + pseudonym + ',';
+    if (pseudonymisation) {
+        r.code = r.name = Pseudonym(pseudonymisation->key, code, score.name);
+        r.birthDate = YearOf(personal.birthDate);
+        r.examDate = pseudonymisation->keepExamDate ? text(personal.examDate) : YearOf(personal.examDate);
+        if (pseudonymisation->keepExaminer) r.examiner = text(personal.examiner);
     } else {
-        AppendText(out, PrintableUtf8(file));
-        out += ',';
-        AppendFileText(out, code);
-        out += ',';
-        AppendFileText(out, score.name);
+        r.file = PrintableUtf8(file);
+        r.code = text(code);
+        r.name = text(score.name);
+        r.birthDate = text(personal.birthDate);
+        r.examDate = text(personal.examDate);
+        r.examiner = text(personal.examiner);
+    }
+    r.schooling = text(personal.schooling);
+    r.sex = score.sex;
+    r.markedPictures = score.markedPictures;
+    r.profile = score.profile;
+    r.gcr = score.gcr;
+    return r;
+}
+
+void AppendCsvRow(std::string& out, const ResearchRecord& r) {
+    for (const std::string* text : {&r.file, &r.code, &r.name}) {
+        AppendText(out, *text);
         out += ',';
     }
-    out += score.sex == Sex::Male ? "male," : "female,";
-    AppendFileText(out, key ? YearOf(personal.birthDate) : personal.birthDate);
-    for (const std::string* text : {&personal.examDate, &personal.examiner, &personal.schooling}) {
+    out += r.sex == Sex::Male ? "male" : "female";
+    for (const std::string* text : {&r.birthDate, &r.examDate, &r.examiner, &r.schooling}) {
         out += ',';
-        AppendFileText(out, *text);
+        AppendText(out, *text);
     }
-    const int marked = score.markedPictures;
-    out += ',' + std::to_string(marked);
-    const ScoreProfile& p = score.profile;
+    out += ',' + std::to_string(r.markedPictures);
+    const ScoreProfile& p = r.profile;
     for (const ScoreField& f : kRawScores) AppendScore(out += ',', p.*f.field);
     for (const ScoreField& f : kSums) AppendScore(out += ',', p.*f.field);
     for (const ByteField& f : kPercentages) AppendInteger(out += ',', p.*f.field);
     for (const ByteField& f : kTScores) {
         out += ',';
-        if (marked > 0) AppendInteger(out, p.*f.field);
+        if (r.markedPictures > 0) AppendInteger(out, p.*f.field);
     }
-    AppendScore(out += ',', score.gcr.GcrTotal);
+    AppendScore(out += ',', r.gcr.GcrTotal);
     out += ',';
-    if (score.gcr.GcrTScore) AppendInteger(out, *score.gcr.GcrTScore);
+    if (r.gcr.GcrTScore) AppendInteger(out, *r.gcr.GcrTScore);
     out += "\r\n";
 }
 
@@ -158,18 +173,36 @@ std::optional<PseudonymKey> ReadKeyFile(const char* path, std::string& why) {
     if (bytes.size() != 2 * key.size() ||
         sodium_hex2bin(key.data(), key.size(), bytes.data(), bytes.size(), nullptr, &used, nullptr) != 0 ||
         used != key.size()) {
-        why = "not a key file of fktscore --new-key (64 hex digits and a line end)";
+        why =
+            "nem az fktscore --new-key kulcsfájlja (64 hexadecimális jegy és egy sorvég); készítsen "
+            "kulcsot: fktscore --new-key FÁJL";
+        return std::nullopt;
+    }
+    if (sodium_is_zero(key.data(), key.size())) {
+        why =
+            "a kulcs csupa nulla, így nem titok, és bárki előállíthatja vele az álneveket; készítsen új "
+            "kulcsot: fktscore --new-key FÁJL";
+        return std::nullopt;
+    }
+    // Read through the name again, as the reader read it: a file of another user's group is no secret.
+    struct stat st {};
+    if (::stat(path, &st) != 0 || (st.st_mode & (S_IRGRP | S_IROTH | S_IWGRP | S_IWOTH)) != 0) {
+        why = std::string(
+                  "a kulcsfájlt a tulajdonosán kívül más is olvashatja vagy írhatja; tegye csak a "
+                  "sajátjává: chmod 600 ") +
+              PrintableUtf8(path);
+        sodium_memzero(key.data(), key.size());
         return std::nullopt;
     }
     return key;
 }
 
 std::string MakeKeyFile(const char* path) {
-    if (sodium_init() < 0) return "libsodium cannot start";
+    if (sodium_init() < 0) return "a libsodium nem indul el";
     const std::filesystem::path target = std::filesystem::absolute(path);
     std::string temp = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // 0600
-    if (fd < 0) return std::strerror(errno);
+    if (fd < 0) return SystemReason(errno);
     PseudonymKey key{};
     randombytes_buf(key.data(), key.size());
     const std::string text = HexOf(key.data(), key.size()) + "\n";
@@ -180,15 +213,15 @@ std::string MakeKeyFile(const char* path) {
     ::close(fd);
     if (!written) {
         ::unlink(temp.c_str());
-        return std::strerror(writeError);
+        return SystemReason(writeError);
     }
     // Whole or not at all, and never over a file that is there.
     int error =
         ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
     if (error == EINVAL || error == ENOSYS) error = ::link(temp.c_str(), target.c_str()) == 0 ? 0 : errno;
     ::unlink(temp.c_str());
-    if (error == EEXIST) return "the file exists; a key is never written over one";
-    if (error != 0) return std::strerror(error);
+    if (error == EEXIST) return "a fájl már megvan; kulcs sosem íródik meglévő fájl fölé";
+    if (error != 0) return SystemReason(error);
     const int folder = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         ::fsync(folder);

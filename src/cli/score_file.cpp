@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -283,6 +284,24 @@ void EscapeC1Controls(std::string& json) {
     json = std::move(out);
 }
 
+std::string SystemReason(platform::FileError::Reason reason) {
+    return SystemReason(platform::FileError("", reason));
+}
+
+std::string SystemReason(int error) {
+    return SystemReason(platform::FileError::fromErrno("", error));
+}
+
+std::string SystemReason(const platform::FileError& error) {
+    // what() is the reason, ": " and the path, which the caller names itself.
+    std::string_view text = error.what();
+    if (const std::string path = ": " + error.path(); text.ends_with(path)) text.remove_suffix(path.size());
+    std::string reason = platform::cp1250ToUtf8(text);
+    if (!reason.empty())
+        reason.front() = static_cast<char>(std::tolower(static_cast<unsigned char>(reason.front())));
+    return reason;
+}
+
 void FileReader::Grow(std::size_t capacity, std::size_t keep) {
     auto bigger = std::make_unique_for_overwrite<char[]>(capacity);
     if (keep != 0) std::memcpy(bigger.get(), buffer_.get(), keep);
@@ -292,25 +311,25 @@ void FileReader::Grow(std::size_t capacity, std::size_t keep) {
 
 std::string FileReader::Read(const char* path, std::size_t limit, std::string_view& bytes) {
     const auto tooLarge = [limit] {
-        if (limit % (std::size_t(1) << 20) == 0) return "larger than " + std::to_string(limit >> 20) + " MiB";
-        if (limit % (std::size_t(1) << 10) == 0) return "larger than " + std::to_string(limit >> 10) + " KiB";
-        return "larger than " + std::to_string(limit) + " bytes";
+        if (limit % (std::size_t(1) << 20) == 0) return "nagyobb " + std::to_string(limit >> 20) + " MiB-nál";
+        if (limit % (std::size_t(1) << 10) == 0) return "nagyobb " + std::to_string(limit >> 10) + " KiB-nál";
+        return "nagyobb " + std::to_string(limit) + " bájtnál";
     };
     const auto kind = [](const struct stat& st) -> std::string {
-        if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
-        if (!S_ISREG(st.st_mode)) return "not a regular file";
+        if (S_ISDIR(st.st_mode)) return SystemReason(EISDIR);
+        if (!S_ISREG(st.st_mode)) return SystemReason(platform::FileError::Reason::NotARegularFile);
         return {};
     };
     // O_NONBLOCK: opening a named pipe returns at once instead of waiting for a writer; fstat then refuses
     // it, and everything else that is not a regular file, before anything is read.
     struct stat st {};
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return std::strerror(errno);
+    if (fd < 0) return SystemReason(errno);
     const auto failed = [fd](std::string reason) {
         ::close(fd);
         return reason;
     };
-    if (::fstat(fd, &st) != 0) return failed(std::strerror(errno));
+    if (::fstat(fd, &st) != 0) return failed(SystemReason(errno));
     if (std::string reason = kind(st); !reason.empty()) return failed(reason);
     const auto expected = static_cast<std::size_t>(st.st_size);
     if (expected > limit) return failed(tooLarge());
@@ -327,7 +346,7 @@ std::string FileReader::Read(const char* path, std::size_t limit, std::string_vi
         const ssize_t n = ::read(fd, buffer_.get() + size, capacity_ - size);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return failed(std::strerror(errno));
+            return failed(SystemReason(errno));
         }
         if (n == 0) break;
         size += static_cast<std::size_t>(n);

@@ -14,6 +14,7 @@
 #include "model/marking_grid.h"
 #include "model/personal_data.h"
 #include "model/score_profile.h"
+#include "platform/file_error.h"
 
 namespace fkt::cli {
 
@@ -49,6 +50,8 @@ public:
     // scorer that keeps the marks.
     MarkingGrid grid() const;
     const GcrKeys& keys() const { return keys_; }
+    // The last file as it was read, with what the reader noted of it (ReadingNotes).
+    const ExaminationFile& file() const { return file_; }
     const ExaminationFileFault& fault() const { return fault_; }
 
 private:
@@ -97,6 +100,12 @@ std::string PrintableUtf8(std::string_view text);
 // code points can stand only inside strings, so the text stays the same JSON.
 void EscapeC1Controls(std::string& json);
 
+// The Hungarian text (UTF-8) of a failed system call's errno value or of a file error's reason, as the
+// program words them, in lower case to follow a file name: "a fájl vagy a mappa nem található".
+std::string SystemReason(int error);
+std::string SystemReason(platform::FileError::Reason reason);
+std::string SystemReason(const platform::FileError& error);
+
 // Reads whole host files into one buffer that is reused from file to file. Only a regular file is read:
 // a folder, a named pipe, a device or a socket is refused without being read (and a pipe without being
 // opened), so nothing blocks and nothing reads without end.
@@ -107,8 +116,8 @@ public:
     static constexpr std::size_t kExaminationLimit = std::size_t(1) << 20;
     static constexpr std::size_t kKeyLimit = std::size_t(64) << 10;
 
-    // The empty text with the file's bytes, valid until the next call; otherwise the reason of the failure:
-    // the system's text ("No such file or directory"), "not a regular file" or "larger than 1 MiB".
+    // The empty text with the file's bytes, valid until the next call; otherwise the reason of the failure
+    // (SystemReason): "a fájl vagy a mappa nem található", "nem közönséges fájl (…)" or "nagyobb 1 MiB-nál".
     std::string Read(const char* path, std::size_t limit, std::string_view& bytes);
 
 private:

@@ -10,12 +10,16 @@
 #include "marking/answer_set.h"
 #include "model/mark_code.h"
 #include "model/paths.h"
+#include "personal/code_name.h"
 #include "platform/cp1250.h"
 
 namespace fkt {
 namespace {
 
 constexpr int kPersonalLines = 6;
+// The texts of personal lines 1 to 5 as a message names them.
+constexpr std::array<const char*, kPersonalLines - 1> kPersonalTexts = {
+    "a Vsz. neve", "a születési idő", "az iskolai végzettség", "a vizsgálat időpontja", "a vizsgálatvezető"};
 
 // The opening and closing lines of the answer blocks, "[1]" .. "[24]" and "[/1]" .. "[/24]", made at compile
 // time: every file read looks for all 48. A tag is at most five bytes, so a line is compared with it as one
@@ -198,11 +202,20 @@ std::string MarkLineExpected(int picture) {
               "„EVMV,NI,,(KE);”)");
 }
 
+// The lines between from and to, noted as skipped before picture unless they are all blank.
+void NoteSkipped(std::string_view bytes, std::size_t from, std::size_t to, int picture,
+                 std::vector<SkippedLines>& skipped) {
+    if (bytes.substr(from, to - from).find_first_not_of(" \t\r\n") == std::string_view::npos) return;
+    skipped.push_back({LineIndex(bytes, from) + 1, LineIndex(bytes, to), picture});
+}
+
 // Reads the 24 answer blocks from the line start `next` after the MarkLines as the blocks are read one after
-// the other: the lines up to the opening line are skipped, and the block ends at its first closing line.
-// Both are tags, so only the lines that begin with a "[" are compared, in one pass over the bytes.
+// the other: the lines up to the opening line are skipped (and noted), and the block ends at its first
+// closing line. Both are tags, so only the lines that begin with a "[" are compared, in one pass over the
+// bytes.
+
 std::optional<ExaminationFileFault> ReadAnswerBlocks(std::string_view bytes, std::size_t next,
-                                                     Answers* answers) {
+                                                     Answers* answers, std::vector<SkippedLines>& skipped) {
     const char* const begin = bytes.data();
     const char* const end = begin + bytes.size();
     int p = 1;
@@ -219,6 +232,7 @@ std::optional<ExaminationFileFault> ReadAnswerBlocks(std::string_view bytes, std
         const std::size_t past = PastBreak(bytes, offset + tag.size);
         if (!inBlock) {
             open = offset;
+            if (offset != next) NoteSkipped(bytes, next, offset, p, skipped);
         } else {
             if (answers)
                 for (std::size_t line = PastBreak(bytes, open + kOpeningTags[p].size); line < offset;) {
@@ -245,6 +259,15 @@ std::optional<ExaminationFileFault> ReadAnswerBlocks(std::string_view bytes, std
                                 hu("innen a fájl végéig nincs meg ") + line + "."};
 }
 
+// A personal line as a single-line field holds it. Most lines hold no control character and are taken as
+// they stand.
+bool HasControlCharacter(std::string_view line) {
+    return std::any_of(line.begin(), line.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F || (byte >= 0x80 && platform::cp1250ToUnicode(byte) <= 0x9F);
+    });
+}
+
 // The file's data into file, or the first line where it cannot be placed.
 std::optional<ExaminationFileFault> ReadExamination(std::string_view bytes, ExaminationFile& file,
                                                     Reading reading) {
@@ -266,10 +289,19 @@ std::optional<ExaminationFileFault> ReadExamination(std::string_view bytes, Exam
                               ? hu("a Vsz. neme („1”: férfi, minden más: nő)")
                               : hu("a személyi adatok ") + Num(std::size_t(i) + 1) + hu(". sora"));
         const std::string_view line = take();
-        if (i == kPersonalLines - 1)
+        if (i == kPersonalLines - 1) {
             personal.sex = line.starts_with('1') ? Sex::Male : Sex::Female;
-        else if (i == 0 || reading != Reading::Counts)
-            texts[i]->assign(line);
+            file.unusualSexLine = !line.starts_with('1') && !line.starts_with('2');
+            continue;
+        }
+        const bool control = HasControlCharacter(line);
+        if (control) file.cleanedLines.push_back(i + 1);
+        if (i == 0 || reading != Reading::Counts) {
+            if (control)
+                *texts[i] = SingleLineText(line);
+            else
+                texts[i]->assign(line);
+        }
     }
     for (int p = 1; p <= kPictureCount; ++p) {
         const std::size_t start = at;
@@ -280,7 +312,7 @@ std::optional<ExaminationFileFault> ReadExamination(std::string_view bytes, Exam
         file.counted[p - 1] = CountFields(fields);
         if (!IsUsualMarkRow(fields, file.counted[p - 1])) file.unusualPictures.push_back(p);
     }
-    return ReadAnswerBlocks(bytes, at, reading == Reading::Whole ? &file.answers : nullptr);
+    return ReadAnswerBlocks(bytes, at, reading == Reading::Whole ? &file.answers : nullptr, file.skipped);
 }
 
 // A line break inside a text would shift every later line of the file. what() names the text: called only
@@ -358,19 +390,51 @@ std::string UnusualMarksMessage(const std::vector<int>& pictures) {
               "jelölőablakban átnézni és kijavítani őket.");
 }
 
+std::vector<std::string> ReadingNotes(const ExaminationFile& file) {
+    std::vector<std::string> notes;
+    for (const SkippedLines& run : file.skipped) {
+        const std::string lines =
+            run.first == run.last ? Num(run.first) + "." : Num(run.first) + hu("–") + Num(run.last) + ".";
+        const std::string where = run.picture == 1
+                                      ? hu("a 24. kép jelölései és az 1. kép válasza")
+                                      : hu("a(z) ") + Num(std::size_t(run.picture) - 1) + hu(". és a(z) ") +
+                                            Num(std::size_t(run.picture)) + hu(". kép válasza");
+        notes.push_back(hu("A(z) ") + lines + hu(" sort a program kihagyta: ") + where +
+                        hu(" közé esik, ahová a program nem ír semmit. Ha jelölés vagy válasz volt benne, "
+                           "az nem került be."));
+    }
+    if (file.unusualSexLine)
+        notes.push_back(
+            hu("A Vsz. nemének sora (a 6. sor) nem „1”-gyel vagy „2”-vel kezdődik; a program "
+               "csak az „1”-gyel kezdődőt olvassa férfinak, ezért nőként olvasta be."));
+    if (!file.cleanedLines.empty()) {
+        std::string texts;
+        for (const int line : file.cleanedLines)
+            texts += (texts.empty() ? "" : ", ") + hu(kPersonalTexts[std::size_t(line) - 1]);
+        notes.push_back(hu("Vezérlőkaraktert tartalmazott: ") + texts +
+                        hu("; a program a tabulátort szóközként olvasta be, a többi vezérlőkaraktert "
+                           "kihagyta."));
+    }
+    return notes;
+}
+
+std::string OpeningMessage(const ExaminationFile& file) {
+    std::string message;
+    if (!file.unusualPictures.empty()) message = UnusualMarksMessage(file.unusualPictures);
+    const std::vector<std::string> notes = ReadingNotes(file);
+    if (!notes.empty()) message += message.empty() ? hu("A vizsgálati fájl beolvasásakor:") : "\n";
+    for (const std::string& note : notes) message += "\n" + note;
+    return message;
+}
+
 std::string FormatExaminationFile(const PersonalData& personal, const MarkingGrid& grid,
                                   const Answers& answers) {
-    const std::pair<const std::string*, const char*> personalLines[] = {
-        {&personal.name, "a Vsz. neve"},
-        {&personal.birthDate, "a születési idő"},
-        {&personal.schooling, "az iskolai végzettség"},
-        {&personal.examDate, "a vizsgálat időpontja"},
-        {&personal.examiner, "a vizsgálatvezető"},
-    };
+    const std::string* const texts[] = {&personal.name, &personal.birthDate, &personal.schooling,
+                                        &personal.examDate, &personal.examiner};
     platform::Lines lines;
-    for (const auto& [text, what] : personalLines) {
-        RefuseLineBreak(*text, [what = what] { return hu(what); });
-        lines.push_back(*text);
+    for (std::size_t i = 0; i < kPersonalTexts.size(); ++i) {
+        RefuseLineBreak(*texts[i], [i] { return hu(kPersonalTexts[i]); });
+        lines.push_back(*texts[i]);
     }
     lines.push_back(personal.sex == Sex::Male ? "1" : "2");
     for (int p = 1; p <= kPictureCount; ++p) {
@@ -403,6 +467,9 @@ std::optional<ExaminationFile> ParseExaminationFile(std::string_view bytes, Exam
 bool ParseExaminationFile(std::string_view bytes, ExaminationFile& into, ExaminationFileFault* fault,
                           Reading reading) {
     into.unusualPictures.clear();
+    into.skipped.clear();
+    into.unusualSexLine = false;
+    into.cleanedLines.clear();
     for (platform::Lines& answer : into.answers) answer.clear();
     std::optional<ExaminationFileFault> misfit = ReadExamination(bytes, into, reading);
     if (misfit && fault) *fault = std::move(*misfit);

@@ -24,6 +24,15 @@ using MarkRow = std::array<std::string, 4>;
 // The lines of AnswerFiles 1..24 (index 0 is picture 1).
 using Answers = std::array<platform::Lines, kPictureCount>;
 
+// A run of lines the reader passes over, not all of them blank: lines first..last (1-based), which stand
+// before the opening line of picture `picture` (after the 24 MarkLines when it is 1, after the answer block
+// of picture - 1 otherwise).
+struct SkippedLines {
+    std::size_t first = 0, last = 0;
+    int picture = 0;
+    bool operator==(const SkippedLines&) const = default;
+};
+
 // What an examination file holds. The code of `personal` stays empty: it comes from the file name.
 struct ExaminationFile {
     PersonalData personal;
@@ -34,6 +43,10 @@ struct ExaminationFile {
     // The pictures (1..24, ascending) whose marks mark entry never writes (IsUsualMarkRow). They are read as
     // they stand and count by the reading rules of the grid, as every other mark does.
     std::vector<int> unusualPictures;
+    // What the reader read otherwise than it stands, to be said when the file is opened (ReadingNotes).
+    std::vector<SkippedLines> skipped;
+    bool unusualSexLine = false;    // line 6 begins with neither "1" nor "2": read as female
+    std::vector<int> cleanedLines;  // personal lines 1..5 that held control characters (SingleLineText)
     bool operator==(const ExaminationFile&) const = default;
 };
 
@@ -85,21 +98,30 @@ bool IsUsualMarkRow(const MarkRow& row);
 CountedPicture CountRow(const MarkRow& row);
 // The Hungarian message (code page 1250) that names the pictures whose marks are unusual.
 std::string UnusualMarksMessage(const std::vector<int>& pictures);
+// One Hungarian sentence (code page 1250) for each thing the reader passed over or read otherwise than it
+// stands: the skipped runs of lines, a sex line read as female although it does not say so, the personal
+// texts it took the control characters out of. Empty for a file the program wrote.
+std::vector<std::string> ReadingNotes(const ExaminationFile& file);
+// What the program says when it opens the file: UnusualMarksMessage and the ReadingNotes; empty when there
+// is nothing to say.
+std::string OpeningMessage(const ExaminationFile& file);
 
 // Throws UnwritableExaminationLine, naming the text, when one holds CR or LF or an answer line of picture N
 // is "[/N]".
 std::string FormatExaminationFile(const PersonalData& personal, const MarkingGrid& grid,
                                   const Answers& answers);
 // The file as the program reads it, line by line; CR, LF and CR LF all end a line. Lines 1 to 5 are the
-// personal texts; line 6 the sex, male when it begins with "1" and female otherwise; lines 7 to 30 the 24
+// personal texts, each as a single-line field holds it (SingleLineText: a tab becomes a space, other
+// control characters are left out); line 6 the sex, male when it begins with "1" and female otherwise;
+// lines 7 to 30 the 24
 // MarkLines (ParseMarkLine), every field going unchanged into its cell. Then for each picture N the lines
-// up to one equal to "[N]" are skipped, and the answer runs up to the first line equal to "[/N]"; what
-// follows "[/24]" is ignored. Empty, with the line where the data cannot be placed in *fault, when the file
-// has fewer than 30 lines, a MarkLine lacks one of its separators, or an opening or closing line is not
-// found. WithoutAnswers reads the whole file all the same, and leaves the answers empty. Counts, for scoring,
-// checks the whole file as well but keeps only what the figures need: the name, the sex, the counted marks
-// and the unusual pictures; the other personal texts and the mark cells are not written, the answers are
-// left empty.
+// up to one equal to "[N]" are skipped (and noted in `skipped` unless all blank), and the answer runs up to
+// the first line equal to "[/N]"; what follows "[/24]" is ignored. Empty, with the line where the data cannot
+// be placed in *fault, when the file has fewer than 30 lines, a MarkLine lacks one of its separators, or an
+// opening or closing line is not found. WithoutAnswers reads the whole file all the same, and leaves the
+// answers empty. Counts, for scoring, checks the whole file as well but keeps only what the figures need: the
+// name, the sex, the counted marks and the unusual pictures; the other personal texts and the mark cells are
+// not written, the answers are left empty.
 enum class Reading { Whole, WithoutAnswers, Counts };
 std::optional<ExaminationFile> ParseExaminationFile(std::string_view bytes,
                                                     ExaminationFileFault* fault = nullptr,

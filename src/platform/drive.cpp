@@ -181,4 +181,12 @@ std::string_view fileNameOf(std::string_view logical) {
     return pos == std::string_view::npos ? logical : logical.substr(pos + 1);
 }
 
+std::string ShownPath(std::string_view logical) {
+    if (logical.size() < 2 || logical[1] != ':' || (logical[0] != 'z' && logical[0] != 'Z'))
+        return std::string(logical);
+    std::string host(logical.substr(2));
+    std::replace(host.begin(), host.end(), '\\', '/');
+    return host.empty() ? "/" : host;
+}
+
 }  // namespace fkt::platform

@@ -8,6 +8,11 @@
 
 namespace fkt::platform {
 
+// A logical path as the user is shown it: one outside the drive (z:\home\user\a.fktbak) by its host path
+// (/home/user/a.fktbak), which a Linux user recognises; the drive's own c:\ names as they are. Code page 1250
+// like the logical path.
+std::string ShownPath(std::string_view logical);
+
 class Drive {
 public:
     explicit Drive(const std::filesystem::path& cRoot);
@@ -30,6 +35,8 @@ public:
     // The logical path of a host path: under the root, a c:\ path; elsewhere a z:\ path. A character the code
     // page lacks or malformed UTF-8 becomes "?", which hostPath refuses.
     std::string logicalPath(const std::filesystem::path& host) const;
+    // The path a message shows for a host path: its c:\ name under the root, its host path elsewhere.
+    std::string shownPath(const std::filesystem::path& host) const { return ShownPath(logicalPath(host)); }
 
 private:
     std::filesystem::path root_;

@@ -4,7 +4,10 @@
 
 #include <filesystem>
 
+#include <string_view>
+
 #include "platform/drive.h"
+#include "platform/template_upgrade.h"
 
 namespace fkt::platform {
 
@@ -25,14 +28,22 @@ std::filesystem::path InstalledTemplate();
 // so a missing subtree appears whole or not at all (a staging folder that a kill left goes at the next start,
 // removeLeftovers). Returns false, touching nothing, when templ is not a
 // folder. Throws FileError, naming the logical path, when the template cannot be read or the drive cannot be
-// written.
-bool LayInstallTree(const std::filesystem::path& templ, const Drive& drive);
+// written. On a file system that stores no modes (FAT) the tree is laid without them, and *modesRefused
+// (when given) says so.
+bool LayInstallTree(const std::filesystem::path& templ, const Drive& drive, bool* modesRefused = nullptr);
 
 // The first start: lays the template as LayInstallTree does when the host folder installRoot (the drive's
 // c:\kelmar\fkt\) is missing. Starts that race on one fresh drive take turns on a lock of the drive root's
 // folder, so that one lays the tree and the others find it laid and touch nothing. True when this call laid
 // it. Throws FileError as LayInstallTree does.
 bool LayInstallTreeIfMissing(const std::filesystem::path& templ, const Drive& drive,
-                             const std::filesystem::path& installRoot);
+                             const std::filesystem::path& installRoot, bool* modesRefused = nullptr);
+
+// The one rule for the shipped files, at every start and after every restore: lays the template as
+// LayInstallTreeIfMissing does when the install folder (logical, ending in "\\") is missing, then brings the
+// shipped files up to date by the template's manifest (UpgradeShippedFiles), under the same lock. Returns
+// what the upgrade did. Throws FileError as those do.
+UpgradeReport UpdateInstallTree(const std::filesystem::path& templ, const Drive& drive,
+                                std::string_view installFolder);
 
 }  // namespace fkt::platform

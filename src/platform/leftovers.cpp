@@ -7,10 +7,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <ctime>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "platform/cp1250.h"
+#include "platform/file_error.h"
+#include "platform/install_tree.h"
 #include "platform/text_file.h"
 
 namespace fs = std::filesystem;
@@ -64,6 +69,51 @@ bool RemoveLayingFolder(const fs::path& folder) {
     return removed;
 }
 
+// A folder of installFolder named kSetAsideFolderPrefix and today's date, with "-2", "-3"… when that is
+// taken; made (0700). Its logical path ending in "\", or empty when none can be made.
+std::string MakeSetAsideFolder(const Drive& drive, std::string_view installFolder) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char date[16] = "";
+    if (::localtime_r(&now, &local)) std::strftime(date, sizeof date, "%Y-%m-%d", &local);
+    for (int n = 1; n < 100; ++n) {
+        std::string logical = std::string(installFolder) + std::string(kSetAsideFolderPrefix) + date +
+                              (n == 1 ? "" : "-" + std::to_string(n)) + "\\";
+        if (::mkdir(drive.hostPath(logical).c_str(), 0700) == 0) return logical;
+        if (errno != EEXIST) return {};
+    }
+    return {};
+}
+
+// The sweep for versions without notes: every file of writeFile's temporary pattern under installFolder
+// (symbolic links not followed) is moved into one set-aside folder, keeping the folders it was in.
+void SetAsideOldTemporaryFiles(const Drive& drive, std::string_view installFolder, Leftovers& done) {
+    const fs::path root = drive.hostPath(installFolder);
+    std::vector<fs::path> found;  // listed first: the set-aside folder is made inside the tree listed
+    std::error_code ec;
+    fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
+    for (const fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
+        std::error_code entryError;
+        if (it->is_symlink(entryError) || !it->is_regular_file(entryError)) continue;
+        if (isTemporaryFileName(it->path().filename().string())) found.push_back(it->path());
+    }
+    if (found.empty()) return;
+    done.folder = MakeSetAsideFolder(drive, installFolder);
+    if (done.folder.empty()) return;  // nothing moved, nothing removed: the next start tries again
+    const fs::path into = drive.hostPath(done.folder);
+    for (const fs::path& file : found) {
+        const fs::path target =
+            into / fs::relative(file.parent_path(), root, ec) / file.filename().string().substr(1);
+        try {
+            MakePrivateFolders(drive, target.parent_path());
+        } catch (const FileError&) {
+            continue;  // stays where it is
+        }
+        if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+            ++done.setAside;
+    }
+}
+
 }  // namespace
 
 SaveNote::SaveNote(const Drive& drive) {
@@ -95,7 +145,7 @@ void SaveNote::name(const fs::path& temporary) {
     ::close(std::exchange(fd_, -1));
 }
 
-int removeLeftovers(const Drive& drive, std::string_view installFolder) {
+Leftovers removeLeftovers(const Drive& drive, std::string_view installFolder) {
     std::vector<fs::path> notes, layings;
     std::error_code ec;
     for (fs::directory_iterator it(drive.root(), ec), end; !ec && it != end; it.increment(ec)) {
@@ -103,17 +153,28 @@ int removeLeftovers(const Drive& drive, std::string_view installFolder) {
         if (HasNameOf(name, kSaveNotePrefix)) notes.push_back(it->path());
         if (HasNameOf(name, kLayingFolderPrefix)) layings.push_back(it->path());
     }
-    int removed = 0;
-    for (const fs::path& note : notes) removed += RemoveNoted(note);
-    for (const fs::path& folder : layings) removed += RemoveLayingFolder(folder);
+    Leftovers done;
+    for (const fs::path& note : notes) done.removed += RemoveNoted(note);
+    for (const fs::path& folder : layings) done.removed += RemoveLayingFolder(folder);
     const fs::path mark = drive.root() / kLegacySweepMark;
     if (!fs::exists(mark, ec)) {
-        removed += removeStaleTemporaryFiles(drive, installFolder);
+        SetAsideOldTemporaryFiles(drive, installFolder, done);
         // Best effort: without the mark the next start sweeps again.
         const int fd = ::open(mark.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd >= 0) ::close(fd);
     }
-    return removed;
+    return done;
+}
+
+std::string SetAsideMessage(const Leftovers& leftovers) {
+    if (leftovers.setAside == 0) return {};
+    return hu("Az FKT korábbi változatai egy félbeszakadt mentés ideiglenes fájlját a mappákban hagyhatták. "
+              "Az "
+              "FKT ") +
+           std::to_string(leftovers.setAside) +
+           hu(" ilyen nevű fájlt talált, amelyről nem tudható, hogy az Öné-e; nem törölte őket, hanem az "
+              "eredeti mappáikkal együtt ide tette:\n") +
+           leftovers.folder + hu("\nNézze át őket; ami nem kell, törölhető.");
 }
 
 }  // namespace fkt::platform

@@ -41,11 +41,25 @@ private:
 // save notes. Such files can only be older than the mark, so the sweep is made once on a drive.
 inline constexpr std::string_view kLegacySweepMark = ".takaritva";
 
-// Removes what interrupted work left, the program's own files only: the temporary files named by save notes
-// (and the notes) and the staging folders of a first start, from a listing of the drive root alone; and,
-// while the drive root has no kLegacySweepMark, the temporary files of writeFile's pattern in installFolder
-// and the folders below it (left by versions without notes), after which the mark is made. So a start does
-// not list the archive, however many examinations it holds. Returns how many were removed.
-int removeLeftovers(const Drive& drive, std::string_view installFolder);
+// The folder in the install folder that the one sweep moves what it finds into: this prefix and the date.
+inline constexpr std::string_view kSetAsideFolderPrefix = "felretett-";
+
+struct Leftovers {
+    int removed = 0;     // the program's own: noted temporary files and staging folders
+    int setAside = 0;    // files of the temporary files' pattern that no note named, moved
+    std::string folder;  // where they went (logical, ending in "\"); empty when none
+};
+
+// Clears what interrupted work left, from a listing of the drive root alone: the temporary files named by
+// save notes (and the notes) and the staging folders of a first start are removed. While the drive root has
+// no kLegacySweepMark, the files of writeFile's temporary pattern in installFolder and the folders below it
+// (left by versions without notes, but perhaps the user's own, such as ".notes.txt.backup") are moved, never
+// removed, into one dated folder of installFolder (kSetAsideFolderPrefix and the date), without their
+// leading "." so that a file manager shows them, after which the mark is made. So a start does not list the
+// archive, however many examinations it holds.
+Leftovers removeLeftovers(const Drive& drive, std::string_view installFolder);
+
+// The one message about the set-aside files; empty when none were moved.
+std::string SetAsideMessage(const Leftovers& leftovers);
 
 }  // namespace fkt::platform

@@ -236,20 +236,6 @@ bool isTemporaryFileName(std::string_view name) {
     });
 }
 
-int removeStaleTemporaryFiles(const Drive& drive, std::string_view folder) {
-    std::error_code ec;
-    fs::recursive_directory_iterator it(drive.hostPath(folder), fs::directory_options::skip_permission_denied,
-                                        ec);
-    int removed = 0;
-    for (const fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
-        std::error_code entryError;
-        if (!it->is_regular_file(entryError) || it->is_symlink(entryError)) continue;
-        if (isTemporaryFileName(it->path().filename().string()) && ::unlink(it->path().c_str()) == 0)
-            ++removed;
-    }
-    return removed;
-}
-
 std::vector<std::string> listFiles(const Drive& drive, std::string_view folder, std::string_view ext) {
     const fs::path host = drive.hostPath(folder);
     std::error_code ec;

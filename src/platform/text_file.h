@@ -57,9 +57,6 @@ void removeFile(const Drive& drive, std::string_view logical);
 
 // Whether name is one of writeFile's temporary files: "." + the target's name + "." + six letters or digits.
 bool isTemporaryFileName(std::string_view name);
-// Removes the temporary files a save interrupted by a crash left in folder and the folders below it (symbolic
-// links are not followed); returns how many. Other files are never touched, and what cannot be removed stays.
-int removeStaleTemporaryFiles(const Drive& drive, std::string_view folder);
 
 // The names (not paths) of the files in a folder whose extension is ext (without the point), compared
 // without regard to case; sorted by name.

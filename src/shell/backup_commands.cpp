@@ -13,6 +13,7 @@
 #include "marking/valaszok.h"
 #include "model/paths.h"
 #include "platform/cp1250.h"
+#include "platform/drive.h"
 #include "platform/file_error.h"
 #include "platform/install_tree.h"
 #include "platform/text_file.h"
@@ -64,7 +65,7 @@ void BackupCommand(WindowSet& ws) {
                                     std::string("fkt-mentes-") + date, HomeFolder(ws.drive)});
     if (!path) return;
     if (platform::fileExists(ws.drive, *path) &&
-        !ws.platform.question(hu("A(z) ") + *path + hu(" fájl már létezik. Felülírja?")))
+        !ws.platform.question(hu("A(z) ") + platform::ShownPath(*path) + hu(" fájl már létezik. Felülírja?")))
         return;
     const std::optional<std::string> passphrase = AskPassphrase(ws, TMentesJelszo::Purpose::Backup);
     if (!passphrase) return;
@@ -84,8 +85,8 @@ void BackupCommand(WindowSet& ws) {
                             };
                             summary = backup::WriteBackup(ws.drive, target, options);
                         });
-    std::string text = hu("A biztonsági mentés elkészült, és visszaolvasva ép:\n") + *path + "\n(" +
-                       Count(summary.files, summary.folders) +
+    std::string text = hu("A biztonsági mentés elkészült, és visszaolvasva ép:\n") +
+                       platform::ShownPath(*path) + "\n(" + Count(summary.files, summary.folders) +
                        (options.passphrase ? hu(", jelszóval titkosítva") : std::string()) + ").";
     if (!summary.skipped.empty()) {
         text += hu("\n\nKimaradt, mert nem fájl és nem mappa (link vagy eszköz):");
@@ -125,8 +126,10 @@ void RestoreCommand(WindowSet& ws) {
     const std::string former = staged->Commit();
     std::string text = hu("A visszaállítás kész.");
     if (!former.empty()) text += hu("\nA korábbi adatok: ") + former;
-    try {  // what this program ships and an older tree lacks
-        platform::LayInstallTree(platform::InstalledTemplate(), ws.drive);
+    try {  // what this program ships and an older tree lacks or has in an earlier version
+        const std::string news = platform::UpgradeMessage(
+            platform::UpdateInstallTree(platform::InstalledTemplate(), ws.drive, paths::InstallRoot));
+        if (!news.empty()) text += "\n\n" + news;
     } catch (const std::exception& e) {
         text += "\n\n" + std::string(e.what());
     }

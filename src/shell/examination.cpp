@@ -6,6 +6,7 @@
 #include "marking/exam_file.h"
 #include "model/paths.h"
 #include "platform/cp1250.h"
+#include "platform/drive.h"
 #include "platform/text_file.h"
 
 namespace fkt {
@@ -115,7 +116,8 @@ bool Examination::save() {
             {{}, hu("FKT vizsg. eredm.|*.fkt"), "fkt", proposed, paths::ArchiveFolder});
         if (!path) return false;
         if (!platform::fileExists(drive_, *path) ||
-            dialogs_.question(hu("A(z) ") + *path + hu(" fájl már létezik.\nFelülírja?")))
+            dialogs_.question(hu("A(z) ") + platform::ShownPath(*path) +
+                              hu(" fájl már létezik.\nFelülírja?")))
             break;
         proposed = *path;  // "Nem": the dialog again, with the name just chosen
     }
@@ -176,7 +178,7 @@ void Examination::read(std::string_view path) {
     }
     markUnmodified();
     reportCleanup(cleanup);
-    if (!file.unusualPictures.empty()) dialogs_.message(UnusualMarksMessage(file.unusualPictures));
+    if (const std::string said = OpeningMessage(file); !said.empty()) dialogs_.message(said);
     view_.editPersonalData();
 }
 

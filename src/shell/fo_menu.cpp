@@ -111,13 +111,14 @@ Tfomenu::Tfomenu(WindowSet& ws)
     Jelszmdosts1 = addItem(Belltsok1, "Jelszmdosts1", "Jelszó módosítás", &Tfomenu::Jelszmdosts1Click);
 
     Ablakok = menu("Ablakok", "&Súgó");
-    QAction** guides[] = {&Dominelrend1, &Ajells1, &Feldolgozs1, &Azeredmnyekrtelmezse1,
-                          &AFKTszituciselemzse1};
-    const char* guideNames[] = {"Dominelrend1", "Ajells1", "Feldolgozs1", "Azeredmnyekrtelmezse1",
-                                "AFKTszituciselemzse1"};
-    const char* guideCaptions[] = {"Útmutató a FKT alkalmazásához", "A jelölés", "Feldolgozás",
-                                   "Az eredmények értelmezése", "A FKT szituációs elemzése"};
-    for (int i = 0; i < 5; ++i) {
+    QAction** guides[] = {&Dominelrend1,         &Ajells1, &Feldolgozs1, &Azeredmnyekrtelmezse1,
+                          &AFKTszituciselemzse1, &vekmlva1};
+    const char* guideNames[] = {"Dominelrend1",         "Ajells1", "Feldolgozs1", "Azeredmnyekrtelmezse1",
+                                "AFKTszituciselemzse1", "vekmlva1"};
+    const char* guideCaptions[] = {
+        "Útmutató a FKT alkalmazásához", "A jelölés", "Feldolgozás", "Az eredmények értelmezése",
+        "A FKT szituációs elemzése",     "Évek múlva"};
+    for (int i = 0; i < 6; ++i) {
         QAction* a = Ablakok->addAction(ui::toQt(hu(guideCaptions[i])));
         a->setObjectName(guideNames[i]);
         connect(a, &QAction::triggered, this, ui::guarded(platform(), [this, i] { HelpItemClick(i + 1); }));

@@ -54,7 +54,7 @@ public:
     void Kszjegyzknyv1Click();           // "Kész jegyzőkönyv": the HTML protocol in the browser
     void Minsgielemzs1Click();           // "Minőségi elemzés": the situation analysis
     void Jelszmdosts1Click();            // "Jelszó módosítás": the password dialog
-    void HelpItemClick(int guide);       // the five guides of "Súgó", 1..5: irod_1.txt .. irod_5.txt
+    void HelpItemClick(int guide);       // the six guides of "Súgó", 1..6: irod_1.txt .. irod_6.txt
     void Notesz1Click();                 // "Notesz": the notepad
     void Aprogramnvjegye1Click();        // "A program névjegye": the about box
 
@@ -66,9 +66,10 @@ public:
     QAction *BiztonsagiMentes1, *Visszaallitas1;
     QAction *Szemadatok1, *Felvtel1, *Jells1, *Eredmnyek1, *Kszjegyzknyv1, *Minsgielemzs1;
     QAction* Jelszmdosts1;
-    // The guides of "Súgó" (HelpItemClick 1..5), the notepad and the about box.
-    QAction *Dominelrend1, *Ajells1, *Feldolgozs1, *Azeredmnyekrtelmezse1, *AFKTszituciselemzse1, *Notesz1,
-        *Aprogramnvjegye1;
+    // The guides of "Súgó" (HelpItemClick 1..6; vekmlva1, "Évek múlva", is the practice over the years), the
+    // notepad and the about box.
+    QAction *Dominelrend1, *Ajells1, *Feldolgozs1, *Azeredmnyekrtelmezse1, *AFKTszituciselemzse1, *vekmlva1,
+        *Notesz1, *Aprogramnvjegye1;
 
     ui::StretchedPicture* Image1;  // the background picture, stretched to the window
     QFrame* Panel1;                // the lock panel

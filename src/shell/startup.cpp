@@ -59,11 +59,18 @@ bool PrepareDrive(ui::Platform& platform, const platform::Drive& drive) {
         platform.message(e.what());
     }
     const auto installRoot = drive.hostPath(paths::InstallRoot);
-    try {  // first start of an installed program: its template becomes the drive's tree
-        platform::LayInstallTreeIfMissing(platform::InstalledTemplate(), drive, installRoot);
+    const bool laid = std::filesystem::is_directory(installRoot, ec);
+    try {  // the first start lays the template; every start brings the shipped files up to date
+        const std::string news = platform::UpgradeMessage(
+            platform::UpdateInstallTree(platform::InstalledTemplate(), drive, paths::InstallRoot));
+        if (!news.empty()) platform.message(news);
     } catch (const std::exception& e) {
-        platform.message(hu("Az FKT telepítési fáját nem sikerült lerakni.\n") + e.what());
-        return false;
+        if (!laid) {
+            platform.message(hu("Az FKT telepítési fáját nem sikerült lerakni.\n") + e.what());
+            return false;
+        }
+        platform.message(hu("A szállított fájlok frissítése nem sikerült; a meglévők maradtak.\n") +
+                         e.what());
     }
     if (!std::filesystem::is_directory(installRoot, ec)) {
         platform.message(
@@ -96,7 +103,9 @@ std::unique_ptr<WindowSet> StartFkt(ui::QtPlatform& platform, const platform::Dr
     ReadPasswordInForce(*ws);
     // Left by saves and a first start that a crash interrupted; after the locked window is on the screen,
     // which need not wait for it.
-    platform::removeLeftovers(drive, paths::InstallRoot);
+    const std::string setAside =
+        platform::SetAsideMessage(platform::removeLeftovers(drive, paths::InstallRoot));
+    if (!setAside.empty()) platform.message(setAside);
     ws->fomenu->activateWindow();
     ws->fomenu->Edit1->setFocus();
     return ws;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/cp1250.h"
+#include "platform/drive.h"
 #include "platform/file_error.h"
 #include "ui/text.h"
 
@@ -222,7 +223,7 @@ void RunPrintJob(const PrintSettings& s, const platform::Drive& drive,
     ApplyCommon(printer, s);
     if (resolution > 0) printer.setResolution(resolution);
 
-    const std::string where = pdf ? hu("a PDF-fájl nem írható: ") + s.pdfFile
+    const std::string where = pdf ? hu("a PDF-fájl nem írható: ") + platform::ShownPath(s.pdfFile)
                                   : hu("a(z) ") + Quoted(s.printer) + hu(" nyomtató nem fogadta a munkát.");
     QPainter painter;
     if (!painter.begin(&printer)) throw std::runtime_error(hu("A nyomtatás nem indítható el: ") + where);
@@ -236,7 +237,8 @@ void RunPrintJob(const PrintSettings& s, const platform::Drive& drive,
         throw std::runtime_error(hu("A nyomtatás nem sikerült: ") + where);
     if (pdf) {
         if (!LooksLikePdf(pdf->path()))
-            throw std::runtime_error(hu("A nyomtatás nem sikerült: a PDF-fájl nem készült el: ") + s.pdfFile);
+            throw std::runtime_error(hu("A nyomtatás nem sikerült: a PDF-fájl nem készült el: ") +
+                                     platform::ShownPath(s.pdfFile));
         try {
             pdf->renameTo(target, s.pdfFile);
         } catch (const platform::FileError& e) {

@@ -259,7 +259,10 @@ TEST(Agree, TScoresOfBothAndTheirDifferences) {
                                          {"firstParenthesised", ""},
                                          {"secondParenthesised", ""},
                                          {"agree", false}}));
-    EXPECT_EQ(json["codes"]["EV"], (Json{{"first", 5}, {"second", 4}, {"both", 4}}));
+    // EV's 24 decisions: a = 4, b = 1, c = 0, d = 19; E = 5 * 4 + 19 * 20 = 400, kappa = (24 * 23 - 400) /
+    // (576 - 400) = 152 / 176. KE is on picture 7 in both: a = 1, d = 23, E = 1 + 529, kappa = 1.
+    EXPECT_EQ(json["codes"]["EV"],
+              (Json{{"first", 5}, {"second", 4}, {"both", 4}, {"Kappa", 152.0 / 176.0}}));
 
     json = AgreeJson(Scored("a.fkt", Everywhere("EV")), Scored("b.fkt", Everywhere("IV")));
     EXPECT_EQ(TScore(json, "EV"),
@@ -268,10 +271,33 @@ TEST(Agree, TScoresOfBothAndTheirDifferences) {
               (Json{{"figure", "IV"}, {"first", 40}, {"second", 84}, {"difference", 44}}));
     EXPECT_DOUBLE_EQ(double(json["Kappa"]), -0.1);
     EXPECT_EQ(json["PictureAgreement"], 0.0);
+    // EV: a = 0, b = 24, c = d = 0, E = 0: kappa 0. KE in neither: the expected agreement is 1, no kappa.
+    EXPECT_EQ(json["codes"]["EV"]["Kappa"], 0.0);
+    EXPECT_TRUE(json["codes"]["KE"]["Kappa"].is_null());
 
     json = AgreeJson(Scored("a.fkt", MarkingGrid{}), Scored("b.fkt", MarkingGrid{}));
     EXPECT_TRUE(json["Kappa"].is_null());
     EXPECT_EQ(json["PictureAgreement"], 1.0);
+}
+
+// A marking without a counted mark has no results: its 18 T-scores are null ("–" in the text) and have no
+// difference, whichever of the two it is; the GCR T-score of its total 0 stays, as the export writes it.
+TEST(Agree, AnUnmarkedMarkingHasNoTScores) {
+    const ScoredFile unmarked = Scored("a.fkt", MarkingGrid{}),
+                     marked = Scored("b.fkt", test::WorkedExample());
+    Json json = AgreeJson(unmarked, marked);
+    EXPECT_EQ(TScore(json, "EV"),
+              (Json{{"figure", "EV"}, {"first", nullptr}, {"second", 60}, {"difference", nullptr}}));
+    EXPECT_EQ(TScore(json, "GCR")["first"], 12);
+    json = AgreeJson(marked, unmarked);
+    EXPECT_TRUE(TScore(json, "OD")["second"].is_null());
+    EXPECT_TRUE(TScore(json, "OD")["difference"].is_null());
+    json = AgreeJson(unmarked, unmarked);
+    for (const Json& t : json["TScores"])
+        EXPECT_EQ(t["figure"] == "GCR", !t["first"].is_null() && !t["second"].is_null()) << t;
+    std::string text;
+    AppendAgreeText(text, unmarked, marked);
+    EXPECT_NE(text.find("\n  EV         –       60        –\n"), std::string::npos) << text;
 }
 
 TEST(Agree, GcrTotalWithoutTScoreHasNoDifference) {
@@ -288,7 +314,7 @@ TEST(Agree, GcrTotalWithoutTScoreHasNoDifference) {
               (Json{{"figure", "GCR"}, {"first", nullptr}, {"second", 10}, {"difference", nullptr}}));
     std::string text;
     AppendAgreeText(text, first, second);
-    EXPECT_NE(text.find("\n  GCR       --       10       --\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n  GCR        –       10        –\n"), std::string::npos) << text;
 }
 
 TEST(Agree, HungarianText) {
@@ -314,7 +340,7 @@ TEST(Agree, HungarianText) {
              ("\n  várható eltérés: a 48 jelkészlet (24 kép × 2 jelölés) bármely kettőjének átlagos "
               "távolsága = 0.9266\n"),
              "\n  KrippendorffAlpha = 1 − megfigyelt / várható = 0.9550\n",
-             "\n  EV       5        4          4\n",
+             "\n  EV       5        4          4  0.8636\n",
              "\n  EV        60       56       −4\n",
              "\n  IV        59       68       +9\n",
          })

@@ -347,12 +347,13 @@ TEST(Explain, NoControlCharacterReachesTheText) {
     ASSERT_TRUE(scorer.Score(test::RandomExams::File(grid, Sex::Male, "Kiss\x1b]0;x\x07\x81 \xC9va")));
     std::string text;
     AppendExplainText(text, "dir/\x1b[2Ja.fkt", scorer);
-    EXPECT_NE(text.find("Kiss?]0;x?? Éva — dir/?[2Ja.fkt"), std::string::npos) << text;
+    // The name is read as the program's form holds it: its control characters are left out.
+    EXPECT_NE(text.find("Kiss]0;x Éva — dir/?[2Ja.fkt"), std::string::npos) << text;
     for (const char c : text) EXPECT_FALSE((static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7F);
 
     std::string json;
     AppendExplainJson(json, "dir/\x1b[2Ja.fkt", scorer);
-    EXPECT_NE(json.find("\"name\":\"Kiss\\u001b]0;x\\u0007\\u0081 Éva\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"name\":\"Kiss]0;x Éva\""), std::string::npos) << json;
     EXPECT_NE(json.find("\"file\":\"dir/\\u001b[2Ja.fkt\""), std::string::npos) << json;
 }
 

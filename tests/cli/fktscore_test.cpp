@@ -26,6 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr const char* kNotRegular = "nem közönséges fájl (eszköz, csővezeték vagy foglalat)";
+
 struct Outcome {
     int status = -1;
     std::string out, err;
@@ -126,11 +128,14 @@ TEST_F(Fktscore, NamesFilesItCannotScoreAndScoresTheRest) {
     const Outcome run = Score({good1, missing, truncated, folder, fifo, "/dev/zero", large, good2});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, Expected({good1, good2}, false));
-    EXPECT_EQ(run.err, "fktscore: " + missing + ": No such file or directory\n" + "fktscore: " + truncated +
-                           ": damaged examination file: line 27 cannot be read as the program reads it\n" +
-                           "fktscore: " + folder + ": Is a directory\n" + "fktscore: " + fifo +
-                           ": not a regular file\n" + "fktscore: /dev/zero: not a regular file\n" +
-                           "fktscore: " + large + ": larger than 1 MiB\n");
+    EXPECT_EQ(run.err,
+              "fktscore: " + missing + ": a fájl vagy a mappa nem található\n" + "fktscore: " + truncated +
+                  ": sérült vizsgálati fájl, a program sem olvassa be: a(z) 27. sor: itt véget ér a "
+                  "fájl, pedig a(z) 21. kép jelöléseinek sora (három vessző és utánuk egy pontosvessző, "
+                  "például „EV,,,;” vagy „EVMV,NI,,(KE);”) következne.\n" +
+                  "fktscore: " + folder + ": ez egy mappa, nem fájl\n" + "fktscore: " + fifo + ": " +
+                  kNotRegular + "\nfktscore: /dev/zero: " + kNotRegular + "\nfktscore: " + large +
+                  ": nagyobb 1 MiB-nál\n");
 }
 
 TEST_F(Fktscore, KeyFromTheDriveOrFromKeyOption) {
@@ -145,7 +150,8 @@ TEST_F(Fktscore, KeyFromTheDriveOrFromKeyOption) {
     Outcome run = Score({"--key", missingKey, worked});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "fktscore: cannot read the GCR key " + missingKey + ": No such file or directory\n");
+    EXPECT_EQ(run.err,
+              "fktscore: nem olvasható a GCR-kulcs " + missingKey + ": a fájl vagy a mappa nem található\n");
 
     // An empty key, one without a code and one that is no regular file are errors, not keys that give
     // every picture "0.0".
@@ -155,10 +161,10 @@ TEST_F(Fktscore, KeyFromTheDriveOrFromKeyOption) {
     std::ofstream(root / "nocode.gcr") << "FKT kulcs\r\nev,;\r\nXY,ZZ;\r\n";
     ASSERT_EQ(::mkfifo((root / "fifo.gcr").c_str(), 0600), 0);
     const std::pair<const char*, std::string> bad[] = {
-        {"empty.gcr", " is empty"},
-        {"heading.gcr", " holds no key: none of its lines 2 to 25 names one of the codes"},
-        {"nocode.gcr", " holds no key: none of its lines 2 to 25 names one of the codes"},
-        {"fifo.gcr", ": not a regular file"},
+        {"empty.gcr", " üres"},
+        {"heading.gcr", " nem kulcs: a 2–25. sora közül egyik sem nevezi meg a jelek egyikét"},
+        {"nocode.gcr", " nem kulcs: a 2–25. sora közül egyik sem nevezi meg a jelek egyikét"},
+        {"fifo.gcr", std::string(": ") + kNotRegular},
     };
     for (const auto& [name, reason] : bad) {
         const std::string key = (root / name).string();
@@ -166,7 +172,7 @@ TEST_F(Fktscore, KeyFromTheDriveOrFromKeyOption) {
         EXPECT_EQ(run.status, 2) << name;
         EXPECT_EQ(run.out, "");
         const std::string prefix =
-            std::string(name) == "fifo.gcr" ? "cannot read the GCR key " : "the GCR key ";
+            std::string(name) == "fifo.gcr" ? "nem olvasható a GCR-kulcs " : "a GCR-kulcs ";
         EXPECT_EQ(run.err, "fktscore: " + prefix + key + reason + "\n");
     }
     drive_.put(paths::GcrKeyFile, "");
@@ -194,21 +200,23 @@ TEST_F(Fktscore, TheInstalledKeyWhenTheDriveHasNone) {
     Outcome run = Score({"--verbose", worked}, {}, exe.string());
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.out.ends_with(";44;16;\r\n")) << run.out;  // the drive's key
-    EXPECT_EQ(run.err, "fktscore: GCR key " + drivePath + " (the drive's)\n");
+    EXPECT_EQ(run.err, "fktscore: GCR-kulcs: " + drivePath + " (a meghajtóé)\n");
 
     fs::remove(drivePath);
     run = Score({"--verbose", worked}, {}, exe.string());
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.out.ends_with(";44;22;\r\n")) << run.out;  // the short key: 2.5 points
-    EXPECT_EQ(run.err, "fktscore: GCR key " + (install / "share/fkt/drive_c/kelmar/fkt/magyar.gcr").string() +
-                           " (the installed program's, as the drive has none)\n");
+    EXPECT_EQ(run.err,
+              "fktscore: GCR-kulcs: " + (install / "share/fkt/drive_c/kelmar/fkt/magyar.gcr").string() +
+                  " (a telepített programé, mert a meghajtón nincs)\n");
     run = Score({"--verbose", "--key", Fixture("gcr_short.gcr"), worked}, {}, exe.string());
-    EXPECT_EQ(run.err, "fktscore: GCR key " + Fixture("gcr_short.gcr") + " (given with --key)\n");
+    EXPECT_EQ(run.err, "fktscore: GCR-kulcs: " + Fixture("gcr_short.gcr") + " (a --key adta)\n");
 
     // Neither: the drive's key is named as missing.
     run = Score({worked});
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "fktscore: cannot read the GCR key " + drivePath + ": No such file or directory\n");
+    EXPECT_EQ(run.err,
+              "fktscore: nem olvasható a GCR-kulcs " + drivePath + ": a fájl vagy a mappa nem található\n");
 }
 
 // In a batch a file without enough marks for results keeps its line, as the program's export writes one, and
@@ -232,17 +240,25 @@ TEST_F(Fktscore, FilesWithFewOrUnusualMarksAreNamedAndScored) {
     EXPECT_EQ(run.out, Expected(files, false));
     EXPECT_TRUE(run.out.starts_with("Teszt Elek;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;12;\r\nTeszt Elek;35;"))
         << run.out;
-    EXPECT_EQ(run.err,
-              "fktscore: " + none + ": no picture marked: no results, its 18 T-scores are written as 0\n" +
-                  "fktscore: " + few +
-                  ": only 12 pictures marked, the results need 18; its line is written all the same\n" +
-                  "fktscore: " + unusual +
-                  ": unusual marks on pictures 4, 9 (not what mark entry writes); read and counted as the "
-                  "program counts them\n");
+    EXPECT_EQ(
+        run.err,
+        "fktscore: " + none + ": egy kép sincs jelölve, nincs eredmény: a 18 T-érték helyén 0 áll\n" +
+            "fktscore: " + few +
+            ": csak 12 kép van jelölve, az eredményhez 18 kell; a sora így is kiíródik\n" +
+            "fktscore: " + unusual +
+            ": a(z) 4., 9. kép jelölése szokatlan (a jelölés ilyet nem ír); a program így olvassa be, és "
+            "a jelölés szabályai szerint számol vele\n");
+    // A Hungarian noun stays singular after a number: "1 kép", "12 kép".
+    MarkingGrid one;
+    one.setCell(MarkColumn::NP, 5, "KE");
+    const std::string single = write("single.fkt", one);
+    EXPECT_EQ(
+        Score({single}).err,
+        "fktscore: " + single + ": csak 1 kép van jelölve, az eredményhez 18 kell; a sora így is kiíródik\n");
     run = Score({"--json", none});
     EXPECT_EQ(run.out, Expected({none}, true));
-    EXPECT_EQ(run.err,
-              "fktscore: " + none + ": no picture marked: no results, its 18 T-scores are written as null\n");
+    EXPECT_EQ(run.err, "fktscore: " + none +
+                           ": egy kép sincs jelölve, nincs eredmény: a 18 T-érték helyén null áll\n");
     run = Score({"--explain", none, few});
     EXPECT_EQ(run.err, "");  // the text says it
 }
@@ -274,11 +290,10 @@ TEST_F(Fktscore, AgreeSummaryPairsTwoFoldersByCode) {
 
     Outcome run = Score({"--agree-summary", reference.string(), trainee.string()});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err,
-              "fktscore: " + (reference / "c03.fkt").string() + ": " + trainee.string() +
-                  " has no file of the code C03\nfktscore: " + (reference / "d04.fkt").string() + " and " +
-                  (trainee / "d04.fkt").string() +
-                  " hold different answers (picture 1): they are not two markings of one examination\n");
+    EXPECT_EQ(run.err, "fktscore: " + (reference / "c03.fkt").string() + ": a(z) " + trainee.string() +
+                           " mappában nincs C03 kódú fájl\nfktscore: " + (reference / "d04.fkt").string() +
+                           " és " + (trainee / "d04.fkt").string() +
+                           " válaszai különböznek (a(z) 1. képnél): nem egy vizsgálat két jelölése\n");
     // b02: 12 pictures agree, 12 are disjoint; kappa: a 12, b 12, c 12, d 228, E = 24 * 24 + 240 * 240 =
     // 58176, (264 * 240 - 58176) / (69696 - 58176) = 5184 / 11520 = 0.45. Alpha: Do 1/2; the values are
     // 36 {EV} and 12 {IV}: 36 * 12 * 2 = 864 ordered pairs at 1 of 2256, De 864/2256; alpha = 1 - (1/2) /
@@ -301,12 +316,20 @@ TEST_F(Fktscore, AgreeSummaryPairsTwoFoldersByCode) {
     EXPECT_DOUBLE_EQ(double(json["pairs"][1]["Kappa"]), 0.45);
     EXPECT_DOUBLE_EQ(double(json["pairs"][1]["KrippendorffAlpha"]), 1 - 1128.0 / 864);
     EXPECT_EQ(json["means"]["pairs"], 2);
+    // Each code over the 48 pictures of both pairs: EV a 24, b 12, c 0, d 12, E = 36 * 24 + 12 * 24 = 1152,
+    // kappa (48 * 36 - 1152) / (2304 - 1152) = 0.5; no marking gives KE, so it has no kappa.
+    EXPECT_EQ(json["codes"]["EV"],
+              (nlohmann::json{{"first", 36}, {"second", 24}, {"both", 24}, {"Kappa", 0.5}}));
+    EXPECT_TRUE(json["codes"]["KE"]["Kappa"].is_null());
+    run = Score({"--agree-summary", reference.string(), trainee.string()});
+    EXPECT_NE(run.out.find("a 48 képen"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\n  EV      36       24         24  0.5000\n"), std::string::npos) << run.out;
     EXPECT_DOUBLE_EQ(double(json["means"]["PictureAgreement"]), 0.75);
     EXPECT_EQ(json["means"]["KappaPairs"], 2);
 
     run = Score({"--agree-summary", reference.string(), (drive_.root() / "nincs").string()});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("nincs: No such file or directory\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("nincs: a fájl vagy a mappa nem található\n"), std::string::npos) << run.err;
 }
 
 TEST_F(Fktscore, UsageErrorsScoreNothing) {
@@ -354,8 +377,8 @@ TEST_F(Fktscore, ThreadsChangeNothingThatIsWritten) {
         args.insert(args.end(), files.begin(), files.end());
         const Outcome one = Score(args);
         ASSERT_EQ(one.status, 1);
-        ASSERT_NE(one.err.find("damaged examination file"), std::string::npos);
-        ASSERT_NE(one.err.find(".missing: No such file or directory"), std::string::npos);
+        ASSERT_NE(one.err.find("sérült vizsgálati fájl"), std::string::npos);
+        ASSERT_NE(one.err.find(".missing: a fájl vagy a mappa nem található"), std::string::npos);
         for (const char* jobs : {"--jobs=3", "--jobs=16"}) {
             args[0] = jobs;
             const Outcome many = Score(args);
@@ -370,7 +393,7 @@ TEST_F(Fktscore, DoubleDashMakesTheRestFiles) {
     const Outcome run = Score({Fixture("exam_worked_example.fkt"), "--", "--json"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, Expected({Fixture("exam_worked_example.fkt")}, false));
-    EXPECT_EQ(run.err, "fktscore: --json: No such file or directory\n");
+    EXPECT_EQ(run.err, "fktscore: --json: a fájl vagy a mappa nem található\n");
 }
 
 TEST_F(Fktscore, HelpNamesEveryJsonField) {
@@ -405,7 +428,7 @@ TEST_F(Fktscore, ExplainGivesTheFiguresOfJson) {
     // The generator now and then gives a picture a third mark: named, and scored all the same.
     std::istringstream notes(explain.err);
     for (std::string note; std::getline(notes, note);)
-        EXPECT_NE(note.find(": unusual marks on picture"), std::string::npos) << note;
+        EXPECT_NE(note.find(" kép jelölése szokatlan"), std::string::npos) << note;
     std::istringstream plainLines(plain.out), explainLines(explain.out);
     std::string plainLine, explainLine;
     int lines = 0;
@@ -425,7 +448,7 @@ TEST_F(Fktscore, ExplainGivesTheFiguresOfJson) {
     EXPECT_EQ(text.status, 1);
     EXPECT_NE(text.out.find("Teszt Elek — " + files[0] + " (kód: E0)\nNem: "), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("Teszt Elek — " + files[1] + " (kód: E1)\nNem: "), std::string::npos) << text.out;
-    EXPECT_NE(text.err.find("missing.fkt: No such file or directory"), std::string::npos);
+    EXPECT_NE(text.err.find("missing.fkt: a fájl vagy a mappa nem található"), std::string::npos);
 }
 
 TEST_F(Fktscore, AgreeComparesOnlyTwoMarkingsOfOneExamination) {
@@ -459,21 +482,21 @@ TEST_F(Fktscore, AgreeComparesOnlyTwoMarkingsOfOneExamination) {
     run = Score({"--agree", worked, different});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err,
-              "fktscore: " + worked + " and " + different +
-                  " hold different answers (picture 1): they are not two markings of one examination\n");
+    EXPECT_EQ(run.err, "fktscore: " + worked + " és " + different +
+                           " válaszai különböznek (a(z) 1. képnél): nem egy vizsgálat két jelölése\n");
     run = Score({"--agree", female, worked});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("give the subject different sexes"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("más-más nemet ad a Vsz.-nek"), std::string::npos) << run.err;
     run = Score({"--agree", worked, (root / "missing.fkt").string()});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("missing.fkt: No such file or directory"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("missing.fkt: a fájl vagy a mappa nem található"), std::string::npos) << run.err;
 }
 
-// A name that a spreadsheet would take for a formula, or that holds terminal escapes: the export line
-// shows it as text, without control characters; JSON escapes them.
+// A name that a spreadsheet would take for a formula, or that holds terminal escapes: the name is read as
+// the program's form holds it (a tab as a space, other control characters left out), so the line is the
+// program's export line byte for byte; it shows the name as text, and standard error says it was cleaned.
 TEST_F(Fktscore, NamesDoNotActOnTheReader) {
     std::string bytes = Slurp(Fixture("exam_worked_example.fkt"));
     bytes.replace(0, bytes.find("\r\n"), "=HYPERLINK(\"http://x\")\x1b[2J;@SUM(1)\t");
@@ -481,18 +504,38 @@ TEST_F(Fktscore, NamesDoNotActOnTheReader) {
     std::ofstream(file, std::ios::binary) << bytes;
     Outcome run = Score({file});
     EXPECT_EQ(run.status, 0);
-    EXPECT_TRUE(run.out.starts_with("'=HYPERLINK('http://x')?[2J,@SUM(1)?;60;45;")) << run.out;
+    EXPECT_TRUE(run.out.starts_with("'=HYPERLINK('http://x')[2J,@SUM(1) ;60;45;")) << run.out;
     for (std::size_t i = 0; i + 2 < run.out.size(); ++i)
         EXPECT_GE(static_cast<unsigned char>(run.out[i]), 0x20);
+    EXPECT_NE(run.err.find(file + ": Vezérlőkaraktert tartalmazott: a Vsz. neve;"), std::string::npos)
+        << run.err;
     run = Score({"--json", file});
-    EXPECT_NE(run.out.find(R"("name":"=HYPERLINK(\"http://x\")\u001b[2J;@SUM(1)\t")"), std::string::npos)
-        << run.out;
+    EXPECT_NE(run.out.find(R"("name":"=HYPERLINK(\"http://x\")[2J;@SUM(1) ")"), std::string::npos) << run.out;
+}
+
+// Lines the reader passes over are scored as the program scores them, and named on standard error: a 25th
+// MarkLine before the first answer block, text between two blocks.
+TEST_F(Fktscore, SkippedLinesAreNamed) {
+    std::string bytes = Slurp(Fixture("exam_worked_example.fkt"));
+    const Outcome plain = Score({Fixture("exam_worked_example.fkt")});
+    bytes.insert(bytes.find("[1]\r\n"), "EV,,,;\r\n");
+    bytes.insert(bytes.find("[3]\r\n"), "megjegyzes\r\n");
+    const std::string file = (drive_.root() / "extra.fkt").string();
+    std::ofstream(file, std::ios::binary) << bytes;
+    const Outcome run = Score({file});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, plain.out);
+    const std::regex named(
+        ".*extra\\.fkt: A\\(z\\) 31\\. sort a program kihagyta: a 24\\. kép.*\n"
+        ".*extra\\.fkt: A\\(z\\) \\d+\\. sort a program kihagyta: a\\(z\\) 2\\. és "
+        "a\\(z\\) 3\\. kép válasza.*\n");
+    EXPECT_TRUE(std::regex_match(run.err, named)) << run.err;
 }
 
 TEST_F(Fktscore, OutputThatCannotBeWritten) {
     const Outcome run = Score({Fixture("exam_worked_example.fkt")}, "/dev/full");
     EXPECT_EQ(run.status, 3);
-    EXPECT_EQ(run.err, "fktscore: cannot write standard output: No space left on device\n");
+    EXPECT_EQ(run.err, "fktscore: nem írható a szabványos kimenet: megtelt a lemez\n");
 }
 
 }  // namespace

@@ -261,21 +261,25 @@ TEST(FileReader, ReadsWholeRegularFilesUnderTheLimit) {
     EXPECT_EQ(bytes, "");
     ASSERT_EQ(reader.Read(atLimit.c_str(), FileReader::kKeyLimit, bytes), "");
     EXPECT_EQ(bytes.size(), FileReader::kKeyLimit);
-    EXPECT_EQ(reader.Read(overLimit.c_str(), FileReader::kKeyLimit, bytes), "larger than 64 KiB");
-    EXPECT_EQ(reader.Read(largePath.c_str(), 256 * 1024, bytes), "larger than 256 KiB");
+    EXPECT_EQ(reader.Read(overLimit.c_str(), FileReader::kKeyLimit, bytes), "nagyobb 64 KiB-nál");
+    EXPECT_EQ(reader.Read(largePath.c_str(), 256 * 1024, bytes), "nagyobb 256 KiB-nál");
     // A file whose size the system gives as 0 but which has content, read to its end or to the limit.
     ASSERT_EQ(reader.Read("/proc/self/status", limit, bytes), "");
     EXPECT_TRUE(bytes.starts_with("Name:")) << bytes.substr(0, 20);
-    EXPECT_EQ(reader.Read("/proc/self/status", 16, bytes), "larger than 16 bytes");
+    EXPECT_EQ(reader.Read("/proc/self/status", 16, bytes), "nagyobb 16 bájtnál");
 
-    EXPECT_EQ(reader.Read((t.root() / "missing.fkt").c_str(), limit, bytes), "No such file or directory");
-    EXPECT_EQ(reader.Read(t.root().c_str(), limit, bytes), "Is a directory");
+    EXPECT_EQ(reader.Read((t.root() / "missing.fkt").c_str(), limit, bytes),
+              "a fájl vagy a mappa nem található");
+    EXPECT_EQ(reader.Read(t.root().c_str(), limit, bytes), "ez egy mappa, nem fájl");
     // Neither is read: a pipe without a writer would block, /dev/zero would never end.
     const std::string fifo = (t.root() / "fifo.fkt").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_EQ(reader.Read(fifo.c_str(), limit, bytes), "not a regular file");
-    EXPECT_EQ(reader.Read("/dev/zero", limit, bytes), "not a regular file");
-    EXPECT_EQ(reader.Read("/dev/null", limit, bytes), "not a regular file");
+    EXPECT_EQ(reader.Read(fifo.c_str(), limit, bytes),
+              "nem közönséges fájl (eszköz, csővezeték vagy foglalat)");
+    EXPECT_EQ(reader.Read("/dev/zero", limit, bytes),
+              "nem közönséges fájl (eszköz, csővezeték vagy foglalat)");
+    EXPECT_EQ(reader.Read("/dev/null", limit, bytes),
+              "nem közönséges fájl (eszköz, csővezeték vagy foglalat)");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "marking/gcr.h"
 #include "model/mark_code.h"
+#include "platform/cp1250.h"
 #include "platform/text_file.h"
 #include "shell/layout.h"
 #include "shell/password.h"
@@ -36,7 +37,7 @@ std::string bytesOf(const fs::path& p) {
 std::vector<std::string> expectedTexts() {
     std::vector<std::string> names = {"standard.dat", "felvetel.cfg", "jeloles.cfg",     "magyar.gcr",
                                       "vv.txt",       "isk.txt",      "help/instruk.txt"};
-    for (int i = 1; i <= 5; ++i) names.push_back("help/irod_" + std::to_string(i) + ".txt");
+    for (int i = 1; i <= 6; ++i) names.push_back("help/irod_" + std::to_string(i) + ".txt");
     for (int k = 1; k <= 11; ++k) names.push_back("help/help" + std::to_string(k) + ".txt");
     for (const char* code : {"EV", "NE", "KE", "IV", "NI", "KI", "MV", "NM", "KM"})
         names.push_back(std::string("help/egy_") + code + ".txt");
@@ -180,6 +181,29 @@ TEST(InstallationTree, KeyLayoutsAndPasswordStoreAreUsable) {
         EXPECT_TRUE(platform::fileExists(drive, "c:\\kelmar\\fkt\\aktualis\\" + std::to_string(n) + ".val"));
     for (const char* folder : {"archivum", "doc", "excel", "html"})
         EXPECT_TRUE(fs::is_directory(kTree / folder)) << folder;
+}
+
+// The examples and the marking help agree: an EE or II example whose explanation says that nobody accuses
+// the subject (a self-perceived accusation) stands beside a help text that allows such a rare case, and no
+// help text of the two forbids it outright.
+TEST(InstallationTree, SuperegoExamplesWithoutAnAccusationAreOnesTheHelpAllows) {
+    struct Code {
+        int number;
+        const char* help;
+    } codes[] = {{5, "help5.txt"}, {7, "help7.txt"}};
+    const std::regex withoutAccusation(hu("nem vádolja|senki sem vádolja|vád nélküli"), std::regex::icase);
+    for (const Code& c : codes) {
+        const std::string help = bytesOf(kTree / "help" / c.help);
+        int unaccused = 0;
+        for (int n = 1; n <= 24; ++n) {
+            const std::string name = std::to_string(c.number) + "_" + std::to_string(n) + ".txt";
+            unaccused += std::regex_search(bytesOf(kTree / "peldatar" / name), withoutAccusation);
+        }
+        EXPECT_GT(unaccused, 0) << c.help;  // the examples do give it so
+        EXPECT_EQ(help.find(hu("helyzetben EE nem adható")), std::string::npos) << c.help;
+        EXPECT_NE(help.find(hu("ád nélküli helyzetben")), std::string::npos) << c.help;
+        EXPECT_NE(help.find(hu("csak ritkán")), std::string::npos) << c.help;
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "marking/mark_entry.h"
 #include "model/paths.h"
+#include "personal/code_name.h"
 #include "platform/cp1250.h"
 #include "platform/file_error.h"
 #include "support/temp_drive.h"
@@ -49,6 +50,7 @@ void ExpectReadingsAgree(std::string_view bytes, const std::optional<Examination
         EXPECT_EQ(lighter->personal.sex, whole->personal.sex);
         EXPECT_EQ(lighter->counted, whole->counted);
         EXPECT_EQ(lighter->unusualPictures, whole->unusualPictures);
+        EXPECT_EQ(ReadingNotes(*lighter), ReadingNotes(*whole));
         EXPECT_EQ(lighter->answers, Answers());
         if (reading == Reading::WithoutAnswers) {
             EXPECT_EQ(lighter->personal, whole->personal);
@@ -204,11 +206,24 @@ TEST(ExaminationFile, CompleteFileRoundTripsByteForByte) {
     EXPECT_EQ(t.get(copy), bytes);
 }
 
+// A sex line that says neither "1" nor "2" is read as female all the same, and noted.
 TEST(ExaminationFile, OnlyAFirstCharacterOneReadsAsMale) {
-    for (const char* sexLine : {"1", "1x", "12"})
-        EXPECT_EQ(Parsed(HeadWithSex(sexLine) + EmptyBlocks()).personal.sex, Sex::Male) << sexLine;
-    for (const char* sexLine : {"2", "0", "x", "", " 1", "2 "})
-        EXPECT_EQ(Parsed(HeadWithSex(sexLine) + EmptyBlocks()).personal.sex, Sex::Female) << sexLine;
+    struct Case {
+        std::string line;
+        Sex sex;
+        bool noted;
+    } cases[] = {
+        {"1", Sex::Male, false},    {"1x", Sex::Male, false},   {"12", Sex::Male, false},
+        {"2", Sex::Female, false},  {"2 ", Sex::Female, false}, {"0", Sex::Female, true},
+        {"x", Sex::Female, true},   {"", Sex::Female, true},    {" 1", Sex::Female, true},
+        {"\t1", Sex::Female, true}, {"M", Sex::Female, true},   {hu("férfi"), Sex::Female, true},
+    };
+    for (const Case& c : cases) {
+        const ExaminationFile file = Parsed(HeadWithSex(c.line) + EmptyBlocks());
+        EXPECT_EQ(file.personal.sex, c.sex) << c.line;
+        EXPECT_EQ(file.unusualSexLine, c.noted) << c.line;
+        EXPECT_EQ(ReadingNotes(file).size(), c.noted ? 1u : 0u) << c.line;
+    }
 
     PersonalData man, woman;
     woman.sex = Sex::Female;
@@ -225,33 +240,66 @@ TEST(ExaminationFile, AnswerBlocksFollowTheTagsExactly) {
     std::string rest;
     for (int p = 2; p <= kPictureCount; ++p)
         rest += "[" + std::to_string(p) + "]\r\n[/" + std::to_string(p) + "]\r\n";
+    // The body begins at line 31; the lines skipped are noted unless they are blank.
     struct Case {
         const char* what;
         std::string body;
         Lines first, second;
+        std::vector<SkippedLines> skipped;
     } cases[] = {
-        {"empty answers", EmptyBlocks(), {}, {}},
+        {"empty answers", EmptyBlocks(), {}, {}, {}},
         {"another block's tags are answer text",
          "[1]\r\n[2]\r\n[/2]\r\n[/1]\r\n" + rest,
          {"[2]", "[/2]"},
+         {},
          {}},
         {"the own closing tag ends the block; the rest is skipped up to the next opening",
          "[1]\r\na\r\n[/1]\r\nb\r\n[/1]\r\n[2]\r\nc\r\n[/2]\r\n" + rest.substr(rest.find("[3]")),
          {"a"},
-         {"c"}},
-        {"tags match whole lines only", "[1]\r\n [/1]\r\n[/1] \r\n[/1]\r\n" + rest, {" [/1]", "[/1] "}, {}},
-        {"lines before the first block are skipped", "x\r\n[/1]\r\n[1]\r\na\r\n[/1]\r\n" + rest, {"a"}, {}},
+         {"c"},
+         {{34, 35, 2}}},
+        {"tags match whole lines only",
+         "[1]\r\n [/1]\r\n[/1] \r\n[/1]\r\n" + rest,
+         {" [/1]", "[/1] "},
+         {},
+         {}},
+        {"lines before the first block are skipped",
+         "x\r\n[/1]\r\n[1]\r\na\r\n[/1]\r\n" + rest,
+         {"a"},
+         {},
+         {{31, 32, 1}}},
+        {"an extra MarkLine before the first block is skipped",
+         "EV,,,;\r\n" + EmptyBlocks(),
+         {},
+         {},
+         {{31, 31, 1}}},
         {"lines between two blocks are skipped",
          "[1]\r\n[/1]\r\nx\r\n[3]\r\n[2]\r\nb\r\n[/2]\r\n" + rest.substr(rest.find("[3]")),
          {},
-         {"b"}},
-        {"lines after the last block are ignored", EmptyBlocks() + "x\r\n[1]\r\n", {}, {}},
+         {"b"},
+         {{33, 34, 2}}},
+        {"blank lines between blocks are skipped unsaid",
+         "\r\n[1]\r\n[/1]\r\n \t\r\n\r\n" + rest,
+         {},
+         {},
+         {}},
+        {"lines after the last block are ignored", EmptyBlocks() + "x\r\n[1]\r\n", {}, {}, {}},
     };
     for (const auto& c : cases) {
         const ExaminationFile file = Parsed(HeadWithSex("1") + c.body);
         EXPECT_EQ(file.answers[0], c.first) << c.what;
         EXPECT_EQ(file.answers[1], c.second) << c.what;
+        EXPECT_EQ(file.skipped, c.skipped) << c.what;
+        EXPECT_EQ(ReadingNotes(file).size(), c.skipped.size()) << c.what;
     }
+    ExaminationFile twoRuns;
+    twoRuns.skipped = {{31, 31, 1}, {40, 42, 5}};
+    EXPECT_EQ(ReadingNotes(twoRuns),
+              (std::vector<std::string>{
+                  hu("A(z) 31. sort a program kihagyta: a 24. kép jelölései és az 1. kép válasza közé esik, "
+                     "ahová a program nem ír semmit. Ha jelölés vagy válasz volt benne, az nem került be."),
+                  hu("A(z) 40–42. sort a program kihagyta: a(z) 4. és a(z) 5. kép válasza közé esik, ahová a "
+                     "program nem ír semmit. Ha jelölés vagy válasz volt benne, az nem került be.")}));
 
     Answers last;
     last[23] = {"z"};
@@ -340,12 +388,30 @@ TEST(ExaminationFile, LenientCasesThatARealFileCanHold) {
     };
     for (const auto& c : cases) EXPECT_EQ(Parsed(c.bytes), file) << c.what;
 
-    // Personal lines hold any text but a line break: control characters pasted before the fields refused
-    // them, letters of the code page.
+    // A personal line is read as the form's field holds it, so that the program and fktscore take the
+    // same name: a tab becomes a space, the other control characters (pasted before the fields refused
+    // them) are left out, and the lines so read are noted. Letters of the code page stay.
     PersonalData personal;
-    personal.name = "a\tb\x01";
+    personal.name =
+        "a\tb\x1B"
+        "c\x7F\x81\x98"
+        "d\x01";
     personal.examiner = "\xF5\xFB";
-    EXPECT_EQ(Parsed(FormatExaminationFile(personal, MarkingGrid(), Answers())).personal, personal);
+    personal.examDate =
+        "2024.\x90"
+        "01";
+    const ExaminationFile cleaned = Parsed(FormatExaminationFile(personal, MarkingGrid(), Answers()));
+    EXPECT_EQ(cleaned.personal.name, "a bcd");
+    EXPECT_EQ(cleaned.personal.examiner, personal.examiner);
+    EXPECT_EQ(cleaned.personal.examDate, "2024.01");
+    EXPECT_EQ(SingleLineText(cleaned.personal.name), cleaned.personal.name);  // the form takes it unchanged
+    EXPECT_EQ(cleaned.cleanedLines, (std::vector<int>{1, 4}));
+    EXPECT_EQ(
+        ReadingNotes(cleaned),
+        std::vector<std::string>{hu("Vezérlőkaraktert tartalmazott: a Vsz. neve, a vizsgálat időpontja; a "
+                                    "program a tabulátort szóközként olvasta be, a többi "
+                                    "vezérlőkaraktert kihagyta.")});
+    EXPECT_TRUE(ReadingNotes(file).empty());
 
     // Cells that mark entry never writes go in as they stand, and their pictures are named.
     Lines lines = platform::splitLines(bytes);
@@ -414,7 +480,11 @@ TEST(ExaminationFile, EveryWrittenExaminationReadsBack) {
             }
 
         const ExaminationFile file = Parsed(FormatExaminationFile(personal, grid, answers));
+        for (std::string* field : {&personal.name, &personal.birthDate, &personal.schooling,
+                                   &personal.examDate, &personal.examiner})
+            *field = SingleLineText(*field);  // as the form holds them
         EXPECT_EQ(file.personal, personal) << "round " << round;
+        EXPECT_TRUE(file.skipped.empty()) << "round " << round;
         for (int p = 1; p <= kPictureCount; ++p)
             for (int c = 0; c < 4; ++c)
                 EXPECT_EQ(file.marks[p - 1][c], grid.cell(MarkColumn::OD + c, p)) << "round " << round;

@@ -24,7 +24,7 @@ grep -v '^running with root privileges' "$tmp/lintian.log" || true
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for lib in libqt6widgets6 libqt6printsupport6 libsodium23 libstdc++6 qt6-qpa-plugins libarchive13 libsqlite3-0; do
+for lib in libqt6widgets6 libqt6printsupport6 libsodium23 libstdc++6 qt6-qpa-plugins libarchive13 libsqlite3-0 libreadstat1; do
   [[ "$depends" == *"$lib"* ]] || fail "Depends lacks $lib (dpkg-shlibdeps)"
 done
 
@@ -43,6 +43,7 @@ for size in 16 22 24 32 48 64 128 256; do
   file -b "$png" | grep -q "PNG image data, $size x $size" || fail "$png: $(file -b "$png")"
 done
 diff -r --exclude=.gitkeep "$src/data/drive_c" "$share/fkt/drive_c" || fail "the template differs from data/drive_c"
+cmp -s "$src/data/drive_c.manifest" "$share/fkt/drive_c.manifest" || fail "the template's manifest is not installed"
 desktop-file-validate "$share/applications/fkt.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$share/metainfo/hu.kelmar.fkt.metainfo.xml" || fail "appstreamcli validate"
 appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree"
@@ -110,8 +111,11 @@ done
 sleep 2
 kill -0 "$pid" 2>/dev/null || fail "fkt ended instead of waiting for the password"
 # The drive's lock file (kelmar/fkt/fkt.zar) is the running program's own, not the template's, and the drive
-# root holds the mark of the one sweep for old temporary files, made once the window is up.
-diff -r --exclude=fkt.zar --exclude=.takaritva "$share/fkt/drive_c" "$drive" || fail "the laid tree differs from the template"
+# root holds the mark of the one sweep for old temporary files, made once the window is up; the record of the
+# shipped contents the files were brought to (kelmar/fkt/.fkt-sablon) is the drive's.
+diff -r --exclude=fkt.zar --exclude=.takaritva --exclude=.fkt-sablon "$share/fkt/drive_c" "$drive" ||
+  fail "the laid tree differs from the template"
+grep -q "  kelmar/fkt/help/help1.txt$" "$drive/kelmar/fkt/.fkt-sablon" || fail "no record of the shipped contents"
 wrong=$(find "$drive" \( -type d ! -perm 0700 \) -o \( -type f ! -perm 0600 \))
 [ -z "$wrong" ] || fail "not private: $wrong"
 kill "$pid"

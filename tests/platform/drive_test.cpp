@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "platform/file_error.h"
 #include "support/temp_drive.h"
 
@@ -37,6 +39,32 @@ TEST(Drive, MapsLogicalPathsToHostAndBack) {
         EXPECT_EQ(drive.logicalPath(c.host), c.back) << c.host;
     }
     EXPECT_THROW(drive.hostPath("d:\\x.txt"), FileError);
+}
+
+// A message names a file outside the drive by the path a Linux user knows, and the drive's own by its
+// c:\ name.
+TEST(Drive, ShowsAFileOutsideTheDriveByItsHostPath) {
+    const Drive drive("/srv/fkt/drive_c");
+    const struct {
+        const char* host;
+        const char* shown;
+    } cases[] = {
+        {"/home/user/mentes/plain.fktbak", "/home/user/mentes/plain.fktbak"},
+        {"/", "/"},
+        {"/home/user/\xC3\xA1"
+         "bel.fkt",
+         "/home/user/\xE1"
+         "bel.fkt"},
+        {"/srv/fkt/drive_c/kelmar/fkt/vv.txt", "c:\\kelmar\\fkt\\vv.txt"},
+        {"/srv/fkt/drive_c", "c:\\"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(drive.shownPath(c.host), c.shown) << c.host;
+    EXPECT_EQ(ShownPath("Z:\\tmp\\x.fkt"), "/tmp/x.fkt");
+    EXPECT_EQ(ShownPath("c:\\kelmar\\fkt\\"), "c:\\kelmar\\fkt\\");
+
+    const std::string text = FileError::fromErrno("z:\\home\\user\\mentes\\plain.fktbak", ENOENT).what();
+    EXPECT_TRUE(text.ends_with(": /home/user/mentes/plain.fktbak")) << text;
+    EXPECT_EQ(FileError::fromErrno("z:\\home\\x", ENOENT).path(), "z:\\home\\x");  // for the program
 }
 
 TEST(Drive, FindsAMissingComponentWithoutRegardToCase) {

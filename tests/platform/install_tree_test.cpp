@@ -8,7 +8,9 @@
 #include <fstream>
 #include <set>
 
+#include "platform/cp1250.h"
 #include "platform/file_error.h"
+#include "support/fault_injection.h"
 #include "support/temp_drive.h"
 
 namespace fs = std::filesystem;
@@ -155,6 +157,26 @@ TEST(InstallTree, ADriveThatCannotBeMadeIsAFileErrorNamingItsPath) {
         EXPECT_EQ(e.reason(), FileError::Reason::NotAFolder);
         EXPECT_NE(std::string(e.what()).find("/file/drive_c)"), std::string::npos) << e.what();
     }
+}
+
+// A USB stick's FAT stores no modes and refuses every chmod: the tree is laid without them, and the user is
+// told in Hungarian what the drive cannot do, once, at the start that lays it.
+TEST(InstallTree, AFileSystemWithoutModesGetsTheTreeAndASentenceSayingWhy) {
+    test::TempDrive parent(false);
+    const Drive drive(parent.root() / "stick" / "drive_c");
+    UpgradeReport laid;
+    {
+        const test::FileSystemFault fat = test::FileSystemFault::RefusingModes(parent.root() / "stick");
+        laid = UpdateInstallTree(FKT_SHIPPED_TREE, drive, "c:\\kelmar\\fkt\\");
+    }
+    EXPECT_TRUE(laid.modesRefused);
+    EXPECT_TRUE(fs::is_regular_file(drive.root() / "kelmar/fkt/magyar.gcr"));
+    EXPECT_TRUE(fs::is_regular_file(drive.root() / "kelmar/fkt/help/help7.txt"));
+    const std::string message = UpgradeMessage(laid);
+    EXPECT_NE(message.find(hu("nem tárol hozzáférési jogokat")), std::string::npos) << message;
+
+    const test::FileSystemFault fat = test::FileSystemFault::RefusingModes(parent.root() / "stick");
+    EXPECT_TRUE(UpdateInstallTree(FKT_SHIPPED_TREE, drive, "c:\\kelmar\\fkt\\").empty());  // said once
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "marking/answer_set.h"
 #include "model/paths.h"
+#include "platform/cp1250.h"
 #include "platform/file_error.h"
 #include "platform/install_tree.h"
 #include "platform/text_file.h"
@@ -75,7 +76,7 @@ TEST(Leftovers, ASaveKilledAtItsRenameLeavesNothingAfterTheNextStart) {
     EXPECT_EQ(t.get(t.drive().logicalPath(temporary)), "Kiss Anna\r\n");
     EXPECT_EQ(rootEntries(t, kSaveNotePrefix).size(), 1u);
 
-    EXPECT_EQ(removeLeftovers(t, paths::InstallRoot), 1);
+    EXPECT_EQ(removeLeftovers(t, paths::InstallRoot).removed, 1);
     EXPECT_EQ(namesIn(outside.root()), std::set<std::string>{"kiss.fkt"});
     EXPECT_EQ(t.get(target), "old\r\n");
     EXPECT_TRUE(rootEntries(t, kSaveNotePrefix).empty());
@@ -95,7 +96,8 @@ TEST(Leftovers, ANoteRemovesOnlyTheTemporaryFileItNamesAndNotWhileItsSaveRuns) {
     {
         SaveNote running(t);
         running.name(temporary);
-        EXPECT_EQ(removeLeftovers(t, paths::InstallRoot), 0);  // locked: another program's save at work
+        EXPECT_EQ(removeLeftovers(t, paths::InstallRoot).removed,
+                  0);  // locked: another program's save at work
         EXPECT_TRUE(fs::exists(temporary));
         EXPECT_EQ(rootEntries(t, kSaveNotePrefix).size(), 1u);
     }
@@ -111,7 +113,7 @@ TEST(Leftovers, ANoteRemovesOnlyTheTemporaryFileItNamesAndNotWhileItsSaveRuns) {
     int n = 0;
     for (const std::string& note : notes)
         t.put(std::string("c:\\") + std::string(kSaveNotePrefix) + "note0" + std::to_string(n++), note);
-    EXPECT_EQ(removeLeftovers(t, paths::InstallRoot), 0);
+    EXPECT_EQ(removeLeftovers(t, paths::InstallRoot).removed, 0);
     EXPECT_EQ(namesIn(outside.root()),
               (std::set<std::string>{".dir.fkt.Ab12Cd", ".kiss.fkt.Ab12Cd", ".link.fkt.Ab12Cd", "kiss.fkt"}));
     EXPECT_TRUE(rootEntries(t, kSaveNotePrefix).empty());
@@ -135,10 +137,10 @@ TEST(Leftovers, AFirstStartKilledWhileItLaysTheTreeLeavesNoStagingFolder) {
     const int lock = ::open(live.c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_EQ(::flock(lock, LOCK_EX), 0);
 
-    EXPECT_EQ(removeLeftovers(t, paths::InstallRoot), 1);
+    EXPECT_EQ(removeLeftovers(t, paths::InstallRoot).removed, 1);
     EXPECT_EQ(rootEntries(t, kLayingFolderPrefix), std::set<std::string>{fs::path(live).filename().string()});
     ::close(lock);
-    EXPECT_EQ(removeLeftovers(t, paths::InstallRoot), 1);
+    EXPECT_EQ(removeLeftovers(t, paths::InstallRoot).removed, 1);
     EXPECT_TRUE(rootEntries(t, ".fkt").empty());
 
     ASSERT_TRUE(LayInstallTree(FKT_SHIPPED_TREE, t));
@@ -147,18 +149,50 @@ TEST(Leftovers, AFirstStartKilledWhileItLaysTheTreeLeavesNoStagingFolder) {
 }
 
 // The temporary files that versions without save notes left are looked for once on a drive: after that, a
-// start lists the drive root alone, and an archive of any size costs it nothing.
-TEST(Leftovers, TheTreeIsSweptForOldTemporaryFilesOnce) {
+// start lists the drive root alone, and an archive of any size costs it nothing. What has their pattern may
+// be the user's own (".notesz.txt.mentes"): it is moved into one dated folder, visible, never removed.
+TEST(Leftovers, TheOneSweepSetsAsideFilesOfTheTemporaryPatternAndTouchesNothingElse) {
     test::TempDrive t;
-    const char* const old = "c:\\kelmar\\fkt\\archivum\\.KOV12.fkt.xYz789";
-    t.put(old, "half a save");
-    EXPECT_EQ(removeLeftovers(t, paths::InstallRoot), 1);
-    EXPECT_FALSE(t.has(old));
-    EXPECT_TRUE(fs::exists(t.root() / kLegacySweepMark));
+    const char* const found[] = {"c:\\kelmar\\fkt\\.standard.dat.Ab12Cd",
+                                 "c:\\kelmar\\fkt\\archivum\\.BALAN00110.fkt.backup",
+                                 "c:\\kelmar\\fkt\\doc\\.notesz.txt.mentes"};
+    const char* const kept[] = {"c:\\kelmar\\fkt\\.standard.dat.Ab12C",
+                                "c:\\kelmar\\fkt\\standard.dat.Ab12Cd",
+                                "c:\\kelmar\\fkt\\.hidden",
+                                "c:\\kelmar\\fkt\\.x.abc-12",
+                                "c:\\kelmar\\fkt\\..Ab12Cd",
+                                "c:\\kelmar\\fkt\\archivum\\KOV12.fkt"};
+    for (const char* p : found) t.put(p, p);
+    for (const char* p : kept) t.put(p, "keep");
+    t.put("c:\\outside.txt", "keep");
+    fs::create_symlink(t.root() / "outside.txt", t.root() / "kelmar/fkt/.link.txt.Ab12Cd");
+    fs::create_directory_symlink(t.root(), t.root() / "kelmar/fkt/help/up");
+    t.put("c:\\.outside.txt.Ab12Cd", "not in the folder swept");
 
-    t.put(old, "half a save");  // what no version of this program leaves any more
-    EXPECT_EQ(removeLeftovers(t, paths::InstallRoot), 0);
-    EXPECT_TRUE(t.has(old));
+    const Leftovers swept = removeLeftovers(t, paths::InstallRoot);
+    EXPECT_EQ(swept.removed, 0);
+    ASSERT_EQ(swept.setAside, 3);
+    ASSERT_TRUE(swept.folder.starts_with(paths::InstallRoot + std::string(kSetAsideFolderPrefix) + "20"))
+        << swept.folder;
+    const std::string moved[] = {"standard.dat.Ab12Cd", "archivum\\BALAN00110.fkt.backup",
+                                 "doc\\notesz.txt.mentes"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(t.has(found[i])) << found[i];
+        EXPECT_EQ(t.get(swept.folder + moved[i]), found[i]) << moved[i];  // by its own bytes
+    }
+    for (const char* p : kept) EXPECT_EQ(t.get(p), "keep") << p;
+    EXPECT_TRUE(fs::is_symlink(t.root() / "kelmar/fkt/.link.txt.Ab12Cd"));
+    EXPECT_TRUE(t.has("c:\\.outside.txt.Ab12Cd"));
+    EXPECT_TRUE(fs::exists(t.root() / kLegacySweepMark));
+    const std::string message = SetAsideMessage(swept);
+    EXPECT_NE(message.find(swept.folder), std::string::npos) << message;
+    EXPECT_NE(message.find(hu("3 ilyen")), std::string::npos) << message;
+
+    t.put(found[1], "half a save");  // what no version of this program leaves any more
+    const Leftovers again = removeLeftovers(t, paths::InstallRoot);
+    EXPECT_EQ(again.setAside, 0);
+    EXPECT_TRUE(SetAsideMessage(again).empty());
+    EXPECT_TRUE(t.has(found[1]));
 }
 
 // Runs checks as an ordinary user: the permission faults below do not show for root, who may list a 0000

@@ -117,7 +117,7 @@ TEST(TextFile, ReadsOnlyRegularFilesUpToTheirLimit) {
             ADD_FAILURE() << c.logical;
         } catch (const FileError& e) {
             EXPECT_EQ(e.reason(), c.reason) << c.logical;
-            EXPECT_NE(std::string(e.what()).find(c.logical), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(ShownPath(c.logical)), std::string::npos) << e.what();
         }
     }
     EXPECT_EQ(readLines(t, "c:\\kelmar\\fkt\\edge.txt").size(), kDataFileLimit);  // exactly the limit
@@ -174,33 +174,6 @@ TEST(TextFile, FailedAppendLeavesTheFileAsItWas) {
     t.put(path, "x;1;\r\nhalf");
     appendLine(t, path, "z;2;");
     EXPECT_EQ(t.get(path), "x;1;\r\nhalf\r\nz;2;\r\n");
-}
-
-// At start-up the temporary files that interrupted saves left are removed, and nothing else.
-TEST(TextFile, RemovesStaleTemporaryFilesOfItsOwnPattern) {
-    test::TempDrive t;
-    const char* stale[] = {"c:\\kelmar\\fkt\\.standard.dat.Ab12Cd",
-                           "c:\\kelmar\\fkt\\archivum\\.KOV12.fkt.xYz789",
-                           "c:\\kelmar\\fkt\\aktualis\\.3.val.000000"};
-    const char* kept[] = {"c:\\kelmar\\fkt\\.standard.dat.Ab12C",
-                          "c:\\kelmar\\fkt\\standard.dat.Ab12Cd",
-                          "c:\\kelmar\\fkt\\.hidden",
-                          "c:\\kelmar\\fkt\\.x.abc-12",
-                          "c:\\kelmar\\fkt\\..Ab12Cd",
-                          "c:\\kelmar\\fkt\\archivum\\KOV12.fkt"};
-    for (const char* p : stale) t.put(p, "half a save");
-    for (const char* p : kept) t.put(p, "keep");
-    t.put("c:\\outside.txt", "keep");
-    fs::create_symlink(t.root() / "outside.txt", t.root() / "kelmar/fkt/.link.txt.Ab12Cd");
-    fs::create_directory_symlink(t.root(), t.root() / "kelmar/fkt/help/up");
-    t.put("c:\\.outside.txt.Ab12Cd", "not in the folder cleaned");
-
-    EXPECT_EQ(removeStaleTemporaryFiles(t, "c:\\kelmar\\fkt"), 3);
-    for (const char* p : stale) EXPECT_FALSE(t.has(p)) << p;
-    for (const char* p : kept) EXPECT_TRUE(t.has(p)) << p;
-    EXPECT_TRUE(fs::is_symlink(t.root() / "kelmar/fkt/.link.txt.Ab12Cd"));
-    EXPECT_TRUE(t.has("c:\\.outside.txt.Ab12Cd"));
-    EXPECT_EQ(removeStaleTemporaryFiles(t, "c:\\kelmar\\nincs"), 0);
 }
 
 TEST(TextFile, ListsFilesByExtension) {

@@ -16,7 +16,7 @@
 namespace fkt::test {
 namespace {
 
-enum class Armed { Nothing, Failing, KillAtRename, FailingRemoval };
+enum class Armed { Nothing, Failing, KillAtRename, FailingRemoval, RefusingModes };
 
 std::atomic<Armed> armed{Armed::Nothing};
 std::string folder;  // set before armed, read after it
@@ -43,17 +43,29 @@ bool RenameFails(const char* to) {
     return Fails(to);
 }
 
+// The path of a descriptor, or empty.
+std::string PathOf(int fd) {
+    char link[64], target[4096];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t n = ::readlink(link, target, sizeof target - 1);
+    return n < 0 ? std::string() : std::string(target, static_cast<std::size_t>(n));
+}
+
+bool ModeRefused(const std::string& path) {
+    if (armed.load() != Armed::RefusingModes || !Under(path.c_str())) return false;
+    errno = EPERM;
+    return true;
+}
+
 // unlinkat, rmdir and remove: the nth removal in the folder fails. A name relative to a folder's descriptor
 // is taken with that folder's path.
 bool RemovalFails(int dir, const char* path) {
     if (armed.load() != Armed::FailingRemoval || !path) return false;
     std::string whole = path;
     if (path[0] != '/' && dir != AT_FDCWD) {
-        char link[64], target[4096];
-        std::snprintf(link, sizeof link, "/proc/self/fd/%d", dir);
-        const ssize_t n = ::readlink(link, target, sizeof target - 1);
-        if (n < 0) return false;
-        whole = std::string(target, static_cast<std::size_t>(n)) + "/" + path;
+        const std::string folderPath = PathOf(dir);
+        if (folderPath.empty()) return false;
+        whole = folderPath + "/" + path;
     }
     if (!Under(whole.c_str()) || ++removals != failingRemoval) return false;
     errno = error;
@@ -90,6 +102,12 @@ FileSystemFault FileSystemFault::FailingRemoval(const std::filesystem::path& whe
     return {};
 }
 
+FileSystemFault FileSystemFault::RefusingModes(const std::filesystem::path& where) {
+    folder = where.string();
+    armed = Armed::RefusingModes;
+    return {};
+}
+
 int FileSystemFault::Removals() {
     return removals.load();
 }
@@ -105,6 +123,8 @@ FileSystemFault::~FileSystemFault() {
 }  // namespace fkt::test
 
 using fkt::test::Fails;
+using fkt::test::ModeRefused;
+using fkt::test::PathOf;
 using fkt::test::Real;
 using fkt::test::RemovalFails;
 using fkt::test::RenameFails;
@@ -160,4 +180,16 @@ extern "C" int remove(const char* path) noexcept {
     if (RemovalFails(AT_FDCWD, path)) return -1;
     static auto* real = Real<int(const char*)>("remove");
     return real(path);
+}
+
+extern "C" int chmod(const char* path, mode_t mode) noexcept {
+    if (path && ModeRefused(path)) return -1;
+    static auto* real = Real<int(const char*, mode_t)>("chmod");
+    return real(path, mode);
+}
+
+extern "C" int fchmod(int fd, mode_t mode) noexcept {
+    if (fkt::test::armed.load() == fkt::test::Armed::RefusingModes && ModeRefused(PathOf(fd))) return -1;
+    static auto* real = Real<int(int, mode_t)>("fchmod");
+    return real(fd, mode);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Faults of the file system injected into this process. A test executable built with fault_injection.cpp
-// defines open, mkostemp, rename, renameat2, unlinkat, rmdir and remove itself, in front of the C library (as
-// an LD_PRELOAD shim would), and passes every call on unchanged unless a fault is armed for the folder the
-// call touches.
+// defines open, mkostemp, rename, renameat2, unlinkat, rmdir, remove, chmod and fchmod itself, in front of
+// the C library (as an LD_PRELOAD shim would), and passes every call on unchanged unless a fault is armed for
+// the folder the call touches.
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -44,6 +44,9 @@ public:
     // The nth removal (unlinkat, rmdir, remove; counted from now) of something in or below the folder at
     // path fails with error, as on a failing disk (EIO); with n = 0 none fails, and they are only counted.
     static FileSystemFault FailingRemoval(const std::filesystem::path& path, int n, int error);
+    // Every change of mode (chmod, fchmod) of the file or in or below the folder at path fails with EPERM, as
+    // on a FAT file system, which stores no modes.
+    static FileSystemFault RefusingModes(const std::filesystem::path& path);
     // The removals in or below the folder since FailingRemoval armed the fault.
     static int Removals();
 

@@ -1,5 +1,6 @@
 // The program's spreadsheet export ("Mentés EXCEL-hez" after "Megnyitás") and fktscore give the same line
-// for every file: unmarked, partly marked, fully marked and hand-edited examinations of both sexes.
+// for every file: unmarked, partly marked, fully marked and hand-edited examinations of both sexes, names
+// with control characters among them.
 
 #include <gtest/gtest.h>
 
@@ -42,8 +43,12 @@ std::vector<std::string> GeneratedFiles() {
             ClearMarks(marks);
             marks.setCell(MarkColumn::Parenthesised, 3, "(EV)");
         }
-        std::string bytes =
-            test::RandomExams::File(marks, exams.AnySex(), "Vizsg\xE1lt " + std::to_string(n));
+        // Now and then a name with control characters, which the program and fktscore clean alike.
+        const std::string name = n % 9 == 4 ? "Vizsg\xE1lt\t" + std::to_string(n) +
+                                                  ("\x1B[2J\x7F\x81\x98"
+                                                   " x")
+                                            : "Vizsg\xE1lt " + std::to_string(n);
+        std::string bytes = test::RandomExams::File(marks, exams.AnySex(), name);
         if (n % 8 == 5) {  // sex lines the program does not write: "x" and "0" a woman, "1." a man
             platform::Lines lines = platform::splitLines(bytes);
             lines[5] = n % 3 == 0 ? "x" : n % 3 == 1 ? "0" : "1.";

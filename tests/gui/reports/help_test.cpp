@@ -235,6 +235,19 @@ TEST_F(HelpWindowTest, AMissingGuideIsReportedAndTheWindowKeepsItsTextAndFile) {
     EXPECT_FALSE(help().ments1->isEnabled());
 }
 
+// "Évek múlva" opens the shipped text on the practice over the years, as the other guides open theirs.
+TEST_F(HelpWindowTest, TheYearsLaterGuideOpensTheShippedText) {
+    drive.installShippedTree();
+    ws->fomenu->vekmlva1->trigger();
+    EXPECT_TRUE(help().isVisible());
+    EXPECT_EQ(help().guideFile(), "c:\\kelmar\\fkt\\help\\irod_6.txt");
+    const std::string text = ui::fromQt(help().Memo1->toPlainText());
+    EXPECT_TRUE(text.starts_with(hu("Évek múlva\n"))) << text.substr(0, 40);
+    for (const char* topic : {"fkt-regi-", "FAT", "csak olvasható", "archivum mappa", "biztonsági mentés"})
+        EXPECT_NE(text.find(hu(topic)), std::string::npos) << topic;
+    EXPECT_TRUE(platform.messages.empty());
+}
+
 TEST_F(HelpWindowTest, WithoutAGuideOfItsOwnTheWindowHasNothingToSave) {
     ws->fomenu->Dominelrend1->trigger();
     QTest::keyClicks(help().Memo1, "valami");

@@ -65,6 +65,9 @@ TEST_F(BackupCommandTest,
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_NE(platform.messages[0].find(hu("jelszóval titkosítva")), std::string::npos)
         << platform.messages[0];
+    // The file outside the drive by the path the user knows, not as z:\…
+    EXPECT_NE(platform.messages[0].find((outside_.root() / "m.fktbak").string()), std::string::npos)
+        << platform.messages[0];
     EXPECT_EQ(test::TreeSnapshot(outside_.root()).begin()->second.substr(0, 13), "600 file FKTC");
 
     drive.put("c:\\kelmar\\fkt\\notesz.txt", "jegyzet, aztan tovabbi munka");

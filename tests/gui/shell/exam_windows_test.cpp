@@ -108,7 +108,7 @@ TEST_F(CurrentExaminationTest, OpenReadsTheFileAndRecomputesTheGcrEvenWhenCancel
 }
 
 // Marks that mark entry never writes are read as they stand, and a message names their pictures before the
-// personal-data form opens.
+// personal-data form opens, with the lines the reader skipped and a sex line it read as female.
 TEST_F(CurrentExaminationTest, UnusualMarksAreReadAndTheirPicturesNamed) {
     MarkingGrid marks;
     marks.setCell(MarkColumn::OD, 3, "EVIVMV");
@@ -118,6 +118,7 @@ TEST_F(CurrentExaminationTest, UnusualMarksAreReadAndTheirPicturesNamed) {
     std::string bytes =
         FormatExaminationFile(PersonalData{"Furcsa", "", "", "", "", "", Sex::Male}, marks, {});
     bytes.replace(bytes.find("\r\n1\r\n"), 5, "\r\nx\r\n");  // a sex line the program does not write
+    bytes.insert(bytes.find("[1]\r\n"), "EV,,,;\r\n");       // a 25th MarkLine, line 31
     drive.put(kArchive + "\\furcsa.fkt", bytes);
     platform.fileChoices = {kArchive + "\\furcsa.fkt"};
     ws->fomenu->Betlt1->trigger();
@@ -126,7 +127,11 @@ TEST_F(CurrentExaminationTest, UnusualMarksAreReadAndTheirPicturesNamed) {
     EXPECT_EQ(ws->exam.personal().sex, Sex::Female);
     EXPECT_EQ(ws->exam.marks().cell(MarkColumn::GcrPoints, 12), "1");  // the small key's KE
     const std::vector<std::string> calls = {platform.calls.end() - 2, platform.calls.end()};
-    EXPECT_EQ(calls, (std::vector<std::string>{"message: " + UnusualMarksMessage({3, 9}), "modal: SzemAd"}));
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_TRUE(calls[0].starts_with("message: " + UnusualMarksMessage({3, 9}) + "\n")) << calls[0];
+    EXPECT_NE(calls[0].find(hu("A(z) 31. sort a program kihagyta")), std::string::npos) << calls[0];
+    EXPECT_NE(calls[0].find(hu("nőként olvasta be")), std::string::npos) << calls[0];
+    EXPECT_EQ(calls[1], "modal: SzemAd");
 }
 
 TEST_F(CurrentExaminationTest, ABrokenFileLeavesTheExaminationAsItWas) {

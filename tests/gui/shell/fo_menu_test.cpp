@@ -112,6 +112,7 @@ TEST_F(MainWindowTest, MenusAreTheTableAndLockedUntilThePassword) {
         {m.Feldolgozs1, "Feldolgozs1", "Feldolgozás"},
         {m.Azeredmnyekrtelmezse1, "Azeredmnyekrtelmezse1", "Az eredmények értelmezése"},
         {m.AFKTszituciselemzse1, "AFKTszituciselemzse1", "A FKT szituációs elemzése"},
+        {m.vekmlva1, "vekmlva1", "Évek múlva"},
         {m.Notesz1, "Notesz1", "Notesz"},
         {m.Aprogramnvjegye1, "Aprogramnvjegye1", "A program névjegye"},
     };
@@ -130,7 +131,8 @@ TEST_F(MainWindowTest, MenusAreTheTableAndLockedUntilThePassword) {
               "BiztonsagiMentes1 Visszaallitas1 -N2 KIlp1");
     EXPECT_EQ(names(m.Vizsglat1), "Szemadatok1 -N5 Felvtel1 Jells1 Eredmnyek1 Kszjegyzknyv1 Minsgielemzs1");
     EXPECT_EQ(names(m.Ablakok),
-              "Dominelrend1 Ajells1 Feldolgozs1 Azeredmnyekrtelmezse1 AFKTszituciselemzse1 -N6 Notesz1 -N7 "
+              "Dominelrend1 Ajells1 Feldolgozs1 Azeredmnyekrtelmezse1 AFKTszituciselemzse1 vekmlva1 -N6 "
+              "Notesz1 -N7 "
               "Aprogramnvjegye1");
     EXPECT_EQ(m.nn1->title(), "&File");
     EXPECT_EQ(m.Vizsglat1->title(), q("&Vizsgálat"));
