@@ -1,10 +1,16 @@
 // The archive index at scale: for generated archives of the given sizes (default 1,000, 10,000 and 100,000
 // examinations, in a temporary folder), the first indexing, the opening of an existing index, an update
-// after one save, an update that finds nothing changed, the similar-answers lookup and the index's size.
+// after one save, an update that finds nothing changed, the similar-answers lookup and the index's size. The
+// first indexing is measured against fktscore's serial pass over the same files in the same run (fktscore
+// -j 1, the files as arguments, the fastest of three), and shown per file.
 //
 // usage: fkt_bench_archive [COUNT...]    (FKT_BENCH_KEEP_INDEX=FILE: a copy of the first index is kept there)
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -57,6 +63,33 @@ std::uintmax_t SizeWithWal(const fs::path& file) {
     return total;
 }
 
+// fktscore -j 1 over every file of the folder, its output thrown away: the fastest of three runs, in ms.
+double ScorerPass(const fs::path& folder, const fs::path& key) {
+    std::vector<std::string> args = {FKT_FKTSCORE, "--key", key.string(), "-j", "1"};
+    for (const auto& f : fs::directory_iterator(folder)) args.push_back(f.path().filename().string());
+    std::sort(args.begin() + 5, args.end());
+    std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    double best = 1e300;
+    for (int run = 0; run < 3; ++run) {
+        const auto start = Clock::now();
+        pid_t pid = 0;
+        if (posix_spawn(&pid, FKT_FKTSCORE, &actions, nullptr, argv.data(), environ) != 0) return 0;
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        best = std::min(best, Ms(Clock::now() - start));
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return best;
+}
+
 void Run(int count) {
     test::TempDrive drive;
     drive.installShippedTree();
@@ -71,6 +104,7 @@ void Run(int count) {
 
     const fs::path file = archive::IndexHostPath(drive);
     std::atomic<bool> stop = false;
+    const double scorer = ScorerPass(folder, drive.drive().hostPath(paths::GcrKeyFile));
     double first = 0;
     {
         archive::ArchiveIndex index(file, keys);
@@ -79,7 +113,11 @@ void Run(int count) {
     // FKT_BENCH_KEEP_INDEX=FILE keeps a copy of the first index, to look into where its bytes go.
     if (const char* keep = std::getenv("FKT_BENCH_KEEP_INDEX"))
         fs::copy_file(file, keep, fs::copy_options::overwrite_existing);
-    std::printf("  first indexing            %9.0f ms  %8.0f files a second\n", first, count / first * 1000);
+    std::printf(
+        "  first indexing            %9.0f ms  %8.0f files a second, %.1f µs a file; %.1f times fktscore -j "
+        "1 "
+        "(%.0f ms)\n",
+        first, count / first * 1000, first * 1000 / count, first / scorer, scorer);
     std::printf("  index size                %9.1f MB   (%.0f bytes an examination)\n",
                 double(SizeWithWal(file)) / 1e6, double(SizeWithWal(file)) / count);
 
@@ -121,6 +159,9 @@ void Run(int count) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Room for 100,000 file names on fktscore's command line.
+    const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+    ::setrlimit(RLIMIT_STACK, &unlimited);
     std::vector<int> counts;
     for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
     if (counts.empty()) counts = {1000, 10000, 100000};

@@ -1,6 +1,7 @@
 // A keystroke in the archive window's search field until the table shows its result: the rows filtered,
-// the model reset, the visible rows painted (offscreen). Archives of the given sizes (default 1,000, 10,000
-// and 100,000), generated in a temporary folder and indexed before the window opens.
+// the model reset, the visible rows painted (offscreen); against a bare line edit's keystroke in the same
+// run. Archives of the given sizes (default 1,000, 10,000 and 100,000), generated in a temporary folder and
+// indexed before the window opens.
 //
 // usage: fkt_bench_archive_window [COUNT...]
 
@@ -55,35 +56,58 @@ void Run(int count) {
     w.StringGrid1->viewport()->repaint();
     QApplication::processEvents();
 
-    // Typing names and codes as an examiner does, a key at a time, and taking them back.
-    std::vector<double> ms, filterMs;
+    // The anchor, in the same run: a bare line edit's own keystroke until it is repainted.
+    QWidget bare;
+    auto* line = new QLineEdit(&bare);
+    bare.resize(400, 40);
+    bare.show();
+    QApplication::processEvents();
+
+    // Typing names and codes as an examiner does, a key at a time, and taking them back; each keystroke
+    // until the table shows its result (filtered at once or off the windows' thread) and is repainted.
+    // The rounds alternate between the archive window and the bare line edit.
+    std::vector<double> ms, filterMs, anchorMs;
     std::size_t shownSum = 0;
-    for (const char* word : {"kovacs", "szucs eva", "a0001", "dr feher", "toth agnes", "gyori lorinc"}) {
-        std::vector<int> keys;
-        for (const char* c = word; *c; ++c) keys.push_back(*c);
-        keys.insert(keys.end(), std::strlen(word), Qt::Key_Backspace);
-        for (int key : keys) {
-            const auto start = Clock::now();
-            if (key == Qt::Key_Backspace)
-                QTest::keyClick(w.Edit1, Qt::Key_Backspace);
-            else
-                QTest::keyClick(w.Edit1, char(key));
-            const auto filtered = Clock::now();
-            w.StringGrid1->viewport()->repaint();
-            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-            filterMs.push_back(std::chrono::duration<double, std::milli>(filtered - start).count());
-            shownSum += std::size_t(w.model().rowCount());
-            QApplication::processEvents();
+    const auto press = [](QLineEdit* edit, int key) {
+        if (key == Qt::Key_Backspace)
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        else
+            QTest::keyClick(edit, char(key));
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (const char* word : {"kovacs", "szucs eva", "a0001", "dr feher", "toth agnes", "gyori lorinc"}) {
+            std::vector<int> keys;
+            for (const char* c = word; *c; ++c) keys.push_back(*c);
+            keys.insert(keys.end(), std::strlen(word), Qt::Key_Backspace);
+            for (int key : keys) {
+                auto start = Clock::now();
+                press(line, key);
+                line->repaint();
+                anchorMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                QApplication::processEvents();
+
+                start = Clock::now();
+                press(w.Edit1, key);
+                while (w.model().filtering()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                const auto filtered = Clock::now();
+                w.StringGrid1->viewport()->repaint();
+                ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                filterMs.push_back(std::chrono::duration<double, std::milli>(filtered - start).count());
+                shownSum += std::size_t(w.model().rowCount());
+                QApplication::processEvents();
+            }
         }
     }
     std::sort(ms.begin(), ms.end());
     std::sort(filterMs.begin(), filterMs.end());
+    std::sort(anchorMs.begin(), anchorMs.end());
+    const auto p99 = [](const std::vector<double>& v) { return v[v.size() * 99 / 100]; };
     std::printf(
         "%7d examinations: keystroke to table repainted %.2f ms median, %.2f ms 99th percentile, "
         "%.2f ms max (%zu keys, %.0f rows shown on average); of which the key and the filter %.2f ms "
-        "median, %.2f ms max\n",
-        count, ms[ms.size() / 2], ms[ms.size() * 99 / 100], ms.back(), ms.size(),
-        double(shownSum) / double(ms.size()), filterMs[filterMs.size() / 2], filterMs.back());
+        "median, %.2f ms max; a bare line edit's keystroke %.2f ms median, %.2f ms 99th percentile\n",
+        count, ms[ms.size() / 2], p99(ms), ms.back(), ms.size(), double(shownSum) / double(ms.size()),
+        filterMs[filterMs.size() / 2], filterMs.back(), anchorMs[anchorMs.size() / 2], p99(anchorMs));
 }
 
 }  // namespace

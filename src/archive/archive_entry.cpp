@@ -66,9 +66,10 @@ ArchiveEntry DamagedEntry(std::string file, FileStamp stamp, std::string fault) 
 
 void DeriveSearchFields(ArchiveEntry& e) {
     // A separator that no folded text holds, so that a search never matches across two fields.
+    e.foldedCode = FoldText(e.personal.code);
     e.foldedName = FoldText(e.personal.name);
     e.foldedExaminer = FoldText(e.personal.examiner);
-    e.searchText = FoldText(e.personal.code) + '\n' + e.foldedName + '\n' + e.foldedExaminer;
+    e.searchText = e.foldedCode + '\n' + e.foldedName + '\n' + e.foldedExaminer;
     e.birthDay = ParseDateText(e.personal.birthDate);
     e.examDay = ParseDateText(e.personal.examDate);
 }

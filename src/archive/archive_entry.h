@@ -16,10 +16,14 @@
 
 namespace fkt::archive {
 
-// How the index tells a changed file: its size and its modification time in nanoseconds.
+// How the index tells a changed file: its size, its modification and change times in nanoseconds and its
+// inode. The change time and the inode tell a file replaced with the same size and modification time (cp -p,
+// rsync -t, a FAT drive's 2-second times, touch -d after an edit).
 struct FileStamp {
     std::int64_t size = 0;
     std::int64_t mtime = 0;
+    std::int64_t ctime = 0;
+    std::int64_t inode = 0;
     bool operator==(const FileStamp&) const = default;
 };
 
@@ -42,7 +46,7 @@ struct ArchiveEntry {
 
     // Derived from the above for the search and the order: code, name and examiner folded (and all three
     // together), and the two dates read.
-    std::string searchText, foldedName, foldedExaminer;
+    std::string searchText, foldedCode, foldedName, foldedExaminer;
     std::optional<CalendarDate> birthDay, examDay;
 
     bool damaged() const { return !fault.empty(); }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <thread>
 
 #include "archive/fold.h"
 #include "archive/stored_examination.h"
@@ -22,8 +23,14 @@ using platform::FileError;
 
 // "FKTa" in PRAGMA application_id: a database of another program at the index's place is built anew.
 constexpr std::int64_t kApplicationId = 0x464B5461;
-// Files read between two commits: each commit makes a long first indexing visible and resumable.
-constexpr std::size_t kBatchFiles = 2000;
+// Files read between two commits: each commit makes a long first indexing visible and resumable. The
+// first batch is small, so that the window soon lists files; the later ones larger, since each commit
+// rewrites the pages of the same-words table that its rows fell into, scattered over the whole table.
+constexpr std::size_t kFirstBatchFiles = 2000;
+constexpr std::size_t kBatchFiles = 10000;
+// Threads that read and prepare the files of a batch, the indexer's own included; the database is written
+// by the indexer's thread alone.
+constexpr std::size_t kReadingThreads = 4;
 
 // The figures depend on the GCR key; an index made against another key is built anew.
 std::int64_t KeyFingerprint(const GcrKeys& keys) {
@@ -42,6 +49,7 @@ std::string Schema() {
         // Texts are code page 1250 bytes, kept as blobs. A refused file has its fault and no figures.
         "CREATE TABLE examinations("
         " id INTEGER PRIMARY KEY, file BLOB NOT NULL UNIQUE, size INTEGER NOT NULL, mtime INTEGER NOT NULL,"
+        " ctime INTEGER NOT NULL, inode INTEGER NOT NULL,"
         " fault BLOB, code BLOB NOT NULL, code_key BLOB NOT NULL, name BLOB, birth_date BLOB, schooling BLOB,"
         " exam_date BLOB, examiner BLOB, sex INTEGER, marked INTEGER, gcr_total REAL, gcr_t INTEGER";
     for (const TScoreField& t : kTScoreFields) sql += std::string(", ") + t.name + " INTEGER";
@@ -66,7 +74,7 @@ std::string Schema() {
     // Commits leave their segments unmerged (automerge 0): Tidy merges them, while the index is idle.
     for (int p = 1; p <= kPictureCount; ++p) {
         const std::string t = WordsTable(p);
-        sql += "CREATE VIRTUAL TABLE " + t + " USING fts5(words, content='');";
+        sql += "CREATE VIRTUAL TABLE " + t + " USING fts5(words, content='', tokenize='ascii');";
         sql += "INSERT INTO " + t + "(" + t + ", rank) VALUES('automerge', 0);";
     }
     return sql;
@@ -83,18 +91,17 @@ bool HasFktExtension(std::string_view name) {
     return ext == ".fkt";
 }
 
-// logical: the file's name in messages.
-void RemoveIfThere(const fs::path& file, const std::string& logical) {
-    if (::unlink(file.c_str()) != 0 && errno != ENOENT) throw FileError::fromErrno(logical, errno);
+void RemoveIfThere(const fs::path& file) {
+    if (::unlink(file.c_str()) != 0 && errno != ENOENT)
+        throw FileError::fromErrno(platform::utf8ToCp1250(file.string()), errno);
+}
+
+FileStamp StampOf(const struct stat& st) {
+    return {std::int64_t(st.st_size), Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim),
+            std::int64_t(st.st_ino)};
 }
 
 }  // namespace
-
-fs::path IndexHostPath(const platform::Drive& drive) {
-    const fs::path folder = drive.hostPath(IndexFolder);
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) throw FileError::fromErrno(IndexFolder, errno);
-    return drive.hostPath(IndexFile);
-}
 
 std::string ArchivePath(std::string_view name) {
     return paths::ArchiveFolder + "\\" + std::string(name);
@@ -105,14 +112,20 @@ std::map<std::string, FileStamp> ScanArchiveFolder(const platform::Drive& drive)
     DIR* dir = ::opendir(host.c_str());
     if (!dir) throw FileError::fromErrno(paths::ArchiveFolder, errno);
     std::map<std::string, FileStamp> files;
-    while (const dirent* d = ::readdir(dir)) {
+    for (;;) {
+        errno = 0;
+        const dirent* d = ::readdir(dir);
+        if (!d) break;
         std::string name = platform::utf8ToCp1250(d->d_name);
         if (!HasFktExtension(name)) continue;
         struct stat st {};
         if (::fstatat(::dirfd(dir), d->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
-        files[std::move(name)] = {std::int64_t(st.st_size), Nanoseconds(st.st_mtim)};
+        files[std::move(name)] = StampOf(st);
     }
+    // A listing cut short by a read error is no listing: its missing files would count as removed.
+    const int error = errno;
     ::closedir(dir);
+    if (error != 0) throw FileError::fromErrno(paths::ArchiveFolder, error);
     return files;
 }
 
@@ -141,14 +154,15 @@ struct ArchiveIndex::Statements {
     // What an entry holds, in the order Load reads it.
     static std::string EntryColumns() {
         std::string c =
-            "file, size, mtime, fault, code, code_key, name, birth_date, schooling, exam_date, examiner, sex,"
-            " marked, gcr_total, gcr_t";
+            "file, size, mtime, ctime, inode, fault, code, code_key, name, birth_date, schooling, exam_date,"
+            " examiner, sex, marked, gcr_total, gcr_t";
         for (const TScoreField& t : kTScoreFields) c += std::string(", ") + t.name;
         return c;
     }
+    static constexpr int kFixedColumns = 17;  // the columns before the T-scores
     static std::string InsertSql() {
         std::string values;
-        for (int i = 1; i <= 15 + int(kTScoreFields.size()); ++i)
+        for (int i = 1; i <= kFixedColumns + int(kTScoreFields.size()); ++i)
             values += (i > 1 ? ", ?" : "?") + std::to_string(i);
         return "INSERT INTO examinations(" + EntryColumns() + ") VALUES(" + values + ")";
     }
@@ -159,6 +173,7 @@ struct ArchiveIndex::Statements {
 };
 
 ArchiveIndex::ArchiveIndex(fs::path file, const GcrKeys& keys) : file_(std::move(file)), keys_(keys) {
+    if (!inMemory()) PrepareIndexPlace(file_);
     if (!OpenExisting()) Rebuild();
 }
 
@@ -166,7 +181,7 @@ ArchiveIndex::~ArchiveIndex() = default;
 
 bool ArchiveIndex::OpenExisting() {
     struct stat st {};
-    if (::stat(file_.c_str(), &st) != 0) return false;
+    if (inMemory() || ::lstat(file_.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     try {
         db_.emplace(file_, Database::Mode::ReadWrite);
         if (db_->scalar("PRAGMA application_id") != kApplicationId ||
@@ -196,18 +211,21 @@ void ArchiveIndex::Rebuild() {
     db_.reset();
     entries_.clear();
     wordCounts_.clear();
-    for (const char* suffix : {"-wal", "-shm", "-journal", ""})
-        RemoveIfThere(file_.string() + suffix, IndexFile + suffix);
-    // Created readable by the user only; SQLite gives its -wal and -shm files the mode of the database.
-    const int fd = ::open(file_.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) throw FileError::fromErrno(IndexFile, errno);
-    ::close(fd);
+    sameAdded_.clear();
+    if (!inMemory()) {
+        PrepareIndexPlace(file_);  // an obstacle that came meanwhile
+        for (const char* suffix : {"-wal", "-shm", "-journal", ""}) RemoveIfThere(file_.string() + suffix);
+        // Created readable by the user only; SQLite gives its -wal and -shm files the mode of the database.
+        const int fd = ::open(file_.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) throw FileError::fromErrno(platform::utf8ToCp1250(file_.string()), errno);
+        ::close(fd);
+    }
     Create();
     rebuilt_ = true;
 }
 
 void ArchiveIndex::Create() {
-    db_.emplace(file_, Database::Mode::ReadWrite);
+    db_.emplace(inMemory() ? fs::path(":memory:") : file_, Database::Mode::ReadWrite);
     db_->exec(
         "PRAGMA page_size = 8192; PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
         " PRAGMA cache_size = -16384; PRAGMA wal_autocheckpoint = 0");
@@ -231,23 +249,23 @@ void ArchiveIndex::Load() {
     while (s.step()) {
         ArchiveEntry e;
         e.file = s.bytes(0);
-        e.stamp = {s.integer(1), s.integer(2)};
-        e.fault = s.bytes(3);
+        e.stamp = {s.integer(1), s.integer(2), s.integer(3), s.integer(4)};
+        e.fault = s.bytes(5);
         PersonalData& p = e.personal;
-        p.code = s.bytes(4);
-        p.name = s.bytes(6);
-        p.birthDate = s.bytes(7);
-        p.schooling = s.bytes(8);
-        p.examDate = s.bytes(9);
-        p.examiner = s.bytes(10);
-        p.sex = s.integer(11) == 2 ? Sex::Female : Sex::Male;
-        e.marked = int(s.integer(12));
-        e.gcr.GcrTotal = s.real(13);
+        p.code = s.bytes(6);
+        p.name = s.bytes(8);
+        p.birthDate = s.bytes(9);
+        p.schooling = s.bytes(10);
+        p.examDate = s.bytes(11);
+        p.examiner = s.bytes(12);
+        p.sex = s.integer(13) == 2 ? Sex::Female : Sex::Male;
+        e.marked = int(s.integer(14));
+        e.gcr.GcrTotal = s.real(15);
         e.gcr.GcrTScore =
-            s.isNull(14) ? std::nullopt : std::optional<std::uint8_t>(std::uint8_t(s.integer(14)));
-        if (!s.isNull(15)) {
+            s.isNull(16) ? std::nullopt : std::optional<std::uint8_t>(std::uint8_t(s.integer(16)));
+        if (!s.isNull(17)) {
             TScores t;
-            for (std::size_t i = 0; i < t.size(); ++i) t[i] = std::uint8_t(s.integer(int(15 + i)));
+            for (std::size_t i = 0; i < t.size(); ++i) t[i] = std::uint8_t(s.integer(int(17 + i)));
             e.tScores = t;
         }
         DeriveSearchFields(e);
@@ -273,25 +291,36 @@ std::optional<std::int64_t> ArchiveIndex::IdOf(const std::string& name) {
     return id;
 }
 
+ArchiveIndex::AnswerWords ArchiveIndex::WordsOf(const std::string& answer) {
+    AnswerWords out;
+    const std::vector<std::string> words = FoldedWords(answer);
+    if (words.empty()) return out;
+    out.fingerprint = std::int32_t(WordsFingerprint(words));
+    out.joined = JoinWords(words);
+    out.distinct = words;
+    std::sort(out.distinct.begin(), out.distinct.end());
+    out.distinct.erase(std::unique(out.distinct.begin(), out.distinct.end()), out.distinct.end());
+    out.distinct.emplace_back();  // '': one more answer with words
+    return out;
+}
+
 // The words of one answer in the tables that find it: its fingerprint, the counts of its words and the
 // full-text table of its picture. direction +1 adds them, -1 takes them away as they were added.
-void ArchiveIndex::IndexAnswer(std::int64_t id, int picture, const std::string& answer, int direction) {
-    const std::vector<std::string> words = FoldedWords(answer);
-    if (words.empty()) return;
-    const std::int64_t fingerprint = std::int32_t(WordsFingerprint(words));
-    (direction > 0 ? sql_->insertSame : sql_->deleteSame)
-        .bind(1, picture)
-        .bind(2, fingerprint)
-        .bind(3, id)
-        .run();
-    std::vector<std::string> distinct = words;
-    std::sort(distinct.begin(), distinct.end());
-    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-    distinct.emplace_back();  // '': one more answer with words
-    for (std::string& w : distinct) wordCounts_[{picture, std::move(w)}] += direction;
+void ArchiveIndex::IndexAnswer(std::int64_t id, int picture, const AnswerWords& words, int direction) {
+    if (words.joined.empty()) return;
+    const SameWords same{picture, words.fingerprint, id};
+    if (direction > 0) {
+        sameAdded_.push_back(same);
+    } else if (const auto pending = std::find(sameAdded_.begin(), sameAdded_.end(), same);
+               pending != sameAdded_.end()) {
+        sameAdded_.erase(pending);
+    } else {
+        sql_->deleteSame.bind(1, same.picture).bind(2, same.fingerprint).bind(3, same.exam).run();
+    }
+    for (const std::string& w : words.distinct) wordCounts_[char(picture) + w] += direction;
     (direction > 0 ? sql_->insertWords : sql_->deleteWords)[std::size_t(picture - 1)]
         .bind(1, id)
-        .bindText(2, JoinWords(words))
+        .bindText(2, words.joined)
         .run();
 }
 
@@ -310,14 +339,25 @@ void ArchiveIndex::Tidy() {
 
 void ArchiveIndex::Commit(Transaction& t) {
     // The word counts of a whole batch in one go: a few hundred rows instead of one for each word of each
-    // answer.
-    for (const auto& [key, change] : wordCounts_)
-        if (change != 0) sql_->countWord.bind(1, key.first).bindText(2, key.second).bind(3, change).run();
+    // answer; these and the answers by their words in key order.
+    std::vector<std::pair<std::string, std::int64_t>> counts(wordCounts_.begin(), wordCounts_.end());
+    std::sort(counts.begin(), counts.end());
+    for (const auto& [key, change] : counts)
+        if (change != 0)
+            sql_->countWord.bind(1, std::uint8_t(key[0]))
+                .bindText(2, std::string_view(key).substr(1))
+                .bind(3, change)
+                .run();
     wordCounts_.clear();
+    std::sort(sameAdded_.begin(), sameAdded_.end());
+    for (const SameWords& same : sameAdded_)
+        sql_->insertSame.bind(1, same.picture).bind(2, same.fingerprint).bind(3, same.exam).run();
+    sameAdded_.clear();
     t.commit();
 }
 
 void ArchiveIndex::Forget(const std::string& name) {
+    if (!entries_.contains(name)) return;  // the entries are what the database holds
     if (const std::optional<std::int64_t> id = IdOf(name)) {
         Statement& s = sql_->answersOf;
         s.bind(1, *id);
@@ -327,7 +367,7 @@ void ArchiveIndex::Forget(const std::string& name) {
             for (int p = 1; p <= kPictureCount; ++p) {
                 const std::optional<std::string> answer = AnswerOf(*packed, p);
                 if (!answer) throw SqliteError::Corrupt("the answers of an examination");
-                IndexAnswer(*id, p, *answer, -1);
+                IndexAnswer(*id, p, WordsOf(*answer), -1);
             }
         }
         sql_->deleteContents.bind(1, *id).run();
@@ -336,8 +376,10 @@ void ArchiveIndex::Forget(const std::string& name) {
     entries_.erase(name);
 }
 
-void ArchiveIndex::Reindex(const platform::Drive& drive, const std::string& name, FileStamp stamp) {
-    Forget(name);
+ArchiveIndex::FileRead ArchiveIndex::ReadOne(const platform::Drive& drive, const GcrKeys& keys,
+                                             const std::string& name, FileStamp stamp) {
+    FileRead read;
+    read.name = name;
     std::optional<ExaminationFile> content;
     std::string fault;
     try {
@@ -346,38 +388,68 @@ void ArchiveIndex::Reindex(const platform::Drive& drive, const std::string& name
         content = ParseExaminationFile(bytes, &misfit);
         if (!content) fault = hu("A(z) ") + std::to_string(misfit.line) + hu(". sor: ") + misfit.reason;
     } catch (const FileError& e) {
-        if (e.reason() == FileError::Reason::NotFound) return;  // gone since the folder was read
+        read.gone = e.reason() == FileError::Reason::NotFound;
         fault = e.what();
     }
-    ArchiveEntry e = content ? ReadEntry(name, stamp, *content, keys_) : DamagedEntry(name, stamp, fault);
-
-    Statement& s = sql_->insertExamination;
-    s.bindBlob(1, e.file).bind(2, stamp.size).bind(3, stamp.mtime);
-    s.bindBlob(5, e.personal.code).bindBlob(6, FoldText(e.personal.code));
-    if (e.damaged()) {
-        s.bindBlob(4, e.fault);
-    } else {
-        const PersonalData& p = e.personal;
-        s.bindNull(4).bindBlob(7, p.name).bindBlob(8, p.birthDate).bindBlob(9, p.schooling);
-        s.bindBlob(10, p.examDate).bindBlob(11, p.examiner).bind(12, p.sex == Sex::Male ? 1 : 2);
-        s.bind(13, e.marked).bindReal(14, e.gcr.GcrTotal);
-        if (e.gcr.GcrTScore) s.bind(15, *e.gcr.GcrTScore);
-        if (e.tScores)
-            for (std::size_t i = 0; i < e.tScores->size(); ++i) s.bind(int(16 + i), (*e.tScores)[i]);
-    }
-    s.run();
+    read.entry = content ? ReadEntry(name, stamp, *content, keys) : DamagedEntry(name, stamp, fault);
     if (content) {
-        const std::int64_t id = db_->lastInsertId();
-        sql_->insertContents.bind(1, id)
-            .bindBlob(2, PackMarks(content->marks))
-            .bindBlob(3, PackAnswers(content->answers))
-            .run();
-        for (int p = 1; p <= kPictureCount; ++p) IndexAnswer(id, p, JoinAnswer(content->answers[p - 1]), +1);
+        read.marks = PackMarks(content->marks);
+        read.answers = PackAnswers(content->answers);
+        for (int p = 1; p <= kPictureCount; ++p)
+            read.words[p - 1] = WordsOf(JoinAnswer(content->answers[p - 1]));
     }
-    entries_[name] = std::make_shared<const ArchiveEntry>(std::move(e));
+    return read;
 }
 
-void ArchiveIndex::Update(const platform::Drive& drive, const std::atomic<bool>& stop,
+std::vector<ArchiveIndex::FileRead> ArchiveIndex::ReadMany(
+    const platform::Drive& drive, const std::vector<std::pair<std::string, FileStamp>>& files,
+    const std::atomic<bool>& stop) const {
+    std::vector<FileRead> reads(files.size());
+    std::atomic<std::size_t> next = 0;
+    const auto work = [&] {
+        for (std::size_t i; (i = next++) < files.size() && !stop;)
+            reads[i] = ReadOne(drive, keys_, files[i].first, files[i].second);
+    };
+    const std::size_t helpers = std::min<std::size_t>(
+        {kReadingThreads - 1, files.size() / 64, std::thread::hardware_concurrency() / 2});
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+    // The files not begun when the stop came are left out.
+    std::erase_if(reads, [](const FileRead& r) { return r.name.empty(); });
+    return reads;
+}
+
+void ArchiveIndex::Store(FileRead read) {
+    Forget(read.name);
+    if (read.gone) return;
+    const ArchiveEntry& e = read.entry;
+    const FileStamp& stamp = e.stamp;
+    Statement& s = sql_->insertExamination;
+    s.bindBlob(1, e.file).bind(2, stamp.size).bind(3, stamp.mtime).bind(4, stamp.ctime).bind(5, stamp.inode);
+    s.bindBlob(7, e.personal.code).bindBlob(8, e.foldedCode);
+    if (e.damaged()) {
+        s.bindBlob(6, e.fault);
+    } else {
+        const PersonalData& p = e.personal;
+        s.bindNull(6).bindBlob(9, p.name).bindBlob(10, p.birthDate).bindBlob(11, p.schooling);
+        s.bindBlob(12, p.examDate).bindBlob(13, p.examiner).bind(14, p.sex == Sex::Male ? 1 : 2);
+        s.bind(15, e.marked).bindReal(16, e.gcr.GcrTotal);
+        if (e.gcr.GcrTScore) s.bind(17, *e.gcr.GcrTScore);
+        if (e.tScores)
+            for (std::size_t i = 0; i < e.tScores->size(); ++i) s.bind(int(18 + i), (*e.tScores)[i]);
+    }
+    s.run();
+    if (!e.damaged()) {
+        const std::int64_t id = db_->lastInsertId();
+        sql_->insertContents.bind(1, id).bindBlob(2, read.marks).bindBlob(3, read.answers).run();
+        for (int p = 1; p <= kPictureCount; ++p) IndexAnswer(id, p, read.words[p - 1], +1);
+    }
+    entries_[read.name] = std::make_shared<const ArchiveEntry>(std::move(read.entry));
+}
+
+bool ArchiveIndex::Update(const platform::Drive& drive, const std::atomic<bool>& stop,
                           const Progress& progress) {
     const std::map<std::string, FileStamp> files = ScanArchiveFolder(drive);
     std::vector<std::string> gone;
@@ -395,12 +467,18 @@ void ArchiveIndex::Update(const platform::Drive& drive, const std::atomic<bool>&
     }
     for (std::size_t done = 0; done < changed.size() && !stop;) {
         Transaction t(*db_);
-        const std::size_t end = std::min(changed.size(), done + kBatchFiles);
-        for (; done < end && !stop; ++done) Reindex(drive, changed[done].first, changed[done].second);
+        const std::size_t end = std::min(changed.size(), done + (done == 0 ? kFirstBatchFiles : kBatchFiles));
+        const std::vector<std::pair<std::string, FileStamp>> batch(changed.begin() + std::ptrdiff_t(done),
+                                                                   changed.begin() + std::ptrdiff_t(end));
+        for (FileRead& read : ReadMany(drive, batch, stop)) {
+            Store(std::move(read));
+            ++done;
+        }
         Commit(t);
         Tidy();  // the segments few and the log small however many files a first indexing reads
-        if (progress) progress(done, changed.size());
+        if (progress && !stop) progress(done, changed.size());
     }
+    return !gone.empty() || !changed.empty();
 }
 
 void ArchiveIndex::UpdateFile(const platform::Drive& drive, const std::string& name) {
@@ -408,7 +486,7 @@ void ArchiveIndex::UpdateFile(const platform::Drive& drive, const std::string& n
     const fs::path host = drive.hostPath(ArchivePath(name));
     Transaction t(*db_);
     if (::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        Reindex(drive, name, {std::int64_t(st.st_size), Nanoseconds(st.st_mtim)});
+        Store(ReadOne(drive, keys_, name, StampOf(st)));
     else
         Forget(name);
     Commit(t);

@@ -1,12 +1,14 @@
 #pragma once
 // The archive index: a cache of what the .fkt files of archivum\ hold, in an SQLite database of its own
-// (c:\kelmar\fkt\index\archivum.sqlite, WAL), never the truth. For each file it keeps the entry the archive
-// window lists and, for the similar-answers lookup, the 24 answers with their marks, their words in one FTS5
-// table a picture. It is brought up to date by the files' sizes and times; a file missing, damaged, of
-// another version or made against another GCR key is built anew without a question.
+// in the user's cache folder (index_place.h, WAL), never the truth. For each file it keeps the entry the
+// archive window lists and, for the similar-answers lookup, the 24 answers with their marks, their words in
+// one FTS5 table a picture. It is brought up to date by the files' sizes and times; a file missing, damaged,
+// of another version or made against another GCR key is built anew without a question. Where no file can hold
+// it, it is held in memory for the run.
 //
 // One connection writes (this class, on one thread); readers open connections of their own.
 
+#include <array>
 #include <atomic>
 #include <filesystem>
 #include <functional>
@@ -15,21 +17,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "archive/archive_entry.h"
+#include "archive/index_place.h"
 #include "archive/sqlite.h"
 #include "marking/gcr.h"
 #include "model/paths.h"
 #include "platform/drive.h"
 
 namespace fkt::archive {
-
-inline const std::string IndexFolder = paths::InstallRoot + "index";
-inline const std::string IndexFile = IndexFolder + "\\archivum.sqlite";
-
-// The host path of the index file; makes its folder (0700) when it is missing. Throws FileError.
-std::filesystem::path IndexHostPath(const platform::Drive& drive);
 
 // The logical path of a file of the archive folder.
 std::string ArchivePath(std::string_view name);
@@ -41,14 +39,16 @@ std::map<std::string, FileStamp> ScanArchiveFolder(const platform::Drive& drive)
 class ArchiveIndex {
 public:
     // Raised whenever what the index holds or how it holds it changes; an older index is built anew.
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
 
     using Entries = std::map<std::string, std::shared_ptr<const ArchiveEntry>>;
     // After each committed batch of a long update: files read so far and files to read in all.
     using Progress = std::function<void(std::size_t done, std::size_t total)>;
 
-    // Opens the index at file, or builds it anew (empty) when it is missing or unusable. keys: the GCR key
-    // the figures are computed against. Throws SqliteError or FileError when no index can be made there.
+    // Opens the index at file, or builds it anew (empty) when it is missing or unusable, its folders made
+    // and what stands in its way set aside (PrepareIndexPlace); an empty path: an index in memory. keys: the
+    // GCR key the figures are computed against. Throws SqliteError or FileError when no index can be made
+    // there.
     ArchiveIndex(std::filesystem::path file, const GcrKeys& keys);
     ~ArchiveIndex();
     ArchiveIndex(const ArchiveIndex&) = delete;
@@ -56,16 +56,17 @@ public:
 
     // Whether opening found no usable index and built it anew.
     bool rebuilt() const { return rebuilt_; }
+    bool inMemory() const { return file_.empty(); }
     const Entries& entries() const { return entries_; }
     // The entries by file name.
     std::vector<std::shared_ptr<const ArchiveEntry>> listing() const;
 
-    // Reads every file of the archive folder that is new or whose size or time changed, and forgets the
-    // files that are gone. When stop is set the update ends after the file being read; what was done stays.
-    // Throws FileError when the folder cannot be read, SqliteError when the index cannot be written (a
-    // damaged one says so: build it anew). After a SqliteError entries() may differ from the database, and
-    // the index is to be opened again.
-    void Update(const platform::Drive& drive, const std::atomic<bool>& stop, const Progress& progress = {});
+    // Reads every file of the archive folder that is new or whose stamp changed, and forgets the files that
+    // are gone; returns whether any entry changed. When stop is set the update ends after the file being
+    // read; what was done stays. Throws FileError when the folder cannot be read, SqliteError when the index
+    // cannot be written (a damaged one says so: build it anew). After a SqliteError entries() may differ from
+    // the database, and the index is to be opened again.
+    bool Update(const platform::Drive& drive, const std::atomic<bool>& stop, const Progress& progress = {});
     // The same for one file of the archive folder, by its name, as after a save.
     void UpdateFile(const platform::Drive& drive, const std::string& name);
 
@@ -84,10 +85,31 @@ private:
     void Create();
     void Prepare();
     void Load();
-    // Reads one file into the index (within the caller's transaction); forgets it when it has vanished.
-    void Reindex(const platform::Drive& drive, const std::string& name, FileStamp stamp);
+    // An answer's words as the tables take them.
+    struct AnswerWords {
+        std::string joined;                 // for the full-text table; empty: no words
+        std::int64_t fingerprint = 0;       // for same_words
+        std::vector<std::string> distinct;  // for word_docs, with '' for one more answer with words
+    };
+    // What reading one file gives, made without the database, so on any thread.
+    struct FileRead {
+        std::string name;
+        bool gone = false;  // vanished since the folder was read
+        ArchiveEntry entry;
+        std::string marks, answers;  // packed; empty for a refused file
+        std::array<AnswerWords, kPictureCount> words;
+    };
+    static AnswerWords WordsOf(const std::string& answer);
+    static FileRead ReadOne(const platform::Drive& drive, const GcrKeys& keys, const std::string& name,
+                            FileStamp stamp);
+    // Reads the files on a few threads, in their order; those after a stop are left out.
+    std::vector<FileRead> ReadMany(const platform::Drive& drive,
+                                   const std::vector<std::pair<std::string, FileStamp>>& files,
+                                   const std::atomic<bool>& stop) const;
+    // Puts a file read into the index (within the caller's transaction) in place of what it held of it.
+    void Store(FileRead read);
     void Forget(const std::string& name);
-    void IndexAnswer(std::int64_t id, int picture, const std::string& answer, int direction);
+    void IndexAnswer(std::int64_t id, int picture, const AnswerWords& words, int direction);
     // Writes the word counts gathered in the transaction, and commits it.
     void Commit(Transaction& t);
     std::optional<std::int64_t> IdOf(const std::string& name);
@@ -97,7 +119,14 @@ private:
     std::optional<Database> db_;
     std::unique_ptr<Statements> sql_;
     Entries entries_;
-    std::map<std::pair<int, std::string>, std::int64_t> wordCounts_;  // changes not yet written
+    // Changes not yet written, gathered in the transaction and written in key order at its commit, so that
+    // a long indexing meets the tables' pages in order instead of at random.
+    std::unordered_map<std::string, std::int64_t> wordCounts_;  // by the picture's byte and the word
+    struct SameWords {
+        std::int64_t picture, fingerprint, exam;
+        auto operator<=>(const SameWords&) const = default;
+    };
+    std::vector<SameWords> sameAdded_;
     bool rebuilt_ = false;
 };
 

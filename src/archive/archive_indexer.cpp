@@ -34,6 +34,15 @@ void ArchiveIndexer::UpdateAll() {
     wake_.notify_all();
 }
 
+void ArchiveIndexer::Recheck() {
+    {
+        std::lock_guard lock(mutex_);
+        if (busy_ || std::chrono::steady_clock::now() < nextRecheck_) return;
+        all_ = true;
+    }
+    wake_.notify_all();
+}
+
 void ArchiveIndexer::UpdateFile(std::string name) {
     {
         std::lock_guard lock(mutex_);
@@ -74,13 +83,38 @@ void ArchiveIndexer::Run() {
     }
 }
 
+void ArchiveIndexer::Open() {
+    if (!note_.empty()) {
+        index_ = std::make_unique<ArchiveIndex>(std::filesystem::path(), keys_);
+        return;
+    }
+    if (indexFile_.empty()) return UseMemory(hu("nincs saját mappája a felhasználónak"));
+    try {
+        index_ = std::make_unique<ArchiveIndex>(indexFile_, keys_);
+    } catch (const SqliteError& e) {
+        if (e.damaged()) throw;  // built anew by the caller
+        UseMemory(e.what());
+    } catch (const platform::FileError& e) {
+        UseMemory(e.what());
+    }
+    // The index of earlier versions, a copy of client data in the drive, is no longer used.
+    RemoveIndexFromDrive(drive_);
+}
+
+void ArchiveIndexer::UseMemory(const std::string& why) {
+    note_ = hu("Az archívum indexe nem tárolható (") + why +
+            hu("), ezért a lista a fájlokból, a memóriában készül, és hasonló válaszokat nem mutat.");
+    index_ = std::make_unique<ArchiveIndex>(std::filesystem::path(), keys_);
+    read_ = false;
+}
+
 void ArchiveIndexer::Handle(bool rebuild, bool all, const std::set<std::string>& files) {
-    // A damaged index is built anew and read again whole, once; any other failure is said and the next
-    // request tries again.
+    // A damaged index is built anew and read again whole, once; an index that cannot be written is held in
+    // memory; any other failure is said and the next request tries again.
     for (int attempt = 0;; ++attempt) {
         try {
             if (!index_) {
-                index_ = std::make_unique<ArchiveIndex>(indexFile_, keys_);
+                Open();
                 if (index_->rebuilt()) rebuild = false, all = true;
             }
             if (rebuild) {
@@ -88,28 +122,45 @@ void ArchiveIndexer::Handle(bool rebuild, bool all, const std::set<std::string>&
                 all = true;
             }
             rebuild = false;
-            // Opening may have taken long: what it holds is shown while the folder is read.
+            bool changed = !files.empty();
             if (all) {
-                Deliver(0);
-                index_->Update(drive_, stop_, [this](std::size_t done, std::size_t total) {
+                // Opening may have taken long: what it holds is shown while the folder is read.
+                if (!delivered_) Deliver(0);
+                const auto start = std::chrono::steady_clock::now();
+                changed = index_->Update(drive_, stop_, [this](std::size_t done, std::size_t total) {
                     if (done < total) Deliver(total - done);
                 });
+                const auto end = std::chrono::steady_clock::now();
+                {
+                    std::lock_guard lock(mutex_);
+                    nextRecheck_ = end + 10 * (end - start);
+                }
+                changed = changed || !read_;
+                read_ = !stop_;
             } else {
                 for (const std::string& name : files) index_->UpdateFile(drive_, name);
             }
-            Deliver(0);
+            if (changed || !lastError_.empty()) Deliver(0);
             index_->Tidy();
             return;
         } catch (const SqliteError& e) {
+            const bool inMemory = index_ && index_->inMemory();
             index_.reset();  // its entries may differ from the database: opened again
             if (e.damaged() && attempt == 0) {
                 rebuild = all = true;
                 continue;
             }
+            if (!inMemory && note_.empty()) {
+                UseMemory(e.what());
+                rebuild = false, all = true;
+                continue;
+            }
             Deliver(0, hu("Az archívum indexe nem frissíthető: ") + e.what());
             return;
         } catch (const std::exception& e) {
-            Deliver(0, hu("Az archívum nem olvasható: ") + e.what());
+            // The folder could not be read: the index keeps what it held, and nothing was written.
+            Deliver(
+                0, hu("Az archívum nem olvasható: ") + e.what() + hu(". Az archívum fájljai nem változtak."));
             return;
         }
     }
@@ -120,7 +171,11 @@ void ArchiveIndexer::Deliver(std::size_t toRead, std::string error) {
     auto listing = std::make_shared<ArchiveListing>();
     if (index_) listing->entries = index_->listing();
     listing->toRead = toRead;
+    listing->reading = !read_;
     listing->error = std::move(error);
+    listing->note = note_;
+    lastError_ = listing->error;
+    delivered_ = true;
     listener_(std::move(listing));
 }
 

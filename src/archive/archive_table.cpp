@@ -5,6 +5,7 @@
 
 #include "archive/date_text.h"
 #include "archive/fold.h"
+#include "personal/code_name.h"
 #include "platform/cp1250.h"
 
 namespace fkt::archive {
@@ -60,7 +61,7 @@ std::string CellText(const ArchiveEntry& e, ArchiveColumn column) {
         return column == ArchiveColumn::Name ? hu("sérült fájl – ") + e.fault : std::string();
     switch (column) {
         case ArchiveColumn::Code:
-            return e.personal.code;
+            return TypedCode(e.personal.code);  // upper case throughout, as the code field writes it
         case ArchiveColumn::Name:
             return e.personal.name;
         case ArchiveColumn::BirthDate:
@@ -82,15 +83,16 @@ std::string CellText(const ArchiveEntry& e, ArchiveColumn column) {
 }
 
 bool Before(const ArchiveEntry& a, const ArchiveEntry& b, ArchiveColumn column) {
+    // Ties in the order of the code column, letters by their folded form (Á beside A, not after Z).
     auto by = [&a, &b](const auto& ka, const auto& kb) {
         if (ka != kb) return ka < kb;
-        return a.file < b.file;
+        return std::tie(a.foldedCode, a.file) < std::tie(b.foldedCode, b.file);
     };
     // A refused file has no figures: it stands after the files that have them.
     auto figure = [](const ArchiveEntry& e, int value) { return std::pair(e.damaged(), value); };
     switch (column) {
         case ArchiveColumn::Code:
-            return by(FoldText(a.personal.code), FoldText(b.personal.code));
+            return by(a.foldedCode, b.foldedCode);
         case ArchiveColumn::Name:
             return by(std::pair(a.damaged(), a.foldedName), std::pair(b.damaged(), b.foldedName));
         case ArchiveColumn::BirthDate:
@@ -127,12 +129,18 @@ ArchiveSearch::ArchiveSearch(const ArchiveFilter& filter) {
 }
 
 bool ArchiveSearch::Matches(const ArchiveEntry& e) const {
+    return MatchesWords(e.searchText) && InRange(e.examDay ? DayNumber(*e.examDay) : 0);
+}
+
+bool ArchiveSearch::MatchesWords(std::string_view searchText) const {
     for (const std::string& w : words_)
-        if (e.searchText.find(w) == std::string::npos) return false;
+        if (searchText.find(w) == std::string_view::npos) return false;
+    return true;
+}
+
+bool ArchiveSearch::InRange(int day) const {
     if (!from_ && !to_) return true;
-    if (!e.examDay) return false;
-    const int day = DayNumber(*e.examDay);
-    return (!from_ || day >= *from_) && (!to_ || day <= *to_);
+    return day != 0 && (!from_ || day >= *from_) && (!to_ || day <= *to_);
 }
 
 }  // namespace fkt::archive

@@ -37,7 +37,12 @@ class ArchiveSearch {
 public:
     explicit ArchiveSearch(const ArchiveFilter& filter);
     bool Matches(const ArchiveEntry& entry) const;
+    // Whether each word occurs in an entry's searchText.
+    bool MatchesWords(std::string_view searchText) const;
+    // Whether the range takes an examination day (DayNumber; 0 for a date that names none).
+    bool InRange(int day) const;
     bool hasDateRange() const { return from_ || to_; }
+    const std::vector<std::string>& words() const { return words_; }
 
 private:
     std::vector<std::string> words_;

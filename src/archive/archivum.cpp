@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "archive/archive_index.h"
@@ -30,6 +31,9 @@ Q_DECLARE_METATYPE(std::shared_ptr<const fkt::archive::ArchiveListing>)
 
 namespace fkt {
 namespace {
+
+// How often the shown window reads the folder again for files other computers added, changed or removed.
+constexpr int kRefreshMilliseconds = 3000;
 
 constexpr int kColumnWidths[archive::kArchiveColumnCount] = {70, 170, 80, 105, 125, 45, 80, 50, 115};
 
@@ -69,7 +73,8 @@ TArchivum::TArchivum(WindowSet& ws)
     : ui::Form(ws.platform, ws.owner(), "Archivum", hu("FKT archívum"),
                ui::FormStyle{ui::FormKind::StaysOnTop, {900, 480}, false, ui::TitleButtons::All}),
       ws_(ws),
-      model_(new archive::ArchiveModel(this)) {
+      model_(new archive::ArchiveModel(this)),
+      refresh_(new QTimer(this)) {
     qRegisterMetaType<std::shared_ptr<const archive::ArchiveListing>>();
     connect(this, &TArchivum::listingArrived, this, &TArchivum::ShowListing, Qt::QueuedConnection);
 
@@ -112,6 +117,9 @@ TArchivum::TArchivum(WindowSet& ws)
 
     Label1 = new QLabel(this);
     Label1->setObjectName("Label1");
+    // A long status (a reason, a note) wraps instead of widening the window at each opening.
+    Label1->setWordWrap(true);
+    Label1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     BitBtn1 = new QPushButton(ui::toQt(hu("&Megnyitás")), this);
     BitBtn1->setObjectName("BitBtn1");
     BitBtn1->setAutoDefault(false);
@@ -149,12 +157,19 @@ TArchivum::TArchivum(WindowSet& ws)
     on(StringGrid1, &QTableView::doubleClicked, [this] { BitBtn1Click(); });
     on(StringGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, [this] { ShowCount(); });
     on(BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
+    on(model_, &archive::ArchiveModel::searchShown, [this] {
+        SelectRow(chosenFile_);
+        ShowCount();
+    });
     ui::PressedByReturn(*BitBtn1);
     ui::ClosedByEscape(*this);
     // The arrow keys in the search field move through the table, so that typing and choosing go together.
     Edit1->installEventFilter(this);
     // The similar answers follow the index.
     connect(this, &TArchivum::indexUpdated, ws.Jeloles->Similar, &SimilarAnswersPanel::Schedule);
+    refresh_->setInterval(kRefreshMilliseconds);
+    on(refresh_, &QTimer::timeout, [this] { Indexer().Recheck(); });
+    connect(this, &ui::Form::hidden, refresh_, &QTimer::stop);
     ShowCount();
 }
 
@@ -165,7 +180,7 @@ TArchivum::~TArchivum() {
 archive::ArchiveIndexer& TArchivum::Indexer() {
     if (!indexer_) {
         indexer_ = std::make_unique<archive::ArchiveIndexer>(
-            ws_.drive, archive::IndexHostPath(ws_.drive), ws_.state.gcrKeys,
+            ws_.drive, archive::IndexHostPath(ws_.drive), ws_.exam.gcrKeys(),
             [this](std::shared_ptr<const archive::ArchiveListing> listing) {
                 emit listingArrived(std::move(listing));
             });
@@ -190,6 +205,7 @@ void TArchivum::showEvent(QShowEvent* e) {
     ui::Form::showEvent(e);
     if (!e->spontaneous()) {
         ui::runGuarded(platform(), [this] { UpdateIndex(); });
+        refresh_->start();
         Edit1->setFocus();
         Edit1->selectAll();
     }
@@ -209,24 +225,50 @@ bool TArchivum::eventFilter(QObject* watched, QEvent* e) {
 
 void TArchivum::ShowListing(const std::shared_ptr<const archive::ArchiveListing>& listing) {
     toRead_ = listing->toRead;
+    reading_ = listing->reading;
     error_ = listing->error;
+    note_ = listing->note;
     // A failed update keeps the rows shown; otherwise the listing replaces them.
     if (listing->error.empty() || !listing->entries.empty()) {
         const archive::ArchiveEntry* current = model_->entry(StringGrid1->currentIndex().row());
         const std::string file = current ? current->file : std::string();
         model_->setEntries(listing->entries);
+        FitCodeColumn(listing->entries);
         SelectRow(file);
     }
     ShowCount();
     if (listing->toRead == 0) emit indexUpdated();
 }
 
+void TArchivum::FitCodeColumn(const std::vector<std::shared_ptr<const archive::ArchiveEntry>>& entries) {
+    // The codes with the most letters are the widest but for a few narrow letters: those are measured.
+    constexpr std::size_t kMeasured = 32;
+    const auto longer = [](const archive::ArchiveEntry* a, const archive::ArchiveEntry* b) {
+        return a->personal.code.size() > b->personal.code.size();
+    };
+    std::vector<const archive::ArchiveEntry*> longest;
+    for (const auto& e : entries) {
+        longest.push_back(e.get());
+        if (longest.size() > 4 * kMeasured) {
+            std::nth_element(longest.begin(), longest.begin() + kMeasured, longest.end(), longer);
+            longest.resize(kMeasured);
+        }
+    }
+    const QFontMetrics metrics(StringGrid1->font());
+    constexpr int kPadding = 12;  // the cell's margins, as the style draws them
+    int width = std::max(kColumnWidths[0], StringGrid1->horizontalHeader()->sectionSizeHint(0));
+    for (const archive::ArchiveEntry* e : longest)
+        width = std::max(
+            width, metrics.horizontalAdvance(ui::toQt(archive::CellText(*e, archive::ArchiveColumn::Code))) +
+                       kPadding);
+    StringGrid1->setColumnWidth(int(archive::ArchiveColumn::Code), width);
+}
+
 void TArchivum::SearchChanged() {
-    const archive::ArchiveEntry* current = model_->entry(StringGrid1->currentIndex().row());
-    const std::string file = current ? current->file : std::string();
+    // The row chosen stays chosen when the search keeps it (searchShown, at once or from the background).
+    if (const archive::ArchiveEntry* current = model_->entry(StringGrid1->currentIndex().row()))
+        chosenFile_ = current->file;
     model_->setFilter({ui::fromQt(Edit1->text()), DateBound(*Edit2), DateBound(*Edit3)});
-    SelectRow(file);
-    ShowCount();
 }
 
 void TArchivum::OrderChanged() {
@@ -247,7 +289,15 @@ void TArchivum::SelectRow(const std::string& file) {
 }
 
 void TArchivum::ShowCount() {
+    Label1->setText(ui::toQt(StatusText()));
+}
+
+std::string TArchivum::StatusText() const {
     const std::size_t shown = std::size_t(model_->rowCount()), total = model_->total();
+    const std::string note = note_.empty() ? std::string() : "\n" + note_;
+    // No count while nothing is known: "0 vizsgálat" would say that the archive is empty.
+    if (total == 0 && !error_.empty()) return error_ + note;
+    if (total == 0 && (reading_ || toRead_ > 0)) return hu("Az archívum betöltése…") + note;
     std::string text = std::to_string(total) + hu(" vizsgálat");
     if (shown != total)
         text = std::to_string(total) + hu(" vizsgálatból ") + std::to_string(shown) + hu(" látható");
@@ -257,11 +307,14 @@ void TArchivum::ShowCount() {
     if (toRead_ > 0)
         text +=
             hu("; az archívum feldolgozása folyik, még ") + std::to_string(toRead_) + hu(" fájl van hátra");
+    else if (reading_)
+        text += hu("; az archívum betöltése…");
     if (!error_.empty()) text += "\n" + error_;
+    text += note;
     // The reader's message on the file chosen, which its cell shows only in part.
     if (const archive::ArchiveEntry* e = model_->entry(StringGrid1->currentIndex().row()); e && e->damaged())
         text += "\n" + hu("A(z) ") + e->file + hu(" sérült: ") + e->fault;
-    Label1->setText(ui::toQt(text));
+    return text;
 }
 
 void TArchivum::BitBtn1Click() {

@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class QTimer;
 
 namespace fkt {
 
@@ -71,13 +72,19 @@ private:
     archive::ArchiveIndexer& Indexer();
     void ShowListing(const std::shared_ptr<const archive::ArchiveListing>& listing);
     void ShowCount();
+    // Sizes the "Kód" column to the widest code of the listing, so the digits that tell codes apart show.
+    void FitCodeColumn(const std::vector<std::shared_ptr<const archive::ArchiveEntry>>& entries);
+    std::string StatusText() const;
     void SelectRow(const std::string& file);
 
     WindowSet& ws_;
     archive::ArchiveModel* model_;
     std::unique_ptr<archive::ArchiveIndexer> indexer_;
+    QTimer* refresh_;  // while shown: the folder read again for what other computers changed
     std::size_t toRead_ = 0;
-    std::string error_;
+    bool reading_ = true;  // no listing of the whole folder has come yet
+    std::string error_, note_;
+    std::string chosenFile_;  // the file of the row chosen before the search changed
 };
 
 // The examination file at path has been written: the index takes it in when it lies in the archive folder.

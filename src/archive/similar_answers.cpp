@@ -22,6 +22,18 @@ constexpr std::int64_t kPostingBudget = 2000;
 // words, nearest first by how few other words they hold.
 constexpr std::size_t kRarestHeldByAll = 3;
 constexpr std::int64_t kNewestHoldingAll = 64;
+// What an answer says is in its rarer words: a number, or a word that most of the picture's answers hold
+// ("nem"), tells no answer from another and is no similarity. Most: more than half, once the picture has
+// this many answers with words (below that every word of a few answers would count as common).
+constexpr std::int64_t kCommonWordsFrom = 20;
+
+bool IsNumber(const std::string& word) {
+    return std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool HasMarks(const MarkRow& marks) {
+    return std::any_of(marks.begin(), marks.end(), [](const std::string& m) { return !m.empty(); });
+}
 
 struct Candidate {
     SimilarAnswer answer;
@@ -105,10 +117,12 @@ std::optional<Candidate> Fetch(Statement& details, std::int64_t id, int picture,
         const std::optional<MarkRow> marks = MarksOf(details.bytes(3), picture);
         const std::optional<std::string> answer = AnswerOf(details.bytes(4), picture);
         if (!marks || !answer) throw SqliteError::Corrupt("the answers of an examination");
-        c = Candidate{{details.bytes(0), details.bytes(1), *marks, *answer},
-                      id,
-                      details.integer(2),
-                      FoldedWords(*answer).size()};
+        // An answer without marks is no example of marking.
+        if (HasMarks(*marks))
+            c = Candidate{{details.bytes(0), details.bytes(1), *marks, *answer},
+                          id,
+                          details.integer(2),
+                          FoldedWords(*answer).size()};
     }
     details.reset();
     return c;
@@ -137,6 +151,31 @@ std::vector<SimilarAnswer> SimilarAnswers::Find(int picture, std::string_view an
         // One snapshot of the index for the whole lookup, whatever the writer commits meanwhile.
         c->db.exec("BEGIN");
 
+        // The words that say something: no number, no word most of the picture's answers hold.
+        std::vector<std::string> distinct;
+        for (const std::string& w : words)
+            if (!IsNumber(w)) distinct.push_back(w);
+        std::sort(distinct.begin(), distinct.end());
+        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+        const auto docs = [c, picture](const std::string& w) {
+            Statement& s = c->docs();
+            s.bind(1, picture).bindText(2, w);
+            const std::int64_t n = s.step() ? s.integer(0) : 0;
+            s.reset();
+            return n;
+        };
+        const std::int64_t answers = docs("");
+        std::vector<std::pair<std::int64_t, std::string>> held;
+        for (const std::string& w : distinct) {
+            const std::int64_t n = docs(w);
+            if (n > 0 && (answers < kCommonWordsFrom || 2 * n <= answers)) held.emplace_back(n, w);
+        }
+        std::sort(held.begin(), held.end());
+        if (held.empty()) {
+            c->db.exec("COMMIT");
+            return {};
+        }
+
         // The answers with the same words, the newest file first.
         Statement& same = c->sameWords();
         // A few more than asked for: a fingerprint shared by other words is passed over.
@@ -152,19 +191,8 @@ std::vector<SimilarAnswer> SimilarAnswers::Find(int picture, std::string_view an
         if (found.size() > count) found.resize(count);
 
         if (found.size() < count) {
-            // The query's words by how many answers hold them, the rarest first, within the budget.
-            std::vector<std::string> distinct = words;
-            std::sort(distinct.begin(), distinct.end());
-            distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-            std::vector<std::pair<std::int64_t, std::string>> held;
-            for (const std::string& w : distinct) {
-                Statement& docs = c->docs();
-                docs.bind(1, picture).bindText(2, w);
-                const std::int64_t n = docs.step() ? docs.integer(0) : 0;
-                docs.reset();
-                if (n > 0) held.emplace_back(n, w);
-            }
-            std::sort(held.begin(), held.end());
+            // The query's words by how many answers hold them, the rarest first, within the budget: bm25
+            // weighs each by its rarity.
             std::vector<std::string> rare;
             std::int64_t postings = 0;
             for (const auto& [n, w] : held) {
@@ -173,10 +201,11 @@ std::vector<SimilarAnswer> SimilarAnswers::Find(int picture, std::string_view an
                 rare.push_back(w);
             }
             std::vector<std::int64_t> ids;
-            const std::int64_t limit = std::int64_t(3 * count + found.size());
+            // More than asked for: answers without marks are passed over.
+            const std::int64_t limit = std::int64_t(6 * count + found.size());
             if (!rare.empty()) {
                 ids = Rows(c->ranked(picture), AnyOfQuery(rare), limit);
-            } else if (!held.empty()) {
+            } else {
                 std::vector<std::string> rarest;
                 for (const auto& [n, w] : held)
                     if (rarest.size() < kRarestHeldByAll) rarest.push_back(w);

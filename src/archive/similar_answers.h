@@ -33,8 +33,11 @@ public:
 
     // At most count answers to the picture: first those with the same words as answer (letter case, accents
     // and punctuation aside), the newest file first; then the others by their bm25 rank over the folded
-    // words. The files whose code equals excludedCode (letter case and accents aside) are left out, so the
-    // current subject never meets its own answers. Empty for an answer without words.
+    // words, each weighed by its rarity. Numbers, and words that most of the picture's answers hold, are no
+    // similarity: an answer that shares only those is not found, and an answer saying nothing else finds
+    // nothing. Answers without marks are no examples of marking and are left out. The files whose code equals
+    // excludedCode (letter case and accents aside) are left out, so the current subject never meets its own
+    // answers. Empty for an answer without words.
     std::vector<SimilarAnswer> Find(int picture, std::string_view answer, std::string_view excludedCode,
                                     std::size_t count = 5);
 

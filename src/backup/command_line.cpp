@@ -98,7 +98,9 @@ int Restore(const platform::Drive& drive, const Arguments& args) {
     std::optional<platform::DriveLock> owner;
     if (std::filesystem::is_directory(drive.hostPath(paths::InstallRoot))) {
         owner = platform::DriveLock::tryAcquire(drive);
-        if (!owner) {
+        // Also a program on another computer, or through another mount, whose note the lock file holds.
+        if (!owner || JudgeNote(owner->foundNote(), owner->foundAge(), platform::NoteOfThisProcess(),
+                                platform::ProcessRuns) != platform::NoteVerdict::Free) {
             Say(hu("Az FKT fut ezen a meghajtón (") + paths::InstallRoot +
                 hu("): a visszaállítás előtt lépjen ki belőle, vagy állítsa vissza a program File menüjéből "
                    "(Visszaállítás…). "

@@ -97,7 +97,7 @@ std::string SimilarAnswersPanel::CurrentAnswer() const {
 
 void SimilarAnswersPanel::Refresh() {
     if (!index_) {
-        index_ = std::make_unique<archive::SimilarAnswers>(ws_.drive.hostPath(archive::IndexFile));
+        index_ = std::make_unique<archive::SimilarAnswers>(archive::IndexHostPath(ws_.drive));
         ws_.Archivum->UpdateIndex();  // the first lookup of the run finds the index up to date soon after
     }
     shown_ = index_->Find(ws_.state.CurrentPicture, CurrentAnswer(), ws_.exam.personal().code, kShown);

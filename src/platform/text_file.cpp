@@ -165,7 +165,8 @@ Lines readLines(const Drive& drive, std::string_view logical, std::size_t limit)
     return splitLines(readFile(drive, logical, limit));
 }
 
-void writeFile(const Drive& drive, std::string_view logical, std::string_view bytes) {
+void writeFile(const Drive& drive, std::string_view logical, std::string_view bytes,
+               const std::optional<ReplaceOnly>& guard) {
     const fs::path host = drive.hostPath(logical);
     const fs::path folder = host.parent_path();
     {
@@ -183,7 +184,7 @@ void writeFile(const Drive& drive, std::string_view logical, std::string_view by
         writeAll(fd.get(), bytes, logical);
         if (::fsync(fd.get()) != 0) fail(logical, errno);
         if (::close(fd.release()) != 0) fail(logical, errno);
-        if (::rename(temp.c_str(), host.c_str()) != 0) fail(logical, errno);
+        if (const int e = renameGuarded(temp, host, guard, logical)) fail(logical, e);
     } catch (...) {
         ::unlink(temp.c_str());
         throw;

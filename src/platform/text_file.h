@@ -9,6 +9,7 @@
 
 #include "platform/drive.h"
 #include "platform/leftovers.h"
+#include "platform/replace_guard.h"
 
 namespace fkt::platform {
 
@@ -38,8 +39,9 @@ Lines readLines(const Drive& drive, std::string_view logical, std::size_t limit 
 // target, so a failed write leaves the previous file as it was; while it exists, a SaveNote names it, so a
 // kill before the rename leaves nothing that the next start does not remove. A new file is readable by the
 // user only. A target the user made read-only or unreadable, or one that is not a regular file, is refused
-// (FileError, protected) and stays as it is.
-void writeFile(const Drive& drive, std::string_view logical, std::string_view bytes);
+// (FileError, protected) and stays as it is. With a guard, only what it allows is replaced (TargetChanged).
+void writeFile(const Drive& drive, std::string_view logical, std::string_view bytes,
+               const std::optional<ReplaceOnly>& guard = std::nullopt);
 void writeLines(const Drive& drive, std::string_view logical, const Lines& lines);
 
 // writeFile's temporary file beside the host path host: "." + its name + "." + six letters or digits, 0600,

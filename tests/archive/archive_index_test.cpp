@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 
 #include "archive/archive_files.h"
 #include "platform/file_error.h"
@@ -54,15 +55,36 @@ TEST_F(ArchiveIndexTest, AnUpdateReadsNewAndChangedFilesByTheirStampAndForgetsRe
     EXPECT_FALSE(index.rebuilt());
     EXPECT_EQ(rows(index).size(), 2u);
 
-    // The same size and time: the file counts as unchanged, although its bytes differ.
-    SetTime(drive, "KOV01.fkt", 1700000000);
-    update(index);
+    // Another computer's copy of the same size and modification time is read all the same: by its change
+    // time when written in place (cp -p, touch -d after an edit), by its inode when renamed over it too.
+    struct Replacement {
+        const char* how;
+        std::function<void(const std::string& bytes)> replace;
+    } replacements[] = {
+        {"in place", [&](const std::string& bytes) { PutExam(drive, "KOV01.fkt", bytes); }},
+        {"renamed over it",
+         [&](const std::string& bytes) {
+             PutExam(drive, "uj.tmp", bytes);
+             std::filesystem::rename(drive.drive().hostPath(ArchivePath("uj.tmp")),
+                                     drive.drive().hostPath(ArchivePath("KOV01.fkt")));
+         }},
+    };
+    for (const char* name : {"Kovács Éda", "Kovács Éva"}) {
+        for (const Replacement& r : replacements) {
+            SetTime(drive, "KOV01.fkt", 1700000000);
+            update(index);
+            r.replace(ExamBytes({.name = name}));
+            SetTime(drive, "KOV01.fkt", 1700000000);
+            EXPECT_EQ(std::filesystem::file_size(drive.drive().hostPath(ArchivePath("KOV01.fkt"))),
+                      ExamBytes({.name = "Kovács Éva"}).size());  // the same size
+            update(index);
+            EXPECT_EQ(rows(index).at("KOV01.fkt"), name) << r.how;
+        }
+    }
+    // A check that finds nothing changed reads nothing and says so.
+    std::atomic<bool> stop = false;
+    EXPECT_FALSE(index.Update(drive, stop));
     PutExam(drive, "KOV01.fkt", ExamBytes({.name = "Kovács Éda"}));
-    SetTime(drive, "KOV01.fkt", 1700000000);
-    update(index);
-    EXPECT_EQ(rows(index).at("KOV01.fkt"), "Kovács Éva");
-    // Another time: read again.
-    SetTime(drive, "KOV01.fkt", 1700000001);
     PutExam(drive, "TOTH3.fkt", ExamBytes({.name = "Tóth Ágnes"}));
     platform::removeFile(drive, ArchivePath("nagy2.FKT"));
     update(index);
@@ -184,7 +206,7 @@ TEST_F(ArchiveIndexTest, AnIndexDeletedDamagedOrForeignIsBuiltAnewWithTheSameRow
         {"pages overwritten", [&] { Overwrite(file(), 4096, size - 8192); }},
         {"another version", [&] { SetPragma(file(), "PRAGMA user_version = 99"); }},
         {"another program's", [&] { SetPragma(file(), "PRAGMA application_id = 7"); }},
-        {"not a database", [&] { drive.put(IndexFile, "hello"); }},
+        {"not a database", [&] { std::ofstream(file(), std::ios::binary | std::ios::trunc) << "hello"; }},
     };
     for (const Harm& h : harms) {
         {

@@ -37,6 +37,12 @@ TEST_F(ArchiveIndexerTest, EachRequestEndsWithTheListingAsItThenStands) {
     ASSERT_TRUE(last());
     ASSERT_EQ(last()->entries.size(), 1u);
     EXPECT_EQ(last()->toRead, 0u);
+    EXPECT_FALSE(last()->reading);
+    // A check that finds nothing changed hands nothing over, so the window repaints nothing.
+    const std::size_t handed = listings.size();
+    indexer->UpdateAll();
+    indexer->WaitUntilIdle();
+    EXPECT_EQ(listings.size(), handed);
     test::PutExam(drive, "B.fkt", test::ExamBytes({}));
     indexer->UpdateFile("B.fkt");
     indexer->WaitUntilIdle();
@@ -46,7 +52,7 @@ TEST_F(ArchiveIndexerTest, EachRequestEndsWithTheListingAsItThenStands) {
     std::filesystem::rename(drive.drive().hostPath(paths::ArchiveFolder), drive.root() / "elsewhere");
     indexer->UpdateAll();
     indexer->WaitUntilIdle();
-    EXPECT_FALSE(last()->error.empty());
+    EXPECT_TRUE(last()->error.ends_with(hu("Az archívum fájljai nem változtak."))) << last()->error;
     EXPECT_EQ(last()->entries.size(), 2u);
 }
 

@@ -86,6 +86,23 @@ TEST(ArchiveTable, EachColumnHasItsOrder) {
     EXPECT_EQ(order(ArchiveColumn::Code), (std::vector<std::string>{"EVI", "KOV1", "KOV2", "SZABO", "X"}));
 }
 
+// Rows that a column cannot tell apart follow the code column's order, accents aside (Á beside A, not after
+// Z); and a code shows in upper case throughout, whatever case the file name has.
+TEST(ArchiveTable, TiesFollowTheCodesAccentAwareOrderAndCodesShowInUpperCase) {
+    std::vector<ArchiveEntry> sameDay;
+    for (const char* file : {"zoli.fkt", "Ödön.fkt", "ábel.fkt", "anna.fkt"})
+        sameDay.push_back(Entry(hu(file).c_str(), "Alany", "2024.03.05."));
+    for (ArchiveColumn column : {ArchiveColumn::ExamDate, ArchiveColumn::Sex, ArchiveColumn::Examiner}) {
+        std::sort(sameDay.begin(), sameDay.end(),
+                  [column](const ArchiveEntry& a, const ArchiveEntry& b) { return Before(a, b, column); });
+        std::vector<std::string> shown;
+        shown.reserve(sameDay.size());
+        for (const ArchiveEntry& e : sameDay) shown.push_back(CellText(e, ArchiveColumn::Code));
+        EXPECT_EQ(shown, (std::vector<std::string>{hu("ÁBEL"), "ANNA", hu("ÖDÖN"), "ZOLI"})) << int(column);
+    }
+    EXPECT_EQ(CellText(Entry(hu("kovács01.fkt").c_str(), "", ""), ArchiveColumn::Code), hu("KOVÁCS01"));
+}
+
 TEST(ArchiveTable, ARefusedFileShowsItsCodeTimeAndTheReadersMessage) {
     const ArchiveEntry broken =
         DamagedEntry("ROSSZ.fkt", {10, 1'700'000'000'000'000'000}, hu("A(z) 7. sor: baj"));

@@ -49,12 +49,29 @@ TEST_F(SimilarAnswersTest, AnArchivedAnswerWithTheSameWordsComesFirstWithItsMark
     put("AZONOS", "Nem baj, majd kifizetem!", {"EV", "NE", "", "(KM)"});
     update();
     const std::vector<SimilarAnswer> found = similar.Find(kPicture, hu("nem baj majd KIFIZETEM"), "");
-    ASSERT_EQ(found.size(), 5u);
+    ASSERT_EQ(found.size(), 2u);  // the words most answers hold are no similarity
     EXPECT_EQ(found[0],
               (SimilarAnswer{"AZONOS", "AZONOS.fkt", {"EV", "NE", "", "(KM)"}, "Nem baj, majd kifizetem!"}));
     EXPECT_EQ(found[1].code, "RITKA");  // the rare word weighs more than the common ones
     // Another picture's answers are not this picture's.
     EXPECT_TRUE(similar.Find(kPicture + 1, hu("Nem baj, majd kifizetem!"), "").empty());
+}
+
+// A practice's archive: most answers hold "nem" and many a number. What an answer says is in its rarer
+// words: those sharing only "nem" or "1." are not shown, answers without marks are no examples, and the
+// answers sharing more of the rare words come first.
+TEST_F(SimilarAnswersTest, RankedByWhatAnAnswerSaysNotByNumbersCommonWordsOrUnmarkedAnswers) {
+    for (int i = 0; i < 40; ++i) put("N" + std::to_string(i), "Nem tudom, " + std::to_string(i % 5) + ".");
+    put("EGYES", "1. Nem.");
+    put("NEMES", "Nem, nem, nem.");
+    put("HAROM", "Bocsánat, nem vettem észre.");
+    put("KETTO", "Bocsánat, ezt nem vettem.");
+    put("EGY", "Ó, bocsánat!");
+    put("JELOLETLEN", "Bocsánat, nem vettem észre!", {"", "", "", ""});
+    update();
+    EXPECT_EQ(codes("1. Bocsánat, nem vettem észre."), (std::vector<std::string>{"HAROM", "KETTO", "EGY"}));
+    EXPECT_TRUE(codes("Nem. 1.").empty());  // nothing but a common word and a number
+    EXPECT_EQ(codes("Bocsánat, nem vettem észre."), (std::vector<std::string>{"HAROM", "KETTO", "EGY"}));
 }
 
 // The reader takes a mark field as it stands, a ";" or a "," in it too: the marks come back as the file holds
@@ -88,7 +105,7 @@ TEST_F(SimilarAnswersTest, TheCurrentSubjectsOwnFilesAreLeftOut) {
 
 TEST_F(SimilarAnswersTest, NothingWithoutAnIndexAnArchivedAnswerOrWordsToSeek) {
     test::TempDrive other;
-    SimilarAnswers none(other.drive().hostPath(IndexFile));
+    SimilarAnswers none(IndexHostPath(other.drive()));
     EXPECT_TRUE(none.Find(kPicture, "nem baj", "").empty());  // no index at all
     EXPECT_TRUE(codes("nem baj").empty());                    // an empty archive
     put("A", "Nem baj.");

@@ -210,6 +210,12 @@ TEST_F(BackupKill, ARestoreIsRefusedWhileAProgramOwnsTheDrive) {
         EXPECT_EQ(ExitStatus(Start(drive, args)), 1);
         EXPECT_EQ(test::DriveSnapshot(drive), before);
     }
+    // A program on another computer, whose flock does not reach this one: its note does.
+    drive.put(platform::DriveLockFile, platform::FormatNote({"rendelo-2", "other-boot", 4711, "anna", 0}));
+    const auto before = test::DriveSnapshot(drive);
+    EXPECT_EQ(ExitStatus(Start(drive, args)), 1);
+    EXPECT_EQ(test::DriveSnapshot(drive), before);
+    drive.put(platform::DriveLockFile, "");  // it ended in order
     EXPECT_EQ(ExitStatus(Start(drive, args)), 0) << "once the program has ended";
 }
 

@@ -132,11 +132,36 @@ TEST_F(ArchiveDesktopTest, ListsFindsOpensAndFollowsAnArchiveOfTwoThousand) {
     EXPECT_EQ(w.model().entry(0)->personal.name, chosen.personal.name);
 }
 
+// Opened, and closed and opened again, the window comes at its size, however long its status line is (here:
+// why the index cannot be kept, with a date range's note).
+TEST_F(ArchiveDesktopTest, ReopenedTheWindowKeepsItsSize) {
+    WriteArchive(drive);
+    const char* cacheHome = ::getenv("XDG_CACHE_HOME");  // the run's own (TempDrive)
+    ASSERT_TRUE(cacheHome);
+    const std::string cache = cacheHome;
+    const std::filesystem::path blocked = drive.root().string() + "-nocache";
+    std::ofstream(blocked) << "x";
+    ::setenv("XDG_CACHE_HOME", (blocked / "cache").c_str(), 1);
+    startAndUnlock();
+    const QSize size = ws->Archivum->size();  // its default size: no layout placed it
+    TArchivum& w = openArchive(kExaminations + 1);
+    ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    std::filesystem::remove(blocked);
+    EXPECT_EQ(w.size(), size) << "opening 1";
+    for (int i = 0; i < 3; ++i) {
+        w.Edit2->setText("2024.05.20.");
+        xdotool({"key", "Escape"});
+        ASSERT_TRUE(waitUntil([&] { return !w.isVisible(); }));
+        openArchive(kExaminations + 1);
+        EXPECT_EQ(w.size(), size) << "opening " << i + 2;
+    }
+}
+
 TEST_F(ArchiveDesktopTest, AnIndexDeletedOrSpoiltBetweenTwoRunsIsBuiltAnewWithTheSameRows) {
     WriteArchive(drive);
     startAndUnlock();
     const std::map<std::string, std::string> before = rows(openArchive(kExaminations + 1));
-    const std::filesystem::path index = drive.drive().hostPath(archive::IndexFile);
+    const std::filesystem::path index = archive::IndexHostPath(drive.drive());
     for (const char* harm : {"spoilt", "deleted"}) {
         ws.reset();  // the program ends
         if (harm == std::string("deleted")) {

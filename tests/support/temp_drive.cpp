@@ -11,10 +11,25 @@ namespace fs = std::filesystem;
 namespace fkt::test {
 namespace {
 
-fs::path makeTempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "fkt-drive-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    return pattern;
+fs::path makeTempFolder(const char* pattern = "fkt-drive-XXXXXX") {
+    std::string path = (fs::temp_directory_path() / pattern).string();
+    if (!::mkdtemp(path.data())) throw std::runtime_error("mkdtemp failed");
+    return path;
+}
+
+// A cache folder of the run's own (XDG_CACHE_HOME, inherited by the programs the tests start), so that no
+// test writes the cache of the user who runs it: the archive index lives there.
+void UsePrivateCacheFolder() {
+    static const struct Cache {
+        fs::path folder = makeTempFolder("fkt-cache-XXXXXX");
+        Cache() { ::setenv("XDG_CACHE_HOME", folder.c_str(), 1); }
+        ~Cache() {
+            std::error_code ec;
+            fs::remove_all(folder, ec);
+        }
+        Cache(const Cache&) = delete;
+        Cache& operator=(const Cache&) = delete;
+    } cache;
 }
 
 std::string slurp(const fs::path& path) {
@@ -28,6 +43,7 @@ std::string slurp(const fs::path& path) {
 }  // namespace
 
 TempDrive::TempDrive(bool withInstallTree) : root_(makeTempFolder()), drive_(root_) {
+    UsePrivateCacheFolder();
     if (!withInstallTree) return;
     for (const char* folder :
          {"aktualis", "archivum", "doc", "excel", "html", "help", "pictures", "peldatar"})

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 
@@ -89,7 +92,7 @@ TEST_F(ArchiveWindowTest, ReturnOpensTheChosenExaminationAsMegnyitasDoesAfterThe
     EXPECT_EQ(ws->exam.personal().name, hu("Kovácsné Tóth Ágnes"));
     EXPECT_EQ(ws->exam.personal().code, "KOV2");
     EXPECT_EQ(ws->exam.CurrentExamFile(), "c:\\kelmar\\fkt\\archivum\\KOV2.fkt");
-    EXPECT_EQ(ui::fromQt(ws->Jeloles->GCRosszesito->text()), GcrTotalText(ws->state.gcr));  // recomputed
+    EXPECT_EQ(ui::fromQt(ws->Jeloles->GCRosszesito->text()), GcrTotalText(ws->exam.gcr()));  // recomputed
     EXPECT_FALSE(w.isVisible());
 
     // A refused file says why, and the examination stays.
@@ -103,6 +106,65 @@ TEST_F(ArchiveWindowTest, ReturnOpensTheChosenExaminationAsMegnyitasDoesAfterThe
     EXPECT_EQ(ws->exam.personal().code, "KOV2");
     EXPECT_TRUE(w.isVisible());
     EXPECT_NE(ui::fromQt(w.Label1->text()).find(hu("ROSSZ.fkt sérült: A(z) ")), std::string::npos);
+}
+
+// The window never says "0 vizsgálat" of an archive it has not read: while it reads, and when the folder
+// cannot be read, it says so.
+TEST_F(ArchiveWindowTest, NoCountBeforeTheFolderIsReadAndTheReasonWhenItCannotBe) {
+    std::filesystem::rename(drive.drive().hostPath(paths::ArchiveFolder), drive.root() / "elsewhere");
+    ws->fomenu->Archivum1->trigger();
+    TArchivum& w = *ws->Archivum;
+    EXPECT_EQ(ui::fromQt(w.Label1->text()), hu("Az archívum betöltése…"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return w.Label1->text().contains(ui::toQt(hu("nem változtak"))); }, 10000))
+        << ui::fromQt(w.Label1->text());
+    const std::string said = ui::fromQt(w.Label1->text());
+    EXPECT_EQ(said.rfind(hu("Az archívum nem olvasható: "), 0), 0u) << said;
+    EXPECT_EQ(said.find(hu("vizsgálat")), std::string::npos) << said;
+}
+
+// While the window is shown, what another computer did in the shared folder appears within seconds: a file
+// added, one removed, one replaced with the same size and modification time.
+TEST_F(ArchiveWindowTest, ChangesMadeElsewhereAppearWhileTheWindowIsShown) {
+    TArchivum& w = open(4);
+    const auto host = [&](const char* name) { return drive.drive().hostPath(archive::ArchivePath(name)); };
+    struct stat before {};
+    ASSERT_EQ(::stat(host("KOV1.fkt").c_str(), &before), 0);
+    PutExam(drive, "MASIK.fkt", ExamBytes({.name = "Másik Gép"}));
+    std::filesystem::remove(host("SZABO.fkt"));
+    PutExam(drive, "KOV1.fkt", ExamBytes({.name = "Kovács Éda", .examDate = "2024.03.05."}));
+    const struct timespec times[2] = {before.st_mtim, before.st_mtim};
+    ::utimensat(AT_FDCWD, host("KOV1.fkt").c_str(), times, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows(w).size() == 4 && rows(w)[2] == "MASIK"; }, 10000));
+    EXPECT_EQ(rows(w), (std::vector<std::string>{"KOV1", "KOV2", "MASIK", "ROSSZ"}));
+    EXPECT_EQ(cell(w, 0, archive::ArchiveColumn::Name), hu("Kovács Éda"));
+}
+
+// Opened again with nothing changed, the window shows its rows at once and repaints nothing later: the
+// folder is read again in the background and nothing is handed over.
+TEST_F(ArchiveWindowTest, ReopenedWithNothingChangedItShowsItsRowsAndRepaintsNothing) {
+    TArchivum& w = open(4);
+    w.hide();
+    QSignalSpy resets(&w.model(), &QAbstractItemModel::modelReset);
+    QSignalSpy changed(&w.model(), &QAbstractItemModel::dataChanged);
+    ws->fomenu->Archivum1->trigger();
+    EXPECT_EQ(w.model().rowCount(), 4);  // at once
+    QTest::qWait(500);
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(ui::fromQt(w.Label1->text()), hu("4 vizsgálat"));
+}
+
+// The "Kód" column shows the whole of the longest code, in upper case, so the digits that tell codes apart
+// are never cut.
+TEST_F(ArchiveWindowTest, TheCodeColumnFitsTheLongestCode) {
+    PutExam(drive, hu("kovács0123456789.fkt"), ExamBytes({}));
+    TArchivum& w = open(5);
+    const int row = w.model().rowOf(hu("kovács0123456789.fkt"));
+    ASSERT_GE(row, 0);
+    const QString shown = w.model().data(w.model().index(row, 0), Qt::DisplayRole).toString();
+    EXPECT_EQ(shown, QString::fromUtf8("KOVÁCS0123456789"));
+    EXPECT_GT(w.StringGrid1->columnWidth(0), QFontMetrics(w.StringGrid1->font()).horizontalAdvance(shown));
 }
 
 TEST_F(ArchiveWindowTest, AnExaminationSavedFromTheProgramAppearsAtOnce) {

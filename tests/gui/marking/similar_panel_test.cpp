@@ -21,7 +21,8 @@ namespace {
 
 class SimilarAnswersTest : public test::AppTest {
 protected:
-    // Archived answers to pictures 1 and 2, each file with marks of its own on picture 1.
+    // Archived answers to pictures 1 and 2, each file with marks of its own on both (an answer without
+    // marks is no example of marking, and is not shown).
     void SetUp() override {
         put("AZONOS", "Nem baj, majd kifizetem!", "Elkéstem.", {"EV", "NE", "", "(KM)"});
         put("MAS", "Majd holnap kifizetem.", "Elnézést, elkéstem.", {"IV", "", "", ""});
@@ -36,7 +37,7 @@ protected:
         test::ArchivedExam exam{.name = code, .markedPictures = 0};
         exam.answers[0] = first;
         exam.answers[1] = second;
-        exam.marks[0] = marks;
+        exam.marks[0] = exam.marks[1] = marks;
         test::PutExam(drive, code + ".fkt", test::ExamBytes(exam));
     }
     SimilarAnswersPanel& panel() { return *ws->Jeloles->Similar; }
