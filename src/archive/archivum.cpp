@@ -23,6 +23,7 @@
 #include "platform/cp1250.h"
 #include "shell/window_set.h"
 #include "ui/input_filter.h"
+#include "ui/shown_rows_table.h"
 #include "ui/text.h"
 #include "ui/widgets.h"
 
@@ -96,6 +97,7 @@ TArchivum::TArchivum(WindowSet& ws)
     StringGrid1->setObjectName("StringGrid1");
     StringGrid1->setAccessibleName(ui::toQt(hu("az archívum vizsgálatai")));
     StringGrid1->setModel(model_);
+    ui::ShownRowsOnly(*StringGrid1);  // a screen reader is not handed the thousands of rows at once
     StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);

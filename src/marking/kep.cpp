@@ -13,6 +13,7 @@
 #include "platform/text_file.h"
 #include "shell/window_set.h"
 #include "ui/text.h"
+#include "ui/widgets.h"
 
 namespace fkt {
 namespace {
@@ -100,6 +101,7 @@ TKepForm::TKepForm(WindowSet& ws)
         SpeedButtons[n - 1] = b;
     }
     SpeedButtons[0]->setChecked(true);
+    ui::TabEntersCheckedButton(group->buttons());
     AddPictureKeys(*this, ws, PictureKeyboard::ToAnswer);
     ui::runGuarded(ws.platform, [this, &ws] { GoToPicture(ws, *this, 1); });
 }

@@ -12,6 +12,7 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <filesystem>
+#include <utility>
 
 #include "model/paths.h"
 #include "personal/code_name.h"
@@ -165,6 +166,7 @@ TSzemAd::TSzemAd(WindowSet& ws)
     RadioButton2 = new QRadioButton(ui::toQt(hu("nő")), GroupBox2);
     RadioButton2->setObjectName("RadioButton2");
     RadioButton2->setGeometry(112, 20, 60, 17);
+    ui::TabEntersCheckedButton({RadioButton1, RadioButton2});
 
     Label4 = label(this, "Label4", "Szül. ideje.", 13, 159);
     Edit2 = field(this, "Edit2", "Szül. ideje", {8, 180, 161, 24});
@@ -176,6 +178,11 @@ TSzemAd::TSzemAd(WindowSet& ws)
     ComboBox2 = dropDown(this, "ComboBox2", "Isk. végzettsége", {11, 247, 163, 24});
     Label5 = label(this, "Label5", "Vizsgálatvezető:", 213, 229);
     ComboBox1 = dropDown(this, "ComboBox1", "Vizsgálatvezető", {209, 249, 169, 24});
+    // A caption labels its field also for a screen reader, which names a drop-down list by its label.
+    const std::pair<QLabel*, QWidget*> captions[] = {{Label2, Edit1},     {Label1, Edit4},
+                                                     {Label4, Edit2},     {Label6, Edit3},
+                                                     {Label3, ComboBox2}, {Label5, ComboBox1}};
+    for (const auto& [caption, field] : captions) caption->setBuddy(field);
     for (QLineEdit* e : {Edit1, Edit2, Edit3}) ui::FilterInput(*e, ws.platform);
     for (DropDownList* list : {ComboBox2, ComboBox1}) {
         ui::FilterInput(*list, ws.platform);

@@ -22,7 +22,7 @@ QLineEdit* secretField(QWidget* parent, const char* name, const char* label, int
     e->setAccessibleName(ui::toQt(hu(label)).remove(QLatin1Char('&')));
     e->setGeometry(170, y, 200, 22);
     e->setEchoMode(QLineEdit::Password);
-    caption->setBuddy(e);
+    caption->setBuddy(e);  // which also names the field for a screen reader, without the access key's "&"
     return e;
 }
 

@@ -13,6 +13,7 @@
 
 #include "platform/cp1250.h"
 #include "ui/text.h"
+#include "ui/widgets.h"
 
 namespace fkt::ui {
 namespace {
@@ -77,6 +78,7 @@ PrinterSetupDialog::PrinterSetupDialog(const PrintSettings& settings, const Prin
     landscapeButton->setObjectName("landscapeButton");
     (settings.layout.orientation() == QPageLayout::Landscape ? landscapeButton : portraitButton)
         ->setChecked(true);
+    TabEntersCheckedButton({portraitButton, landscapeButton});
     auto* orientation = new QHBoxLayout;
     orientation->addWidget(portraitButton);
     orientation->addWidget(landscapeButton);

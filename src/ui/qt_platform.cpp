@@ -31,6 +31,7 @@
 #include "ui/form.h"
 #include "ui/guarded.h"
 #include "ui/printer_setup.h"
+#include "ui/screen_reader.h"
 #include "ui/text.h"
 
 namespace fkt::ui {
@@ -63,7 +64,9 @@ void ShowColumnsWhole(QFileDialog& dialog) {
 
 }  // namespace
 
-QtPlatform::QtPlatform(const platform::Drive& drive) : drive_(drive) {}
+QtPlatform::QtPlatform(const platform::Drive& drive) : drive_(drive) {
+    FocusOnlyWhereTheUserIs();
+}
 
 PrintSettings& QtPlatform::printSettings() {
     if (!print_) print_ = InitialPrintSettings(paths::DocFolder);

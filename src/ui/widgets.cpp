@@ -1,5 +1,8 @@
 #include "ui/widgets.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPalette>
@@ -31,6 +34,47 @@ QPlainTextEdit* FillingMemo(QWidget& window, const char* objectName, const std::
 }
 
 namespace {
+
+// Return and Enter in an open drop-down list only pick its item. The list picks it and hides itself as it
+// hears the key's shortcut check; the check then went on to the window's Return, which pressed the window's
+// button. The shortcut of a key that began in an open list is therefore dropped.
+class PopupTakesReturn : public QObject {
+public:
+    static void install() {
+        if (!qApp->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly))
+            qApp->installEventFilter(new PopupTakesReturn);
+    }
+
+private:
+    static constexpr QLatin1StringView kName{"PopupTakesReturn"};
+    PopupTakesReturn() : QObject(qApp) { setObjectName(kName); }
+
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        switch (e->type()) {
+            case QEvent::ShortcutOverride: {
+                const int key = static_cast<QKeyEvent*>(e)->key();
+                if ((key == Qt::Key_Return || key == Qt::Key_Enter) && QApplication::activePopupWidget())
+                    inPopup_ = true;
+                break;
+            }
+            case QEvent::Shortcut:
+                if (inPopup_) {
+                    inPopup_ = false;
+                    return true;
+                }
+                break;
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+                inPopup_ = false;
+                break;
+            default:
+                break;
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+    bool inPopup_ = false;  // the key being handled was pressed in an open list
+};
 
 // A key of a window (Return): pressed anywhere in it, it presses the first of the window's buttons for
 // that key that is shown and enabled. It follows the window's own keyboard focus, not that of a
@@ -66,8 +110,27 @@ private:
 }  // namespace
 
 void PressedByReturn(QPushButton& button) {
+    PopupTakesReturn::install();
     button.setDefault(true);
     WindowKey::add(button, "ReturnKey", {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+}
+
+void TabEntersCheckedButton(const QList<QAbstractButton*>& group) {
+    // Qt moves the Tab stop only when the focus enters a button; a button checked by the program takes it
+    // here.
+    const auto takeTabStop = [group](const QAbstractButton* checked) {
+        for (QAbstractButton* b : group) {
+            const int policy =
+                b == checked ? b->focusPolicy() | Qt::TabFocus : b->focusPolicy() & ~Qt::TabFocus;
+            b->setFocusPolicy(static_cast<Qt::FocusPolicy>(policy));
+        }
+    };
+    for (QAbstractButton* b : group) {
+        QObject::connect(b, &QAbstractButton::toggled, b, [takeTabStop, b](bool checked) {
+            if (checked) takeTabStop(b);
+        });
+        if (b->isChecked()) takeTabStop(b);
+    }
 }
 
 void ClosedByEscape(QWidget& window) {

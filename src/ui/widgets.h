@@ -1,8 +1,10 @@
 #pragma once
 // Building blocks that several windows share.
 
+#include <QList>
 #include <string>
 
+class QAbstractButton;
 class QColor;
 class QMenuBar;
 class QPlainTextEdit;
@@ -26,6 +28,9 @@ void SetBackground(QWidget& widget, const QColor& colour);
 // is called): a dialog that is left by one button keeps it as its default even after a click on another
 // button took the focus. Of several such buttons in a window, the first shown and enabled is pressed.
 void PressedByReturn(QPushButton& button);
+// An exclusive group of checkable buttons as on every desktop: Tab enters it on its checked button, also
+// after the program checked another one, and the arrow keys move the choice from there.
+void TabEntersCheckedButton(const QList<QAbstractButton*>& group);
 // Escape closes the window as its close box does: a dialog whose close box is its way to cancel.
 void ClosedByEscape(QWidget& window);
 

@@ -6,13 +6,16 @@
 # With --texts, it prints instead what the program shows: "ROLE NAME" for every showing object that has a
 # name, line breaks in a name as spaces.
 #   atspi_walk.py --texts PID
+# With --table, it prints "rows R columns C children N" for each table of that name, as a reader lists it.
+#   atspi_walk.py --table PID NAME
 import sys
 import pyatspi
 
 texts = sys.argv[1] == "--texts"
-args = sys.argv[2:] if texts else sys.argv[1:]
+table = sys.argv[1] == "--table"
+args = sys.argv[2:] if texts or table else sys.argv[1:]
 pid = int(args[0])
-internal = set(open(args[1], encoding="utf-8").read().split()) if len(args) > 1 else set()
+internal = set(open(args[1], encoding="utf-8").read().split()) if len(args) > 1 and not table else set()
 
 INPUT_ROLES = {
     pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON,
@@ -35,6 +38,14 @@ def walk(node, path, depth=0):
         role = child.getRole()
         name = child.name or ""
         here = path + "/" + (name or child.getRoleName())
+        if table:
+            if role == pyatspi.ROLE_TABLE and name == args[1]:
+                t = child.queryTable()
+                listed = sum(1 for _ in child)  # every child fetched, as a reader that lists them does
+                print("rows", t.nRows, "columns", t.nColumns, "children", listed, flush=True)
+            elif role != pyatspi.ROLE_TABLE:
+                walk(child, here, depth + 1)
+            continue
         if texts:
             if name and child.getState().contains(pyatspi.STATE_SHOWING):
                 print(child.getRoleName().replace(" ", "_"), name.replace("\n", " "), flush=True)
@@ -63,5 +74,6 @@ for app in desktop:
         window = app.getChildAtIndex(i)
         if window is None or not window.getState().contains(pyatspi.STATE_SHOWING):
             continue
-        print("window", window.getRoleName().replace(" ", "_"), window.name, flush=True)
+        if not table:
+            print("window", window.getRoleName().replace(" ", "_"), window.name, flush=True)
         walk(window, window.name)

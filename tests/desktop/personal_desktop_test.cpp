@@ -1,8 +1,14 @@
-// The calendar and the list editor opened from the personal-data form while it runs modally (a new
-// examination): neither is blocked by the form, and the list editor's edge cases hold.
+// The personal-data form on the desktop while it runs modally (a new examination): the calendar and the list
+// editor opened from it are not blocked by it, and the list editor's edge cases hold; the keys of its sex
+// and its drop-down lists do what they do everywhere on the desktop.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 
 #include "desktop/desktop.h"
 #include "personal/kalendar.h"
@@ -63,6 +69,96 @@ TEST_F(DesktopTest, TheModalPersonalDataFormBlocksNeitherTheListEditorNorTheCale
     EXPECT_TRUE(done);
     EXPECT_EQ(drive.get("c:\\kelmar\\fkt\\vv.txt"), examiners);
     EXPECT_EQ(drive.get("c:\\kelmar\\fkt\\isk.txt"), schooling + "PhD\r\n");
+}
+
+// After a female subject chosen with the arrow key, the next examination starts male: Tab from the code
+// must enter "Neme" on the checked "férfi", and the arrows must move the choice, or a wrong sex is saved
+// unnoticed.
+TEST_F(DesktopTest, TabEntersTheSexOnTheCheckedButtonAndTheArrowsMoveTheChoice) {
+    startAndUnlock();
+    TSzemAd& form = *ws->SzemAd;
+    const auto focused = [] { return QApplication::focusWidget(); };
+    bool done = false;
+    onceShown(form, [&] {
+        ASSERT_TRUE(waitUntil([&] { return form.isActiveWindow() && form.Edit1->hasFocus(); }));
+        typeText("Elso Eva");
+        keys({"Tab"});
+        typeText("sex01");
+        keys({"Tab", "Right"});
+        EXPECT_TRUE(
+            waitUntil([&] { return form.RadioButton2->isChecked() && focused() == form.RadioButton2; }));
+        keys({"Return"});
+        done = waitUntil([&] { return !form.isVisible(); });
+    });
+    chooseByKeys("nn1", "jvizsglat1");
+    ASSERT_TRUE(done);
+    ASSERT_EQ(ws->exam.personal().sex, Sex::Female);
+    // Saved under the proposed name, so that the next examination starts without a question.
+    auto* confirm = new QTimer(qApp);
+    QObject::connect(confirm, &QTimer::timeout, qApp, [confirm] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || !dialog->isActiveWindow()) return;
+        confirm->deleteLater();
+        settle(300);
+        keys({"Return"});
+    });
+    confirm->start(50);
+    chooseByKeys("nn1", "Ment1");
+    ASSERT_TRUE(waitUntil([&] { return !ws->exam.modified(); })) << "the first subject was not saved";
+
+    done = false;
+    onceShown(form, [&] {
+        ASSERT_TRUE(waitUntil([&] { return form.isActiveWindow() && form.Edit1->hasFocus(); }));
+        ASSERT_TRUE(form.RadioButton1->isChecked());
+        keys({"Tab", "Tab"});
+        EXPECT_TRUE(waitUntil([&] { return focused() == form.RadioButton1; }))
+            << "Tab from the code left the focus on "
+            << (focused() ? focused()->objectName().toStdString() : std::string("nothing"));
+        keys({"Right"});
+        EXPECT_TRUE(waitUntil([&] { return form.RadioButton2->isChecked(); })) << "Right did not choose nő";
+        keys({"Left"});
+        EXPECT_TRUE(waitUntil([&] { return form.RadioButton1->isChecked(); })) << "Left did not choose férfi";
+        keys({"Return"});
+        done = waitUntil([&] { return !form.isVisible(); });
+    });
+    chooseByKeys("nn1", "jvizsglat1");
+    ASSERT_TRUE(done);
+    EXPECT_EQ(ws->exam.personal().sex, Sex::Male);
+}
+
+// Alt+Down, Down, Return in a list of the form picks the item and leaves the form open at that list; Return
+// outside an open list still closes the form.
+TEST_F(DesktopTest, ReturnInAnOpenDropDownListOnlyPicksTheItem) {
+    startAndUnlock();
+    TSzemAd& form = *ws->SzemAd;
+    bool done = false;
+    onceShown(form, [&] {
+        ASSERT_TRUE(waitUntil([&] { return form.isActiveWindow() && form.Edit1->hasFocus(); }));
+        click(*form.ComboBox2->lineEdit());
+        for (DropDownList* list : {form.ComboBox2, form.ComboBox1}) {
+            const std::string name = list->objectName().toStdString();
+            ASSERT_TRUE(waitUntil([&] { return list->hasFocus(); })) << name;
+            keys({"alt+Down"});
+            ASSERT_TRUE(waitUntil([&] { return list->view()->isVisible(); })) << name << " did not drop down";
+            keys({"Down"});
+            const QString item = list->view()->currentIndex().data().toString();
+            ASSERT_FALSE(item.isEmpty()) << name;
+            keys({"Return"});
+            EXPECT_TRUE(waitUntil([&] { return !list->view()->isVisible(); })) << name;
+            settle(300);
+            EXPECT_TRUE(form.isVisible()) << "Return in the open " << name << " closed the form";
+            EXPECT_EQ(list->currentText(), item) << name;
+            EXPECT_TRUE(list->hasFocus()) << name;
+            keys({"Tab"});
+        }
+        EXPECT_EQ(ui::toQt(ws->exam.personal().schooling), form.ComboBox2->currentText());
+        EXPECT_EQ(ui::toQt(ws->exam.personal().examiner), form.ComboBox1->currentText());
+        click(*form.ComboBox1->lineEdit());
+        keys({"Return"});
+        done = waitUntil([&] { return !form.isVisible(); });
+    });
+    chooseByKeys("nn1", "jvizsglat1");
+    EXPECT_TRUE(done) << "Return in a closed list did not close the form";
 }
 
 }  // namespace
