@@ -484,8 +484,8 @@ Answers ReadAnswers(const platform::Drive& drive) {
 }
 
 void WriteExaminationFile(const platform::Drive& drive, std::string_view path, const PersonalData& personal,
-                          const MarkingGrid& grid) {
-    platform::writeFile(drive, path, FormatExaminationFile(personal, grid, ReadAnswers(drive)));
+                          const MarkingGrid& grid, const std::optional<platform::ReplaceOnly>& guard) {
+    platform::writeFile(drive, path, FormatExaminationFile(personal, grid, ReadAnswers(drive)), guard);
 }
 
 ExaminationFile LoadExaminationFile(const platform::Drive& drive, std::string_view path) {

@@ -136,9 +136,10 @@ bool ParseExaminationFile(std::string_view bytes, ExaminationFile& into, Examina
 Answers ReadAnswers(const platform::Drive& drive);
 
 // Reads AnswerFiles 1..24 and writes the file atomically: on any FileError or UnwritableExaminationLine the
-// previous file stays as it was.
+// previous file stays as it was. With a guard it replaces only what the guard allows (TargetChanged).
 void WriteExaminationFile(const platform::Drive& drive, std::string_view path, const PersonalData& personal,
-                          const MarkingGrid& grid);
+                          const MarkingGrid& grid,
+                          const std::optional<platform::ReplaceOnly>& guard = std::nullopt);
 // Throws FileError when the file cannot be read, DamagedExaminationFile when ParseExaminationFile refuses it.
 ExaminationFile LoadExaminationFile(const platform::Drive& drive, std::string_view path);
 // Writes the 24 AnswerFiles first as one set (FileError: nothing is changed), then the personal data with the

@@ -4,14 +4,24 @@
 // ends, so a crash leaves no stale lock. Whatever writes the drive (saves, the answer set, the journal, a
 // restore of a backup) may assume that it is the only writer while the lock is held.
 //
-//     const auto lock = platform::DriveLock::tryAcquire(drive);
-//     if (!lock) ... another program holds the drive
+// Where the lock does not reach (another computer, or this one through another mount of a shared folder),
+// the owner note in the same file does (platform/owner_note.h): the taker reads the note it finds, and
+// once it decides to own the drive, claims it with its own note, which is renewed while it runs and
+// cleared when it ends in order.
+//
+//     auto lock = platform::DriveLock::tryAcquire(drive);
+//     if (!lock) ... another program of this mount holds the drive
+//     if (JudgeNote(lock->foundNote(), lock->foundAge(), ...) ...) ... one of another mount does
+//     lock->claim(platform::NoteOfThisProcess());
 
+#include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "model/paths.h"
 #include "platform/drive.h"
+#include "platform/owner_note.h"
 
 namespace fkt::platform {
 
@@ -29,11 +39,30 @@ public:
     DriveLock& operator=(DriveLock&& other) noexcept;
     DriveLock(const DriveLock&) = delete;
     DriveLock& operator=(const DriveLock&) = delete;
-    ~DriveLock();  // releases the lock
+    ~DriveLock();  // clears a claimed note that is still this program's, and releases the lock
+
+    // The note found in the lock file when the lock was taken, and how long ago it was renewed then.
+    const std::optional<OwnerNote>& foundNote() const { return found_; }
+    std::chrono::seconds foundAge() const { return foundAge_; }
+
+    // Writes the note into the lock file and from now on renews it every kNoteRenewal, on a thread of its
+    // own, so that a slow network drive never holds up the windows. On a read-only drive nothing is written.
+    void claim(const OwnerNote& self);
+    // Whether the lock file still holds the note this program claimed: false when another computer, which
+    // read the file before this note was there, wrote its own over it (two starts at one moment).
+    bool stillClaimed() const;
+    // The note the lock file holds now.
+    std::optional<OwnerNote> noteNow() const;
 
 private:
-    explicit DriveLock(int fd) : fd_(fd) {}
+    class Renewal;
+    explicit DriveLock(int fd);
+    void release() noexcept;
     int fd_ = -1;
+    std::optional<OwnerNote> found_;
+    std::chrono::seconds foundAge_{0};
+    std::string claimed_;  // the note as this program wrote it
+    std::unique_ptr<Renewal> renewal_;
 };
 
 }  // namespace fkt::platform

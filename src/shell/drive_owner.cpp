@@ -19,13 +19,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <utility>
 
 #include "model/paths.h"
 #include "platform/cp1250.h"
-#include "shell/fo_menu.h"
 #include "ui/platform.h"
 
 namespace fkt {
@@ -37,6 +38,8 @@ constexpr quint32 kMagic = 0x464B5431;  // "FKT1"
 constexpr qint64 kLargest = 64 * 1024;  // far more than any command line the desktop gives
 constexpr quint32 kMostArguments = 16;
 const QByteArray kTaken = "OK";
+// A later start sends its command line at once; a connection that brings none in this time is closed.
+constexpr int kPeerPatienceMs = 5000;
 
 // A socket's descriptor, closed at the end.
 class Socket {
@@ -91,6 +94,7 @@ public:
           notifier_(socket_.fd(), QSocketNotifier::Read, this),
           deliver_(std::move(deliver)) {
         connect(&notifier_, &QSocketNotifier::activated, this, [this] { read(); });
+        QTimer::singleShot(kPeerPatienceMs, this, [this] { close(); });
     }
 
 private:
@@ -139,6 +143,8 @@ private:
     }
 
     void close() {
+        if (closed_) return;
+        closed_ = true;
         notifier_.setEnabled(false);
         ::shutdown(socket_.fd(), SHUT_RDWR);  // the later start hears the end at once
         deleteLater();
@@ -148,7 +154,40 @@ private:
     QSocketNotifier notifier_;
     std::function<void(std::vector<std::string>)> deliver_;
     QByteArray received_;
+    bool closed_ = false;
 };
+
+// The folder of the user's own for sockets when the runtime folder's name is too long for one: made 0700
+// under /tmp, and used only when it is the user's and nobody else's, so that no other user can listen in
+// the owner's place.
+std::string ShortSocketFolder() {
+    std::string folder = "/tmp/fkt-" + std::to_string(::geteuid());
+    ::mkdir(folder.c_str(), S_IRWXU);
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+        (st.st_mode & 077) != 0)
+        return {};
+    return folder;
+}
+
+bool FitsAnAddress(const QString& path) {
+    return QFile::encodeName(path).size() < static_cast<qsizetype>(sizeof(sockaddr_un::sun_path));
+}
+
+// "Since when": the local date and time of a moment given in seconds since 1970.
+std::string LocalTime(std::int64_t seconds) {
+    const auto t = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    char text[32] = {};
+    if (!::localtime_r(&t, &local) || std::strftime(text, sizeof text, "%Y.%m.%d. %H:%M", &local) == 0)
+        return "?";
+    return text;
+}
+
+std::string NotResponding(const platform::Drive& drive) {
+    return hu("Az FKT már fut ezen a meghajtón (") + platform::utf8ToCp1250(drive.root().string()) +
+           hu("), de nem válaszol. Váltson át a futó programra, vagy várjon egy kicsit, és próbálja újra.");
+}
 
 }  // namespace
 
@@ -158,21 +197,32 @@ QString OwnerSocketName(const platform::Drive& drive) {
     if (ec) real = drive.root();
     const QByteArray digest =
         QCryptographicHash::hash(QByteArray::fromStdString(real.string()), QCryptographicHash::Sha256);
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))
-        .filePath("fkt-" + QString::fromLatin1(digest.toHex().left(32)));
+    const QString name = "fkt-" + QString::fromLatin1(digest.toHex().left(32));
+    QString usual = QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)).filePath(name);
+    if (FitsAnAddress(usual)) return usual;
+    const std::string folder = ShortSocketFolder();
+    return folder.empty() ? usual : QDir(QFile::decodeName(folder.c_str())).filePath(name);
 }
 
 std::unique_ptr<DriveOwner> DriveOwner::take(const platform::Drive& drive) {
     std::optional<platform::DriveLock> lock = platform::DriveLock::tryAcquire(drive);
-    if (!lock) return nullptr;
-    return std::unique_ptr<DriveOwner>(new DriveOwner(std::move(*lock), OwnerSocketName(drive)));
+    if (!lock || JudgeNote(lock->foundNote(), lock->foundAge(), platform::NoteOfThisProcess(),
+                           platform::ProcessRuns) != platform::NoteVerdict::Free)
+        return nullptr;
+    return std::make_unique<DriveOwner>(std::move(*lock), drive);
 }
 
-DriveOwner::DriveOwner(platform::DriveLock lock, const QString& name)
-    : lock_(std::move(lock)), path_(QFile::encodeName(name).toStdString()) {
+DriveOwner::DriveOwner(platform::DriveLock lock, const platform::Drive& drive)
+    : lock_(std::move(lock)), path_(QFile::encodeName(OwnerSocketName(drive)).toStdString()) {
+    lock_.claim(platform::NoteOfThisProcess());
     // Without the socket the program runs all the same; later starts then say that it does not answer.
     sockaddr_un address{};
-    if (!SocketAddress(path_, address)) return;
+    if (!SocketAddress(path_, address)) {
+        std::cerr << "FKT: " << path_
+                  << ": a socket cannot have so long a name; a later start on this drive cannot hand its "
+                     "command over to this program.\n";
+        return;
+    }
     Socket listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (listener.fd() < 0) return;
     // A socket left by an owner that died: the lock says nobody listens on it any more.
@@ -209,20 +259,90 @@ void DriveOwner::accept() {
 }
 
 void DriveOwner::deliver(std::vector<std::string> commandLine) {
-    if (!main_) {
+    if (!serving_) {
         waiting_.push_back(std::move(commandLine));
         return;
     }
-    // Later, from the event loop: the command may run dialogs, which must not run inside the socket's
-    // handler.
-    QTimer::singleShot(0, main_, [main = main_, commandLine = std::move(commandLine)]() mutable {
-        main->HandOver(std::move(commandLine));
+    QTimer::singleShot(0, this,
+                       [this, commandLine = std::move(commandLine)] { emit handedOver(commandLine); });
+}
+
+void DriveOwner::serve() {
+    serving_ = true;
+    for (auto& commandLine : std::exchange(waiting_, {})) deliver(std::move(commandLine));
+}
+
+namespace {
+
+// What a start that does not simply take the drive says: in the window, and on standard error as well, for a
+// start from a script or a desktop that keeps the programs' output.
+void Say(const std::string& text) {
+    std::cerr << "FKT: " << platform::cp1250ToUtf8(text) << '\n';
+}
+
+}  // namespace
+
+void DriveOwner::endIfTakenMeanwhile(ui::Platform& platform) {
+    QTimer::singleShot(kClaimSettles, this, [this, &platform] {
+        if (lock_.stillClaimed()) return;
+        const std::optional<platform::OwnerNote> other = lock_.noteNow();
+        const std::string text =
+            hu("Ugyanebben a pillanatban a(z) ") + platform::utf8ToCp1250(other ? other->host : "?") +
+            hu(" gépen is elindították az FKT-t ezen a meghajtón; ott fut tovább, itt most befejeződik. Egy "
+               "meghajtót egyszerre csak egy gép használhat.");
+        Say(text);
+        platform.message(text);
+        platform.quit();
     });
 }
 
-void DriveOwner::serve(Tfomenu& main) {
-    main_ = &main;
-    for (auto& commandLine : std::exchange(waiting_, {})) deliver(std::move(commandLine));
+bool MayOwn(ui::Platform& platform, const platform::DriveLock& lock) {
+    const platform::OwnerNote self = platform::NoteOfThisProcess();
+    const std::optional<platform::OwnerNote>& found = lock.foundNote();
+    const auto verdict = JudgeNote(found, lock.foundAge(), self, platform::ProcessRuns);
+    if (verdict == platform::NoteVerdict::Free) return true;
+    const std::string host = platform::utf8ToCp1250(found->host);
+    const std::string since = LocalTime(found->since);
+    const std::string user = platform::utf8ToCp1250(found->user);
+    const std::string inUse = hu("Az FKT már fut ezen a meghajtón a(z) ") + host + hu(" gépen (") + since +
+                              hu(" óta, felhasználó: ") + user;
+    switch (verdict) {
+        case platform::NoteVerdict::InUseElsewhere: {
+            const std::string text =
+                inUse + hu("). Egy meghajtót egyszerre csak egy gép használhat: lépjen ki "
+                           "ott a programból, és indítsa el itt újra.");
+            Say(text);
+            platform.message(text);
+            return false;
+        }
+        case platform::NoteVerdict::InUseHereOtherPath: {
+            const std::string text = inUse + hu("), vagyis ezen a gépen, a meghajtó egy másik útvonalán át. "
+                                                "Váltson át a futó programra, vagy lépjen ki belőle, és "
+                                                "indítsa el itt újra.");
+            Say(text);
+            platform.message(text);
+            return false;
+        }
+        default:
+            break;
+    }
+    const auto renewed = std::time(nullptr) - lock.foundAge().count();
+    const std::string question =
+        hu("Ezen a meghajtón legutóbb a(z) ") + host + hu(" gépen futott az FKT (") + since +
+        hu(" óta, felhasználó: ") + user + hu("), de ") + LocalTime(renewed) +
+        hu(" óta nem jelentkezett. Ha az a gép leállt, vagy ott a program már nem fut, átveheti a "
+           "meghajtót. Ha ott még fut, ne vegye át: a két gép összekeverné a vizsgálatokat.\n\nÁtveszi a "
+           "meghajtót?");
+    Say(question);
+    if (!platform.question(question)) return false;
+    // Another computer may have taken the drive while the question was open.
+    const std::optional<platform::OwnerNote> now = lock.noteNow();
+    if (now == found) return true;
+    const std::string text = hu("Közben a(z) ") + platform::utf8ToCp1250(now ? now->host : "?") +
+                             hu(" gépen elindították az FKT-t ezen a meghajtón; itt nem indul el.");
+    Say(text);
+    platform.message(text);
+    return false;
 }
 
 namespace {
@@ -308,33 +428,38 @@ std::optional<HandOver> HandOverIfOwned(const platform::Drive& drive,
 }
 
 void SayOwnerDoesNotAnswer(ui::Platform& platform, const platform::Drive& drive) {
-    platform.message(
-        hu("Az FKT már fut ezen a meghajtón (") + platform::utf8ToCp1250(drive.root().string()) +
-        hu("), de nem válaszol. Váltson át a futó programra, vagy várjon egy kicsit, és próbálja "
-           "újra."));
+    platform.message(NotResponding(drive));
+}
+
+void SayHandedOver() {
+    if (::isatty(STDERR_FILENO) == 1)
+        std::cerr << "Az FKT már fut ezen a meghajtón; a parancsot a futó program kapta meg.\n";
 }
 
 std::unique_ptr<DriveOwner> TakeDriveOrHandOver(ui::Platform& platform, const platform::Drive& drive,
                                                 const std::vector<std::string>& commandLine, int& status) {
     status = 1;
     for (;;) {
+        std::optional<platform::DriveLock> lock;
         try {
-            if (auto owner = DriveOwner::take(drive)) return owner;
+            lock = platform::DriveLock::tryAcquire(drive);
         } catch (const std::exception& e) {
             platform.message(hu("Az FKT nem tudja lefoglalni a meghajtóját.\n") + e.what());
             return nullptr;
         }
+        if (lock) {
+            if (!MayOwn(platform, *lock)) return nullptr;
+            return std::make_unique<DriveOwner>(std::move(*lock), drive);
+        }
         switch (HandToOwner(drive, commandLine)) {
             case HandOver::Delivered:
+                SayHandedOver();
                 status = 0;
                 return nullptr;
             case HandOver::NoOwner:
                 continue;  // the owner ended meanwhile: this program may own the drive
             case HandOver::NoAnswer:
-                platform.message(
-                    hu("Az FKT már fut ezen a meghajtón (") + platform::utf8ToCp1250(drive.root().string()) +
-                    hu("), de nem válaszol. Váltson át a futó programra, vagy várjon egy kicsit, "
-                       "és próbálja újra."));
+                SayOwnerDoesNotAnswer(platform, drive);
                 return nullptr;
         }
     }

@@ -1,7 +1,9 @@
 #pragma once
-// One program per drive. The program that takes the drive's lock (platform::DriveLock) owns the drive, and
-// listens on a local socket for the command lines of later starts on the same drive: each of them hands its
-// command line over and ends, without touching the drive.
+// One program per drive. The program that takes the drive's lock (platform::DriveLock) and finds no other
+// running owner's note in it owns the drive, and listens on a local socket for the command lines of later
+// starts on the same drive: each of them hands its command line over and ends, without touching the drive.
+// A start on another computer (or through another mount of a shared folder) finds the owner's note and is
+// refused, naming the computer.
 
 #include <QObject>
 #include <QString>
@@ -18,7 +20,6 @@ class QSocketNotifier;
 
 namespace fkt {
 
-class Tfomenu;
 namespace ui {
 class Platform;
 }
@@ -29,24 +30,37 @@ QString OwnerSocketName(const platform::Drive& drive);
 
 // How long a later start waits for an owner that is still starting up, or busy, to answer.
 inline constexpr std::chrono::milliseconds kHandOverPatience{10000};
+// How long after taking the drive a start looks whether another computer's note replaced its own.
+inline constexpr std::chrono::milliseconds kClaimSettles{1500};
 
 class DriveOwner : public QObject {
     Q_OBJECT
 public:
-    // Takes the drive: its lock, and the socket. Nothing when another program holds the lock. Throws
-    // FileError when the lock file can be neither opened nor made.
+    // Owns the drive whose lock this program holds: writes its note into the lock file (renewed while it
+    // runs) and makes the socket.
+    DriveOwner(platform::DriveLock lock, const platform::Drive& drive);
+    // Takes the drive when it is free: its lock held by no other program, and no other running owner's note
+    // in it. Nothing otherwise. Throws FileError when the lock file can be neither opened nor made.
     static std::unique_ptr<DriveOwner> take(const platform::Drive& drive);
     ~DriveOwner() override;
 
-    // From now on, command lines handed over go to the main window (Tfomenu::HandOver); those that came
-    // before go there at once.
-    void serve(Tfomenu& main);
+    // From now on, command lines handed over are given by handedOver, each from the event loop (a command
+    // may run dialogs, which must not run inside the socket's handler); those that came before follow at
+    // once.
+    void serve();
 
     // Whether later starts can reach this program (the socket could be made).
     bool listening() const { return listener_ >= 0; }
 
+    // Two computers that start at one moment both find no note and both write theirs; the later one stays
+    // in the file. A moment after the start, the program whose note was written over says so and ends, before
+    // anything of the examination can have happened.
+    void endIfTakenMeanwhile(ui::Platform& platform);
+
+signals:
+    void handedOver(const std::vector<std::string>& commandLine);
+
 private:
-    DriveOwner(platform::DriveLock lock, const QString& name);
     void accept();
     void deliver(std::vector<std::string> commandLine);
 
@@ -55,8 +69,13 @@ private:
     int listener_ = -1;  // the listening socket, when it could be made
     QSocketNotifier* incoming_ = nullptr;
     std::vector<std::vector<std::string>> waiting_;
-    Tfomenu* main_ = nullptr;
+    bool serving_ = false;
 };
+
+// Whether this program may own the drive whose lock it holds, after the note it found there: nothing to say
+// when it is free; refused with a message naming the computer that runs FKT on it; a note of a computer that
+// seems to have died is taken over when the user says so.
+bool MayOwn(ui::Platform& platform, const platform::DriveLock& lock);
 
 // A later start's part: hands the command line to the drive's owner. Delivered once the owner took it;
 // waits up to patience for an owner that is still starting up, and says NoAnswer after that; NoOwner as soon
@@ -73,6 +92,8 @@ std::optional<HandOver> HandOverIfOwned(const platform::Drive& drive,
 
 // The owner took nothing: says so.
 void SayOwnerDoesNotAnswer(ui::Platform& platform, const platform::Drive& drive);
+// A later start whose command line the owner took: says so on the terminal, when it was started from one.
+void SayHandedOver();
 
 // At start: the drive's owner, when this program becomes it. Otherwise the command line went to the owner
 // (status 0) or the owner did not answer, or the lock could not be taken, and the user was told why (status

@@ -1,5 +1,7 @@
 #include "shell/examination.h"
 
+#include <sodium.h>
+
 #include <exception>
 
 #include "marking/answer_set.h"
@@ -31,6 +33,19 @@ Examination::Examination(const platform::Drive& drive, Dialogs& dialogs, Examina
     } catch (const std::exception& e) {
         dialogs_.message(e.what());
     }
+}
+
+void Examination::loadGcrKeys() {
+    gcrKeys_ = ReadGcrKeys(drive_);
+    countedKeys_ = CountKeys(gcrKeys_);
+    scored_.reset();
+}
+
+const ExaminationScore& Examination::score() const {
+    const CountedMarks marks = CountMarks(marks_);
+    if (!scored_ || scored_->marks != marks || scored_->sex != personal_.sex)
+        scored_ = Scored{marks, personal_.sex, ScoreExamination(marks, countedKeys_, personal_.sex)};
+    return scored_->score;
 }
 
 bool Examination::modified() const {
@@ -69,10 +84,15 @@ void Examination::reportCleanup(const std::optional<platform::FileError>& failur
            "megpróbálja."));
 }
 
-bool Examination::askToSaveChanges() {
+bool Examination::askToSaveChanges(const std::string& opening) {
     if (!modified()) return true;
-    switch (dialogs_.questionYesNoCancel(
-        hu("Az aktuális vizsgálat változásai nincsenek elmentve. El akarja menteni őket?"))) {
+    const std::string question =
+        opening.empty()
+            ? hu("Az aktuális vizsgálat változásai nincsenek elmentve. El akarja menteni őket?")
+            : hu("Megnyitás előtt: az aktuális vizsgálat változásai nincsenek elmentve. El akarja menteni "
+                 "őket, mielőtt a(z) ") +
+                  platform::ShownPath(opening) + hu(" megnyílik?");
+    switch (dialogs_.questionYesNoCancel(question)) {
         case Answer::Yes:
             return save();
         case Answer::No:
@@ -102,6 +122,7 @@ void Examination::startNew() {
         view_.showMarks();
         view_.showAnswer(view_.currentPicture(), std::nullopt);
         currentExamFile_ = "noname.fkt";
+        onDisk_.reset();
     }
     markUnmodified();
     reportCleanup(cleanup);
@@ -111,19 +132,19 @@ void Examination::startNew() {
 bool Examination::save() {
     std::string proposed = currentExamFile_;
     std::optional<std::string> path;
+    std::optional<platform::FileStamp> seen;
     for (;;) {
         path = dialogs_.saveFileDialog(
             {{}, hu("FKT vizsg. eredm.|*.fkt"), "fkt", proposed, paths::ArchiveFolder});
         if (!path) return false;
-        if (!platform::fileExists(drive_, *path) ||
-            dialogs_.question(hu("A(z) ") + platform::ShownPath(*path) +
-                              hu(" fájl már létezik.\nFelülírja?")))
-            break;
         proposed = *path;  // "Nem": the dialog again, with the name just chosen
+        seen = platform::stampOf(drive_, *path);
+        if (seen && !mayReplace(*path, seen)) continue;
+        currentExamFile_ = *path;
+        view_.savePendingAnswer();
+        if (writeOver(*path, seen)) break;  // "Nem" after another's save meanwhile: the dialog again
     }
-    currentExamFile_ = *path;
-    view_.savePendingAnswer();
-    WriteExaminationFile(drive_, *path, personal_, marks_);
+    onDisk_ = onDiskNow(*path);
     markUnmodified();
     for (const auto& listener : saveListeners_) {
         try {
@@ -133,6 +154,51 @@ bool Examination::save() {
         }
     }
     return true;
+}
+
+bool Examination::writeOver(const std::string& path, std::optional<platform::FileStamp> seen) {
+    for (;;) {
+        try {
+            // Only what was asked about: another computer saving the same name meanwhile is asked about.
+            WriteExaminationFile(drive_, path, personal_, marks_, platform::ReplaceOnly{seen});
+            return true;
+        } catch (const platform::TargetChanged&) {
+            seen = platform::stampOf(drive_, path);
+            if (!dialogs_.question(hu("A(z) ") + platform::ShownPath(path) +
+                                   hu(" fájlt közben egy másik gép vagy program elmentette.\nFelülírja?")))
+                return false;
+        }
+    }
+}
+
+Examination::OnDisk Examination::onDiskNow(std::string_view path) const {
+    OnDisk now{drive_.hostPath(path), platform::stampOf(drive_, path), std::nullopt};
+    try {
+        const std::string bytes = platform::readFile(drive_, path);
+        std::string digest(crypto_generichash_BYTES, '\0');
+        crypto_generichash(reinterpret_cast<unsigned char*>(digest.data()), digest.size(),
+                           reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), nullptr, 0);
+        now.digest = std::move(digest);
+    } catch (const std::exception&) {
+        // Unreadable now: the stamp alone tells
+    }
+    return now;
+}
+
+bool Examination::mayReplace(const std::string& path, const std::optional<platform::FileStamp>& now) const {
+    const auto changedSince = [&] {
+        if (!onDisk_ || onDisk_->host != drive_.hostPath(path)) return false;
+        if (onDisk_->stamp != now) return true;
+        const OnDisk current = onDiskNow(path);
+        return onDisk_->digest && current.digest && onDisk_->digest != current.digest;
+    };
+    const bool changedElsewhere = changedSince();
+    if (changedElsewhere)
+        return dialogs_.question(hu("A(z) ") + platform::ShownPath(path) +
+                                 hu(" fájl megváltozott, mióta ez a vizsgálat beolvasta vagy elmentette: "
+                                    "közben egy másik gép vagy program mentette el. Ha felülírja, az ott "
+                                    "mentett adatok elvesznek.\nFelülírja?"));
+    return dialogs_.question(hu("A(z) ") + platform::ShownPath(path) + hu(" fájl már létezik.\nFelülírja?"));
 }
 
 void Examination::afterSave(std::function<void(const std::string& path)> listener) {
@@ -146,20 +212,21 @@ void Examination::open() {
         currentExamFile_ = *path;
         read(*path);  // a failure ends the command here, before the recomputation
     }
-    view_.recomputeGcr();
+    view_.showResults();
 }
 
 void Examination::openPath(const std::string& path) {
-    if (askToSaveChanges()) openChosen(path);
+    if (askToSaveChanges(path)) openChosen(path);
 }
 
 void Examination::openChosen(const std::string& path) {
     currentExamFile_ = path;
     read(path);
-    view_.recomputeGcr();
+    view_.showResults();
 }
 
 void Examination::read(std::string_view path) {
+    OnDisk onDisk = onDiskNow(path);  // before the reading: a change meanwhile is caught at the next save
     const ExaminationFile file = LoadExaminationFile(drive_, path);
     journal_.clean(drive_, {});  // see startNew
     std::optional<platform::FileError> cleanup;
@@ -176,6 +243,7 @@ void Examination::read(std::string_view path) {
         view_.showAnswer(view_.currentPicture(), std::nullopt);
         view_.showPersonalData();
     }
+    onDisk_ = std::move(onDisk);
     markUnmodified();
     reportCleanup(cleanup);
     if (const std::string said = OpeningMessage(file); !said.empty()) dialogs_.message(said);
@@ -189,7 +257,7 @@ void Examination::restore(const JournalRecord& r) {
     for (int p = 1; p <= kPictureCount; ++p)
         for (int c = 0; c < 4; ++c) marks_.setCell(MarkColumn::OD + c, p, r.marks[p - 1][c]);
     currentExamFile_ = r.personal.code.empty() ? "" : paths::ArchiveFolder + "\\" + r.personal.code;
-    view_.recomputeGcr();
+    view_.showResults();
     view_.showAnswer(r.picture, r.answer);
 }
 

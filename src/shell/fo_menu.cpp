@@ -152,10 +152,6 @@ Tfomenu::Tfomenu(WindowSet& ws)
     Edit1->setEchoMode(QLineEdit::Password);
     on(Edit1, &QLineEdit::textChanged, [this] { Edit1Change(); });
     Edit1->setFocus();
-
-    handOverTimer_ = new QTimer(this);
-    handOverTimer_->setInterval(100);
-    on(handOverTimer_, &QTimer::timeout, [this] { RunHandedOverCommand(); });
 }
 
 QAction* Tfomenu::addItem(QMenu* menu, const char* objectName, const char* caption,
@@ -207,14 +203,21 @@ void Tfomenu::HandOver(std::vector<std::string> commandLine) {
     if (!isStartCommand) return;
     handedOver_ = std::move(commandLine);  // the newest wins over one still waiting
     RunHandedOverCommand();
-    if (handedOver_) handOverTimer_->start();
+    if (handedOver_) qApp->installEventFilter(this);
+}
+
+bool Tfomenu::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Hide && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow())
+        QTimer::singleShot(0, this, [this] { RunHandedOverCommand(); });  // once it is gone
+    return false;
 }
 
 void Tfomenu::RunHandedOverCommand() {
     // Once unlocked, and not in the middle of something the user answers (a dialog, a modal form, a menu).
     if (!handedOver_ || locked_ || QApplication::activeModalWidget() || QApplication::activePopupWidget())
         return;
-    handOverTimer_->stop();
+    qApp->removeEventFilter(this);
     const std::vector<std::string> args = *std::exchange(handedOver_, std::nullopt);
     ws_.state.commandLine = args;  // the subject's import of "_tannew" follows the command in force
     if (args[0] == "_tannew")
@@ -236,11 +239,10 @@ void Tfomenu::MentsEXCELhez1Click() {
                                   "Noname", paths::ExcelFolder};
     auto path = platform().saveFileDialog(options);
     if (!path) return;
-    // The line carries the figures of the current marks and sex, never those the sheet showed for an
-    // earlier subject.
-    ws_.Eredm->ComputeResults();
+    // The examination's figures are those of the current marks and sex, whether the sheet was shown or not.
     ExportForSpreadsheet(ws_.drive, *path, ws_.exam.personal().name,
-                         ExportedProfile(ws_.exam.marks(), ws_.state.profile), ws_.state.gcr);
+                         ExportedProfile(ws_.exam.score().markedPictures, ws_.exam.profile()),
+                         ws_.exam.gcr());
 }
 
 void Tfomenu::Betlt1Click() {
@@ -328,7 +330,6 @@ void Tfomenu::Minsgielemzs1Click() {
 }
 
 void Tfomenu::Kszjegyzknyv1Click() {
-    ws_.Eredm->ComputeResults();
     ComposeHtmlProtocol(ws_);
 }
 
@@ -368,7 +369,7 @@ void Tfomenu::closeEvent(QCloseEvent* e) {
         return;
     }
     e->accept();
-    handOverTimer_->stop();
+    qApp->removeEventFilter(this);
     platform().quit();
 }
 

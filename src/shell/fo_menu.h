@@ -98,7 +98,9 @@ private:
     bool locked_ = true;
     bool exitConfirmed_ = false;
     std::optional<std::vector<std::string>> handedOver_;  // waits for the unlocking or the end of a dialog
-    QTimer* handOverTimer_;
+    // While a command handed over waits: tries it again when a window closes (a dialog, a modal form, a
+    // menu).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 }  // namespace fkt

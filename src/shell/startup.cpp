@@ -1,9 +1,15 @@
 #include "shell/startup.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLineEdit>
+#include <QSocketNotifier>
+#include <array>
 #include <filesystem>
 
 #include "backup/restore.h"
@@ -42,13 +48,57 @@ void SetUpApplication() {
     ui::InstallQtTranslation(QLibraryInfo::path(QLibraryInfo::TranslationsPath));  // missing: Qt's English
 }
 
+namespace {
+
+// A file named on the command line as the user typed it: a logical path ("c:\...") stays as it is; a
+// host path, also one relative to the caller's working folder ("kovacs.fkt", "./kovacs.fkt"), becomes the
+// logical path of the file it names, before it is handed to a program that runs elsewhere.
+std::string FileArgument(const std::string& a, const platform::Drive& drive) {
+    const bool logical = a.size() >= 2 && a[1] == ':';
+    if (a.empty() || logical) return platform::utf8ToCp1250(a);
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(a, ec);
+    return drive.logicalPath(ec ? std::filesystem::path(a) : absolute.lexically_normal());
+}
+
+// The write end of the pipe on which a signal that ends the session wakes the event loop.
+int sessionEndPipe = -1;
+
+extern "C" void OnSessionEnd(int signal) {
+    const unsigned char byte = static_cast<unsigned char>(signal);
+    [[maybe_unused]] const ssize_t n = ::write(sessionEndPipe, &byte, 1);
+}
+
+}  // namespace
+
 std::vector<std::string> CommandLine(int argc, char** argv, const platform::Drive& drive) {
-    std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        args.push_back(!a.empty() && a.front() == '/' ? drive.logicalPath(a) : platform::utf8ToCp1250(a));
-    }
+    std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+    // A file alone, as a desktop's "open with" and a person typing give it, opens as "_tan" opens it.
+    if (args.size() == 1 && args[0] != "_tannew" && args[0] != "_tan" && !args[0].starts_with('-'))
+        args.insert(args.begin(), "_tan");
+    for (std::size_t i = 0; i < args.size(); ++i)
+        args[i] = i == 1 && args[0] == "_tan"                  ? FileArgument(args[i], drive)
+                  : !args[i].empty() && args[i].front() == '/' ? drive.logicalPath(args[i])
+                                                               : platform::utf8ToCp1250(args[i]);
     return args;
+}
+
+void EndSessionOnSignals(WindowSet& ws) {
+    std::array<int, 2> ends{};
+    if (::pipe2(ends.data(), O_CLOEXEC | O_NONBLOCK) != 0) return;  // the signals then end it as by default
+    sessionEndPipe = ends[1];
+    auto* notifier = new QSocketNotifier(ends[0], QSocketNotifier::Read, ws.fomenu);
+    QObject::connect(notifier, &QSocketNotifier::activated, ws.fomenu, [&ws] {
+        // As "Kilépés" answered without a question: the answer being typed goes to its file, and the
+        // journal stays only when there is unsaved work. While locked nothing of this run is there.
+        if (!ws.fomenu->IsLocked()) ws.exam.close(true);
+        ws.platform.quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnSessionEnd;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
 }
 
 bool PrepareDrive(ui::Platform& platform, const platform::Drive& drive) {
@@ -117,7 +167,10 @@ int RunFkt(int argc, char** argv) {
     // A later start on a drive in use is over at once: a double click on a file opens it in the program
     // that runs, and nothing of this one ever shows.
     const std::optional<HandOver> handedOver = HandOverIfOwned(drive, commandLine);
-    if (handedOver == HandOver::Delivered) return 0;
+    if (handedOver == HandOver::Delivered) {
+        SayHandedOver();
+        return 0;
+    }
     QApplication app(argc, argv);
     SetUpApplication();
     ui::QtPlatform platform(drive);
@@ -131,8 +184,15 @@ int RunFkt(int argc, char** argv) {
     if (!owner) return status;  // a later start: the program that owns the drive took the command line
     auto ws = StartFkt(platform, drive, std::move(commandLine));
     if (!ws) return 1;
-    owner->serve(*ws->fomenu);
+    ServeMainWindow(*owner, *ws);
+    EndSessionOnSignals(*ws);
+    owner->endIfTakenMeanwhile(platform);
     return QApplication::exec();
+}
+
+void ServeMainWindow(DriveOwner& owner, WindowSet& ws) {
+    QObject::connect(&owner, &DriveOwner::handedOver, ws.fomenu, &Tfomenu::HandOver);
+    owner.serve();
 }
 
 }  // namespace fkt

@@ -6,6 +6,7 @@
 
 namespace fkt {
 
+class DriveOwner;
 class WindowSet;
 namespace platform {
 class Drive;
@@ -31,7 +32,15 @@ bool PrepareDrive(ui::Platform& platform, const platform::Drive& drive);
 std::unique_ptr<WindowSet> StartFkt(ui::QtPlatform& platform, const platform::Drive& drive,
                                     std::vector<std::string> commandLine);
 
-// The arguments of main in the program's code page; a host path given to "_tan" becomes its logical path.
+// From now on the command lines of later starts go to the main window (Tfomenu::HandOver).
+void ServeMainWindow(DriveOwner& owner, WindowSet& ws);
+
+// From now on SIGTERM and SIGHUP (the end of the desktop session, a shutdown) close the program as
+// "Kilépés" does when its questions are answered "Nem", without asking.
+void EndSessionOnSignals(WindowSet& ws);
+
+// The arguments of main in the program's code page. A file given alone is opened as "_tan" opens it; the
+// host path given to "_tan", also one relative to the working folder, becomes its logical path.
 std::vector<std::string> CommandLine(int argc, char** argv, const platform::Drive& drive);
 
 // The whole program: the drive prepared and taken (or the command line handed to the program that owns it),

@@ -32,12 +32,7 @@ namespace {
 
 constexpr int kKills = 100;
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::Slurp;
 
 pid_t Start(const test::TempDrive& drive, const std::vector<std::string>& args) {
     std::vector<std::string> env{"FKT_DRIVE_C=" + drive.root().string()};
@@ -138,7 +133,7 @@ TEST_F(BackupKill, AKilledRestoreLeavesTheOldTreeOrTheRestoredOne) {
     test::TempDrive out(false);
     const fs::path file = out.root() / "mentes.fktbak";
     RunWhole(*source_, {"--backup", file.string()});
-    const auto restored = test::BackedUpPart(test::TreeSnapshot(test::TreeOf(*source_)));
+    const auto restored = test::RestoredPart(test::TreeSnapshot(test::TreeOf(*source_)));
 
     test::TempDrive pristine;  // the drive's work since the backup: a few files, quick to lay again
     pristine.put("c:\\kelmar\\fkt\\notesz.txt", "a visszaallitas elotti munka");
@@ -210,6 +205,12 @@ TEST_F(BackupKill, ARestoreIsRefusedWhileAProgramOwnsTheDrive) {
         EXPECT_EQ(ExitStatus(Start(drive, args)), 1);
         EXPECT_EQ(test::DriveSnapshot(drive), before);
     }
+    // A program on another computer, whose flock does not reach this one: its note does.
+    drive.put(platform::DriveLockFile, platform::FormatNote({"rendelo-2", "other-boot", 4711, "anna", 0}));
+    const auto before = test::DriveSnapshot(drive);
+    EXPECT_EQ(ExitStatus(Start(drive, args)), 1);
+    EXPECT_EQ(test::DriveSnapshot(drive), before);
+    drive.put(platform::DriveLockFile, "");  // it ended in order
     EXPECT_EQ(ExitStatus(Start(drive, args)), 0) << "once the program has ended";
 }
 

@@ -258,7 +258,7 @@ protected:
         platform = std::make_unique<ui::QtPlatform>(drive.drive());
         ws = StartFkt(*platform, drive.drive(), {});
         ASSERT_TRUE(ws);
-        owner->serve(*ws->fomenu);
+        ServeMainWindow(*owner, *ws);
         ASSERT_TRUE(waitUntil([this] { return ws->fomenu->Edit1->hasFocus() && mappedByWm(*ws->fomenu); }));
         settle(200);
     }
@@ -353,6 +353,38 @@ TEST_F(SingleOwnerTest, AFileOpenedWhileTheProgramIsLockedOpensAfterThePassword)
     for (int n = 1; n <= kPictureCount; ++n) EXPECT_EQ(answer(n), hu("C válasza\r\n")) << n;
     EXPECT_EQ(mainWindows(), 1);
     EXPECT_FALSE(boxes.any(hu("nem szabályosan ért véget")));
+}
+
+TEST_F(SingleOwnerTest, ARelativePathTypedInATerminalOpensTheFileOfThatFolder) {
+    startOwner();
+    // cd ~/Dokumentumok; fkt _tan kovacs_regi.fkt
+    QTemporaryDir home;
+    const fs::path documents = fs::path(home.path().toStdString()) / "Dokumentumok";
+    writeText(documents / "kovacs_regi.fkt", subjectFile(hu("Kovács"), "IV", hu("K válasza")));
+    QProcess terminal;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("FKT_DRIVE_C", host(drive.root()));
+    terminal.setProcessEnvironment(env);
+    terminal.setWorkingDirectory(host(documents));
+    // On a terminal of its own (script gives it one, and passes on what it writes there).
+    terminal.start("script", {"-qefc", QString("'%1' _tan kovacs_regi.fkt").arg(FKT_EXE), "/dev/null"});
+    ASSERT_TRUE(waitUntil([&] { return terminal.state() == QProcess::NotRunning; }, 15000));
+    EXPECT_EQ(terminal.exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(terminal.readAllStandardOutput()).contains("a futó program kapta meg"));
+
+    Script open;
+    open.when(
+            "the locked main window", [] { return true; }, [] { typeWithoutWaiting("123456"); },
+            [] { return true; })
+        .when("the personal-data form with the file of that folder", formShowing(hu("Kovács")), [this] {
+            waitUntil([this] { return mappedByWm(*ws->SzemAd) && ws->SzemAd->isActiveWindow(); });
+            keys({"Return"});
+        });
+    ASSERT_TRUE(open.run(20000));
+    EXPECT_FALSE(boxes.any(hu("nem található")));
+    EXPECT_EQ(ws->exam.marks().cell(MarkColumn::OD, 5), "IV");
+    for (int n = 1; n <= kPictureCount; ++n) EXPECT_EQ(answer(n), hu("K válasza\r\n")) << n;
+    EXPECT_EQ(mainWindows(), 1);
 }
 
 // The entries of a tree, relative, folders ending in "/".

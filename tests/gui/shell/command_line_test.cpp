@@ -35,5 +35,38 @@ TEST(CommandLine, HostPathsOfTanNameTheirFileOrNone) {
     }
 }
 
+// What a person types in a terminal: a path relative to the working folder, with or without "_tan", names
+// the file there, whatever folder the program that takes it over runs in.
+TEST(CommandLine, AFileGivenAloneOrRelativeOpensAsTanFromTheCallersFolder) {
+    test::TempDrive t;
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::create_directories(t.root() / "home" / "Dokumentumok");
+    std::filesystem::current_path(t.root() / "home" / "Dokumentumok");
+    auto args = [&](std::vector<std::string> given) {
+        given.insert(given.begin(), "fkt");
+        std::vector<char*> argv;
+        argv.reserve(given.size());
+        for (auto& a : given) argv.push_back(a.data());
+        return CommandLine(static_cast<int>(argv.size()), argv.data(), t.drive());
+    };
+    using Args = std::vector<std::string>;
+    const std::string here = t.drive().logicalPath(t.root() / "home" / "Dokumentumok");
+    const struct {
+        Args given, expected;
+    } cases[] = {
+        {{"_tan", "kovacs_regi.fkt"}, {"_tan", here + "\\kovacs_regi.fkt"}},
+        {{"_tan", "./kovacs_regi.fkt"}, {"_tan", here + "\\kovacs_regi.fkt"}},
+        {{"kovacs_regi.fkt"}, {"_tan", here + "\\kovacs_regi.fkt"}},
+        {{"../regi/b.fkt"}, {"_tan", t.drive().logicalPath(t.root() / "home" / "regi" / "b.fkt")}},
+        {{"_tan", "c:\\kelmar\\fkt\\archivum\\A.fkt"}, {"_tan", "c:\\kelmar\\fkt\\archivum\\A.fkt"}},
+        {{"_tannew"}, {"_tannew"}},
+        {{"_tan"}, {"_tan"}},
+        {{"--valami"}, {"--valami"}},
+        {{"_tannew", "x.fkt"}, {"_tannew", "x.fkt"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(args(c.given), c.expected) << c.given.back();
+    std::filesystem::current_path(before);
+}
+
 }  // namespace
 }  // namespace fkt

@@ -2,27 +2,36 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "marking/exam_file.h"
 #include "marking/jelol.h"
+#include "marking/valaszok.h"
 #include "personal/szem_ad.h"
 #include "platform/cp1250.h"
 #include "platform/text_file.h"
 #include "shell/fo_menu.h"
+#include "shell/journal.h"
+#include "shell/startup.h"
 #include "support/app_fixture.h"
+#include "support/fake_platform.h"
 
 namespace fkt {
 namespace {
@@ -61,6 +70,31 @@ TEST_F(HandOverTest, WhileLockedTheNewestStartCommandWaitsForThePassword) {
     EXPECT_TRUE(platform.callsStartingWith("question").empty());  // nothing unsaved, nothing to restore
 }
 
+TEST_F(HandOverTest, TheEndOfTheSessionClosesAsKilepesWithoutAQuestion) {
+    for (const int signal : {SIGHUP, SIGTERM}) {  // the journal SIGTERM keeps would be offered at the next
+        startProgram();
+        unlock();
+        EndSessionOnSignals(*ws);
+        const bool unsaved = signal == SIGTERM;
+        if (unsaved) {
+            QTest::keyClicks(ws->SzemAd->Edit1, "Anna");
+            QTest::keyClicks(ws->valasz->Memo1, "felig gepelt");
+        }
+        ASSERT_EQ(ws->exam.modified(), unsaved);
+        platform.calls.clear();
+        ::raise(signal);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !platform.callsStartingWith("quit").empty(); }, 5000));
+        EXPECT_TRUE(platform.callsStartingWith("question").empty());
+        EXPECT_EQ(JournalPresent(drive), unsaved) << signal;  // kept only for unsaved work
+        if (unsaved) {
+            EXPECT_EQ(drive.get(paths::AnswerFile(ws->state.CurrentPicture)),
+                      std::string("felig gepelt\r\n"));
+        }
+        ::signal(signal, SIG_DFL);
+        ws.reset();
+    }
+}
+
 TEST_F(HandOverTest, UnsavedWorkIsAskedAboutFirst) {
     startProgram();
     unlock();
@@ -76,7 +110,10 @@ TEST_F(HandOverTest, UnsavedWorkIsAskedAboutFirst) {
     EXPECT_EQ(ws->exam.personal().name, "B\xE9la");
     EXPECT_FALSE(ws->exam.modified());
     EXPECT_EQ(forms(), 1u);
-    EXPECT_EQ(platform.callsStartingWith("question3").size(), 2u);
+    const auto questions = platform.callsStartingWith("question3");
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions[0].rfind(hu("question3: Megnyitás előtt: "), 0), 0u) << questions[0];
+    EXPECT_NE(questions[0].find(kB), std::string::npos);
 }
 
 TEST_F(HandOverTest, ANewExaminationHandedOverTakesTheSubjectFromTheSiblingProgram) {
@@ -119,7 +156,7 @@ TEST_F(HandOverTest, ALaterStartHandsItsCommandLineToTheOwnerOverTheSocket) {
     EXPECT_FALSE(DriveOwner::take(drive));
     // Before the windows are there, what comes waits in the owner.
     EXPECT_EQ(HandOverFromAnotherThread(drive, {"_tan", kB}), HandOver::Delivered);
-    owner->serve(*ws->fomenu);
+    ServeMainWindow(*owner, *ws);
     QTest::qWait(50);
     unlock();
     EXPECT_EQ(ws->exam.personal().name, "B\xE9la");
@@ -129,8 +166,8 @@ TEST_F(HandOverTest, ALaterStartHandsItsCommandLineToTheOwnerOverTheSocket) {
 }
 
 // Sends bytes to the owner's socket beside its event loop, and gives back what it answers before it closes
-// the connection ("(still open)" after it when it has not closed it within 2 s).
-std::string SendRaw(const platform::Drive& drive, const std::string& bytes, bool halfClose) {
+// the connection ("(still open)" after it when it has not closed it within wait seconds).
+std::string SendRaw(const platform::Drive& drive, const std::string& bytes, bool halfClose, int wait = 2) {
     std::string answer;
     BesideTheEventLoop([&] {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -138,7 +175,7 @@ std::string SendRaw(const platform::Drive& drive, const std::string& bytes, bool
         address.sun_family = AF_UNIX;
         const QByteArray path = QFile::encodeName(OwnerSocketName(drive));
         std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
-        const timeval limit{2, 0};
+        const timeval limit{wait, 0};
         ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
         if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
             (void)::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
@@ -159,7 +196,7 @@ TEST_F(HandOverTest, WhatIsNotACommandLineIsDroppedAndTheNextStartIsHeard) {
     startProgram();
     const std::unique_ptr<DriveOwner> owner = DriveOwner::take(drive);
     ASSERT_TRUE(owner && owner->listening());
-    owner->serve(*ws->fomenu);
+    ServeMainWindow(*owner, *ws);
     using namespace std::string_literals;
     const std::string magic = "FKT1"s;
     const struct {
@@ -178,6 +215,37 @@ TEST_F(HandOverTest, WhatIsNotACommandLineIsDroppedAndTheNextStartIsHeard) {
     EXPECT_EQ(forms(), 1u);
 }
 
+TEST_F(HandOverTest, APeerThatSendsNothingIsClosedAndTheNextStartIsHeard) {
+    startProgram();
+    const std::unique_ptr<DriveOwner> owner = DriveOwner::take(drive);
+    ASSERT_TRUE(owner && owner->listening());
+    ServeMainWindow(*owner, *ws);
+    EXPECT_EQ(SendRaw(drive, "", false, 15), "");  // closed, long before the 15 s are up
+    EXPECT_EQ(HandOverFromAnotherThread(drive, {"_tan", kB}), HandOver::Delivered);
+}
+
+TEST(DriveOwner, ARuntimeFolderTooLongForASocketGivesAShortPrivateOne) {
+    test::TempDrive t;
+    const std::filesystem::path runtime = t.root() / std::string(120, 'r');
+    std::filesystem::create_directory(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    const QByteArray before = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.string()));
+    const QString name = OwnerSocketName(t);
+    {
+        const std::unique_ptr<DriveOwner> owner = DriveOwner::take(t);
+        ASSERT_TRUE(owner);
+        EXPECT_TRUE(owner->listening());
+    }
+    qputenv("XDG_RUNTIME_DIR", before);
+    const std::string folder = "/tmp/fkt-" + std::to_string(::geteuid());
+    EXPECT_TRUE(name.startsWith(QString::fromStdString(folder + "/fkt-"))) << name.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::lstat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(st.st_uid, ::geteuid());
+}
+
 TEST(DriveOwner, AnOwnerThatNeverAnswersIsSaidAfterThePatience) {
     test::TempDrive t;
     const auto held = platform::DriveLock::tryAcquire(t);  // holds the drive, but listens nowhere
@@ -185,6 +253,92 @@ TEST(DriveOwner, AnOwnerThatNeverAnswersIsSaidAfterThePatience) {
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(HandOverFromAnotherThread(t, {}, 500ms), HandOver::NoAnswer);
     EXPECT_GE(std::chrono::steady_clock::now() - started, 500ms);
+}
+
+// The note a program on another computer (or through another mount) left in the lock file, renewed age ago.
+void LeaveNote(const platform::Drive& drive, const platform::OwnerNote& note, std::chrono::seconds age) {
+    const std::filesystem::path file = drive.hostPath(platform::DriveLockFile);
+    std::ofstream(file, std::ios::binary) << platform::FormatNote(note);  // in place, as a note is written
+    const auto renewed = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() - age);
+    const timespec times[2] = {{0, UTIME_OMIT}, {renewed, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+}
+
+TEST(DriveOwner, ADriveInUseOnAnotherComputerIsRefusedAndADeadOnesOffered) {
+    test::TempDrive t;
+    test::FakePlatform platform;
+    const platform::OwnerNote there{"rendelo-2", "other-boot", 4711, "anna", 1767540000};
+    int status = 0;
+    LeaveNote(t, there, 40s);
+    EXPECT_FALSE(TakeDriveOrHandOver(platform, t, {}, status));
+    EXPECT_EQ(status, 1);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_NE(platform.messages[0].find(hu("Az FKT már fut ezen a meghajtón a(z) rendelo-2 gépen (")),
+              std::string::npos);
+    EXPECT_NE(platform.messages[0].find("anna"), std::string::npos);
+    EXPECT_FALSE(DriveOwner::take(t));
+    EXPECT_EQ(platform::ParseNote(t.get(platform::DriveLockFile)), there);  // untouched
+
+    // This computer's running process, come through another mount: this test's own parent stands for it.
+    platform::OwnerNote here = platform::NoteOfThisProcess();
+    here.pid = ::getppid();
+    LeaveNote(t, here, 5s);
+    EXPECT_FALSE(TakeDriveOrHandOver(platform, t, {}, status));
+    ASSERT_EQ(platform.messages.size(), 2u);
+    EXPECT_NE(platform.messages[1].find(hu("vagyis ezen a gépen, a meghajtó egy másik útvonalán át")),
+              std::string::npos);
+
+    // Silent for three minutes: offered, and taken over only on "Igen".
+    LeaveNote(t, there, 180s);
+    platform.answers = {false, true};
+    EXPECT_FALSE(TakeDriveOrHandOver(platform, t, {}, status));
+    EXPECT_EQ(platform::ParseNote(t.get(platform::DriveLockFile)), there);
+    auto owner = TakeDriveOrHandOver(platform, t, {}, status);
+    ASSERT_TRUE(owner);
+    const auto questions = platform.callsStartingWith("question: ");
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_NE(questions[0].find(hu("legutóbb a(z) rendelo-2 gépen futott az FKT")), std::string::npos);
+    EXPECT_EQ(platform::ParseNote(t.get(platform::DriveLockFile))->pid, ::getpid());
+    owner.reset();
+    EXPECT_EQ(t.get(platform::DriveLockFile), "");  // cleared at the end
+
+    // A third computer took the drive while the question was open: "Igen" no longer takes it.
+    struct Meanwhile : test::FakePlatform {
+        std::function<void()> during;
+        bool question(const std::string& text) override {
+            during();
+            return FakePlatform::question(text);
+        }
+    } slow;
+    const platform::OwnerNote third{"rendelo-3", "third-boot", 99, "bea", 1767540000};
+    slow.during = [&] { LeaveNote(t, third, 0s); };
+    slow.answers = {true};
+    LeaveNote(t, there, 180s);
+    EXPECT_FALSE(TakeDriveOrHandOver(slow, t, {}, status));
+    ASSERT_EQ(slow.messages.size(), 1u);
+    EXPECT_NE(slow.messages[0].find(hu("Közben a(z) rendelo-3 gépen")), std::string::npos);
+    EXPECT_EQ(platform::ParseNote(t.get(platform::DriveLockFile)), third);
+}
+
+TEST(DriveOwner, AnOwnerWhoseNoteAnotherComputerWroteOverAtTheSameMomentEnds) {
+    test::TempDrive t;
+    test::FakePlatform platform;
+    const platform::OwnerNote there{"rendelo-2", "other-boot", 4711, "anna", 1767540000};
+    {
+        const auto owner = DriveOwner::take(t);
+        ASSERT_TRUE(owner);
+        owner->endIfTakenMeanwhile(platform);
+        QTest::qWait(static_cast<int>(kClaimSettles.count()) + 300);
+        EXPECT_TRUE(platform.calls.empty());  // its own note still there: it stays
+    }
+    const auto owner = DriveOwner::take(t);
+    ASSERT_TRUE(owner);
+    owner->endIfTakenMeanwhile(platform);
+    LeaveNote(t, there, 0s);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !platform.callsStartingWith("quit").empty(); }, 5000));
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_NE(platform.messages[0].find(hu("Ugyanebben a pillanatban a(z) rendelo-2 gépen")),
+              std::string::npos);
 }
 
 TEST(DriveOwner, OneDriveOneSocketWhateverItsSpelling) {
