@@ -2,7 +2,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sodium.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,7 +57,7 @@ std::string Schema() {
         " exam_date BLOB, examiner BLOB, sex INTEGER, marked INTEGER, gcr_total REAL, gcr_t INTEGER";
     for (const TScoreField& t : kTScoreFields) sql += std::string(", ") + t.name + " INTEGER";
     sql +=
-        ");"
+        ", digest BLOB);"
         // The marks and answers of a file read, packed (stored_examination.h), apart from the entries so
         // that listing the entries reads none of them.
         "CREATE TABLE contents(exam INTEGER PRIMARY KEY, marks BLOB NOT NULL, answers BLOB NOT NULL);"
@@ -94,6 +97,24 @@ bool HasFktExtension(std::string_view name) {
 void RemoveIfThere(const fs::path& file) {
     if (::unlink(file.c_str()) != 0 && errno != ENOENT)
         throw FileError::fromErrno(platform::utf8ToCp1250(file.string()), errno);
+}
+
+// A digest of a file's bytes (16 bytes of BLAKE2b).
+std::string DigestOf(std::string_view bytes) {
+    std::string digest(16, '\0');
+    crypto_generichash(reinterpret_cast<unsigned char*>(digest.data()), digest.size(),
+                       reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), nullptr, 0);
+    return digest;
+}
+
+// Whether the file system of the archive folder may keep a file's stamp through a change of its bytes: FUSE
+// file systems (sshfs shows no change time of its own and inodes of the mount's own) and FAT (no change
+// time), where a copy of the same size with its time kept (cp -p, rsync -t) leaves the stamp as it was.
+bool StampsMayMissChanges(const fs::path& folder) {
+    struct statfs fs {};
+    if (::statfs(folder.c_str(), &fs) != 0) return false;
+    const auto type = static_cast<unsigned long>(fs.f_type);
+    return type == FUSE_SUPER_MAGIC || type == MSDOS_SUPER_MAGIC || type == EXFAT_SUPER_MAGIC;
 }
 
 FileStamp StampOf(const struct stat& st) {
@@ -157,13 +178,13 @@ struct ArchiveIndex::Statements {
             "file, size, mtime, ctime, inode, fault, code, code_key, name, birth_date, schooling, exam_date,"
             " examiner, sex, marked, gcr_total, gcr_t";
         for (const TScoreField& t : kTScoreFields) c += std::string(", ") + t.name;
-        return c;
+        return c + ", digest";
     }
     static constexpr int kFixedColumns = 17;  // the columns before the T-scores
+    static constexpr int kDigestColumn = kFixedColumns + int(kTScoreFields.size());  // after them
     static std::string InsertSql() {
         std::string values;
-        for (int i = 1; i <= kFixedColumns + int(kTScoreFields.size()); ++i)
-            values += (i > 1 ? ", ?" : "?") + std::to_string(i);
+        for (int i = 1; i <= kDigestColumn + 1; ++i) values += (i > 1 ? ", ?" : "?") + std::to_string(i);
         return "INSERT INTO examinations(" + EntryColumns() + ") VALUES(" + values + ")";
     }
 
@@ -251,6 +272,7 @@ void ArchiveIndex::Load() {
         e.file = s.bytes(0);
         e.stamp = {s.integer(1), s.integer(2), s.integer(3), s.integer(4)};
         e.fault = s.bytes(5);
+        e.digest = s.bytes(Statements::kDigestColumn);
         PersonalData& p = e.personal;
         p.code = s.bytes(6);
         p.name = s.bytes(8);
@@ -381,9 +403,10 @@ ArchiveIndex::FileRead ArchiveIndex::ReadOne(const platform::Drive& drive, const
     FileRead read;
     read.name = name;
     std::optional<ExaminationFile> content;
-    std::string fault;
+    std::string fault, digest;
     try {
         const std::string bytes = platform::readFile(drive, ArchivePath(name));
+        digest = DigestOf(bytes);
         ExaminationFileFault misfit;
         content = ParseExaminationFile(bytes, &misfit);
         if (!content) fault = hu("A(z) ") + std::to_string(misfit.line) + hu(". sor: ") + misfit.reason;
@@ -392,6 +415,7 @@ ArchiveIndex::FileRead ArchiveIndex::ReadOne(const platform::Drive& drive, const
         fault = e.what();
     }
     read.entry = content ? ReadEntry(name, stamp, *content, keys) : DamagedEntry(name, stamp, fault);
+    read.entry.digest = std::move(digest);
     if (content) {
         read.marks = PackMarks(content->marks);
         read.answers = PackAnswers(content->answers);
@@ -428,7 +452,9 @@ void ArchiveIndex::Store(FileRead read) {
     const FileStamp& stamp = e.stamp;
     Statement& s = sql_->insertExamination;
     s.bindBlob(1, e.file).bind(2, stamp.size).bind(3, stamp.mtime).bind(4, stamp.ctime).bind(5, stamp.inode);
-    s.bindBlob(7, e.personal.code).bindBlob(8, e.foldedCode);
+    s.bindBlob(7, e.personal.code)
+        .bindBlob(8, e.foldedCode)
+        .bindBlob(Statements::kDigestColumn + 1, e.digest);
     if (e.damaged()) {
         s.bindBlob(6, e.fault);
     } else {
@@ -455,10 +481,21 @@ bool ArchiveIndex::Update(const platform::Drive& drive, const std::atomic<bool>&
     std::vector<std::string> gone;
     for (const auto& [name, entry] : entries_)
         if (!files.contains(name)) gone.push_back(name);
+    // Where the stamps may miss a change, the bytes of each file are read and compared too.
+    const bool readBytes = StampsMayMissChanges(drive.hostPath(paths::ArchiveFolder));
+    const auto bytesChanged = [&](const std::string& name, const std::string& digest) {
+        try {
+            return DigestOf(platform::readFile(drive, ArchivePath(name))) != digest;
+        } catch (const FileError&) {
+            return !digest.empty();
+        }
+    };
     std::vector<std::pair<std::string, FileStamp>> changed;
     for (const auto& [name, stamp] : files) {
         auto known = entries_.find(name);
-        if (known == entries_.end() || known->second->stamp != stamp) changed.emplace_back(name, stamp);
+        if (known == entries_.end() || known->second->stamp != stamp ||
+            (readBytes && bytesChanged(name, known->second->digest)))
+            changed.emplace_back(name, stamp);
     }
     if (!gone.empty()) {
         Transaction t(*db_);
