@@ -117,6 +117,21 @@ bool StampsMayMissChanges(const fs::path& folder) {
     return type == FUSE_SUPER_MAGIC || type == MSDOS_SUPER_MAGIC || type == EXFAT_SUPER_MAGIC;
 }
 
+// Runs work(0), work(1), ... work(count - 1) on up to kReadingThreads threads, the caller's included; few
+// items are worked through on the caller's alone.
+void OnReadingThreads(std::size_t count, const std::function<void(std::size_t)>& work) {
+    std::atomic<std::size_t> next = 0;
+    const auto run = [&] {
+        for (std::size_t i; (i = next++) < count;) work(i);
+    };
+    const std::size_t helpers =
+        std::min<std::size_t>({kReadingThreads - 1, count / 64, std::thread::hardware_concurrency() / 2});
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < helpers; ++t) threads.emplace_back(run);
+    run();
+    for (std::thread& t : threads) t.join();
+}
+
 FileStamp StampOf(const struct stat& st) {
     return {std::int64_t(st.st_size), Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim),
             std::int64_t(st.st_ino)};
@@ -429,17 +444,9 @@ std::vector<ArchiveIndex::FileRead> ArchiveIndex::ReadMany(
     const platform::Drive& drive, const std::vector<std::pair<std::string, FileStamp>>& files,
     const std::atomic<bool>& stop) const {
     std::vector<FileRead> reads(files.size());
-    std::atomic<std::size_t> next = 0;
-    const auto work = [&] {
-        for (std::size_t i; (i = next++) < files.size() && !stop;)
-            reads[i] = ReadOne(drive, keys_, files[i].first, files[i].second);
-    };
-    const std::size_t helpers = std::min<std::size_t>(
-        {kReadingThreads - 1, files.size() / 64, std::thread::hardware_concurrency() / 2});
-    std::vector<std::thread> threads;
-    for (std::size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
-    work();
-    for (std::thread& t : threads) t.join();
+    OnReadingThreads(files.size(), [&](std::size_t i) {
+        if (!stop) reads[i] = ReadOne(drive, keys_, files[i].first, files[i].second);
+    });
     // The files not begun when the stop came are left out.
     std::erase_if(reads, [](const FileRead& r) { return r.name.empty(); });
     return reads;
@@ -481,21 +488,30 @@ bool ArchiveIndex::Update(const platform::Drive& drive, const std::atomic<bool>&
     std::vector<std::string> gone;
     for (const auto& [name, entry] : entries_)
         if (!files.contains(name)) gone.push_back(name);
-    // Where the stamps may miss a change, the bytes of each file are read and compared too.
-    const bool readBytes = StampsMayMissChanges(drive.hostPath(paths::ArchiveFolder));
-    const auto bytesChanged = [&](const std::string& name, const std::string& digest) {
-        try {
-            return DigestOf(platform::readFile(drive, ArchivePath(name))) != digest;
-        } catch (const FileError&) {
-            return !digest.empty();
-        }
-    };
     std::vector<std::pair<std::string, FileStamp>> changed;
+    std::vector<const ArchiveEntry*> same;
     for (const auto& [name, stamp] : files) {
         auto known = entries_.find(name);
-        if (known == entries_.end() || known->second->stamp != stamp ||
-            (readBytes && bytesChanged(name, known->second->digest)))
+        if (known == entries_.end() || known->second->stamp != stamp)
             changed.emplace_back(name, stamp);
+        else
+            same.push_back(known->second.get());
+    }
+    // Where the stamps may miss a change, the bytes of the other files are read and compared too.
+    if (StampsMayMissChanges(drive.hostPath(paths::ArchiveFolder))) {
+        std::vector<char> differ(same.size());
+        OnReadingThreads(same.size(), [&](std::size_t i) {
+            if (stop) return;
+            try {
+                differ[i] =
+                    DigestOf(platform::readFile(drive, ArchivePath(same[i]->file))) != same[i]->digest;
+            } catch (const FileError&) {
+                differ[i] = !same[i]->digest.empty();
+            }
+        });
+        for (std::size_t i = 0; i < same.size(); ++i)
+            if (differ[i]) changed.emplace_back(same[i]->file, files.at(same[i]->file));
+        std::ranges::sort(changed, {}, [](const auto& file) { return file.first; });
     }
     if (!gone.empty()) {
         Transaction t(*db_);
