@@ -178,7 +178,7 @@ TArchivum::~TArchivum() {
 archive::ArchiveIndexer& TArchivum::Indexer() {
     if (!indexer_) {
         indexer_ = std::make_unique<archive::ArchiveIndexer>(
-            ws_.drive, archive::IndexHostPath(ws_.drive), ws_.state.gcrKeys,
+            ws_.drive, archive::IndexHostPath(ws_.drive), ws_.exam.gcrKeys(),
             [this](std::shared_ptr<const archive::ArchiveListing> listing) {
                 emit listingArrived(std::move(listing));
             });

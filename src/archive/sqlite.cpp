@@ -13,65 +13,46 @@ namespace {
 
 // SQLite, loaded when the archive's index is first opened rather than at every start of the program
 // (platform::LoadedLibrary). The functions keep their names: Sqlite().sqlite3_open_v2() and so on.
+#define FKT_SQLITE_FUNCTIONS(F)      \
+    F(sqlite3_bind_blob64)           \
+    F(sqlite3_bind_double)           \
+    F(sqlite3_bind_int64)            \
+    F(sqlite3_bind_null)             \
+    F(sqlite3_bind_text64)           \
+    F(sqlite3_clear_bindings)        \
+    F(sqlite3_close)                 \
+    F(sqlite3_close_v2)              \
+    F(sqlite3_column_blob)           \
+    F(sqlite3_column_bytes)          \
+    F(sqlite3_column_double)         \
+    F(sqlite3_column_int64)          \
+    F(sqlite3_column_type)           \
+    F(sqlite3_errmsg)                \
+    F(sqlite3_errstr)                \
+    F(sqlite3_exec)                  \
+    F(sqlite3_extended_result_codes) \
+    F(sqlite3_finalize)              \
+    F(sqlite3_last_insert_rowid)     \
+    F(sqlite3_open_v2)               \
+    F(sqlite3_prepare_v3)            \
+    F(sqlite3_reset)                 \
+    F(sqlite3_step)
+
 struct SqliteLibrary {
-    decltype(&::sqlite3_bind_blob64) sqlite3_bind_blob64 = nullptr;
-    decltype(&::sqlite3_bind_double) sqlite3_bind_double = nullptr;
-    decltype(&::sqlite3_bind_int64) sqlite3_bind_int64 = nullptr;
-    decltype(&::sqlite3_bind_null) sqlite3_bind_null = nullptr;
-    decltype(&::sqlite3_bind_text64) sqlite3_bind_text64 = nullptr;
-    decltype(&::sqlite3_clear_bindings) sqlite3_clear_bindings = nullptr;
-    decltype(&::sqlite3_close) sqlite3_close = nullptr;
-    decltype(&::sqlite3_close_v2) sqlite3_close_v2 = nullptr;
-    decltype(&::sqlite3_column_blob) sqlite3_column_blob = nullptr;
-    decltype(&::sqlite3_column_bytes) sqlite3_column_bytes = nullptr;
-    decltype(&::sqlite3_column_double) sqlite3_column_double = nullptr;
-    decltype(&::sqlite3_column_int64) sqlite3_column_int64 = nullptr;
-    decltype(&::sqlite3_column_type) sqlite3_column_type = nullptr;
-    decltype(&::sqlite3_errmsg) sqlite3_errmsg = nullptr;
-    decltype(&::sqlite3_errstr) sqlite3_errstr = nullptr;
-    decltype(&::sqlite3_exec) sqlite3_exec = nullptr;
-    decltype(&::sqlite3_extended_result_codes) sqlite3_extended_result_codes = nullptr;
-    decltype(&::sqlite3_finalize) sqlite3_finalize = nullptr;
-    decltype(&::sqlite3_last_insert_rowid) sqlite3_last_insert_rowid = nullptr;
-    decltype(&::sqlite3_open_v2) sqlite3_open_v2 = nullptr;
-    decltype(&::sqlite3_prepare_v3) sqlite3_prepare_v3 = nullptr;
-    decltype(&::sqlite3_reset) sqlite3_reset = nullptr;
-    decltype(&::sqlite3_step) sqlite3_step = nullptr;
+    FKT_SQLITE_FUNCTIONS(FKT_LIBRARY_MEMBER)
 };
 
 const SqliteLibrary& Sqlite();
 
 SqliteLibrary Load() {
-    SqliteLibrary s;
+    SqliteLibrary table;
     try {
         const platform::LoadedLibrary library(FKT_SQLITE_SONAME);
-        library.bind(s.sqlite3_bind_blob64, "sqlite3_bind_blob64");
-        library.bind(s.sqlite3_bind_double, "sqlite3_bind_double");
-        library.bind(s.sqlite3_bind_int64, "sqlite3_bind_int64");
-        library.bind(s.sqlite3_bind_null, "sqlite3_bind_null");
-        library.bind(s.sqlite3_bind_text64, "sqlite3_bind_text64");
-        library.bind(s.sqlite3_clear_bindings, "sqlite3_clear_bindings");
-        library.bind(s.sqlite3_close, "sqlite3_close");
-        library.bind(s.sqlite3_close_v2, "sqlite3_close_v2");
-        library.bind(s.sqlite3_column_blob, "sqlite3_column_blob");
-        library.bind(s.sqlite3_column_bytes, "sqlite3_column_bytes");
-        library.bind(s.sqlite3_column_double, "sqlite3_column_double");
-        library.bind(s.sqlite3_column_int64, "sqlite3_column_int64");
-        library.bind(s.sqlite3_column_type, "sqlite3_column_type");
-        library.bind(s.sqlite3_errmsg, "sqlite3_errmsg");
-        library.bind(s.sqlite3_errstr, "sqlite3_errstr");
-        library.bind(s.sqlite3_exec, "sqlite3_exec");
-        library.bind(s.sqlite3_extended_result_codes, "sqlite3_extended_result_codes");
-        library.bind(s.sqlite3_finalize, "sqlite3_finalize");
-        library.bind(s.sqlite3_last_insert_rowid, "sqlite3_last_insert_rowid");
-        library.bind(s.sqlite3_open_v2, "sqlite3_open_v2");
-        library.bind(s.sqlite3_prepare_v3, "sqlite3_prepare_v3");
-        library.bind(s.sqlite3_reset, "sqlite3_reset");
-        library.bind(s.sqlite3_step, "sqlite3_step");
+        FKT_SQLITE_FUNCTIONS(FKT_LIBRARY_BIND)
     } catch (const std::runtime_error& e) {
         throw SqliteError(SQLITE_CANTOPEN, std::string("cannot load ") + e.what());
     }
-    return s;
+    return table;
 }
 
 const SqliteLibrary& Sqlite() {

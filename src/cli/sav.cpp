@@ -20,60 +20,42 @@ namespace {
 
 // ReadStat, loaded when the first .sav file is written (platform::LoadedLibrary). The functions keep their
 // names.
+#define FKT_READSTAT_FUNCTIONS(F)                 \
+    F(readstat_writer_init)                       \
+    F(readstat_writer_free)                       \
+    F(readstat_set_data_writer)                   \
+    F(readstat_writer_set_file_label)             \
+    F(readstat_add_label_set)                     \
+    F(readstat_label_double_value)                \
+    F(readstat_add_variable)                      \
+    F(readstat_variable_set_label)                \
+    F(readstat_variable_set_format)               \
+    F(readstat_variable_set_label_set)            \
+    F(readstat_variable_set_measure)              \
+    F(readstat_variable_add_missing_double_value) \
+    F(readstat_begin_writing_sav)                 \
+    F(readstat_begin_row)                         \
+    F(readstat_insert_double_value)               \
+    F(readstat_insert_string_value)               \
+    F(readstat_insert_missing_value)              \
+    F(readstat_end_row)                           \
+    F(readstat_end_writing)                       \
+    F(readstat_error_message)
+
 struct ReadStatLibrary {
-    decltype(&::readstat_writer_init) readstat_writer_init = nullptr;
-    decltype(&::readstat_writer_free) readstat_writer_free = nullptr;
-    decltype(&::readstat_set_data_writer) readstat_set_data_writer = nullptr;
-    decltype(&::readstat_writer_set_file_label) readstat_writer_set_file_label = nullptr;
-    decltype(&::readstat_add_label_set) readstat_add_label_set = nullptr;
-    decltype(&::readstat_label_double_value) readstat_label_double_value = nullptr;
-    decltype(&::readstat_add_variable) readstat_add_variable = nullptr;
-    decltype(&::readstat_variable_set_label) readstat_variable_set_label = nullptr;
-    decltype(&::readstat_variable_set_format) readstat_variable_set_format = nullptr;
-    decltype(&::readstat_variable_set_label_set) readstat_variable_set_label_set = nullptr;
-    decltype(&::readstat_variable_set_measure) readstat_variable_set_measure = nullptr;
-    decltype(&::readstat_variable_add_missing_double_value) readstat_variable_add_missing_double_value =
-        nullptr;
-    decltype(&::readstat_begin_writing_sav) readstat_begin_writing_sav = nullptr;
-    decltype(&::readstat_begin_row) readstat_begin_row = nullptr;
-    decltype(&::readstat_insert_double_value) readstat_insert_double_value = nullptr;
-    decltype(&::readstat_insert_string_value) readstat_insert_string_value = nullptr;
-    decltype(&::readstat_insert_missing_value) readstat_insert_missing_value = nullptr;
-    decltype(&::readstat_end_row) readstat_end_row = nullptr;
-    decltype(&::readstat_end_writing) readstat_end_writing = nullptr;
-    decltype(&::readstat_error_message) readstat_error_message = nullptr;
+    FKT_READSTAT_FUNCTIONS(FKT_LIBRARY_MEMBER)
 };
 
 ReadStatLibrary Load() {
-    ReadStatLibrary r;
+    ReadStatLibrary table;
     try {
         const platform::LoadedLibrary library(FKT_READSTAT_SONAME);
-        library.bind(r.readstat_writer_init, "readstat_writer_init");
-        library.bind(r.readstat_writer_free, "readstat_writer_free");
-        library.bind(r.readstat_set_data_writer, "readstat_set_data_writer");
-        library.bind(r.readstat_writer_set_file_label, "readstat_writer_set_file_label");
-        library.bind(r.readstat_add_label_set, "readstat_add_label_set");
-        library.bind(r.readstat_label_double_value, "readstat_label_double_value");
-        library.bind(r.readstat_add_variable, "readstat_add_variable");
-        library.bind(r.readstat_variable_set_label, "readstat_variable_set_label");
-        library.bind(r.readstat_variable_set_format, "readstat_variable_set_format");
-        library.bind(r.readstat_variable_set_label_set, "readstat_variable_set_label_set");
-        library.bind(r.readstat_variable_set_measure, "readstat_variable_set_measure");
-        library.bind(r.readstat_variable_add_missing_double_value,
-                     "readstat_variable_add_missing_double_value");
-        library.bind(r.readstat_begin_writing_sav, "readstat_begin_writing_sav");
-        library.bind(r.readstat_begin_row, "readstat_begin_row");
-        library.bind(r.readstat_insert_double_value, "readstat_insert_double_value");
-        library.bind(r.readstat_insert_string_value, "readstat_insert_string_value");
-        library.bind(r.readstat_insert_missing_value, "readstat_insert_missing_value");
-        library.bind(r.readstat_end_row, "readstat_end_row");
-        library.bind(r.readstat_end_writing, "readstat_end_writing");
-        library.bind(r.readstat_error_message, "readstat_error_message");
+        FKT_READSTAT_FUNCTIONS(FKT_LIBRARY_BIND)
     } catch (const std::runtime_error& e) {
         throw std::runtime_error(
             std::string("az SPSS-fájlhoz kell a ReadStat könyvtár, de nem tölthető be (") + e.what() + ")");
     }
-    return r;
+    return table;
 }
 
 const ReadStatLibrary& ReadStat() {

@@ -19,8 +19,7 @@
 #include "marking/exam_file.h"
 #include "marking/export.h"
 #include "platform/cp1250.h"
-#include "results/norms.h"
-#include "results/profile.h"
+#include "results/scoring.h"
 
 namespace fkt::cli {
 namespace {
@@ -90,13 +89,11 @@ bool Scorer::Score(std::string_view bytes) {
     FileScore& s = score_;
     s.name = file_.personal.name;
     s.sex = file_.personal.sex;
-    const GcrScore gcr = ScoreGcr(marks, countedKeys_, s.sex);
-    s.gcr = gcr.figures;
-    s.gcrPoints = gcr.points;
-    s.profile = ScoreProfile{};
-    CountProfile(marks, s.profile);
-    AssignTScores(s.profile, s.sex);
-    s.markedPictures = MarkedCount(marks);
+    const ExaminationScore score = ScoreExamination(marks, countedKeys_, s.sex);
+    s.gcr = score.gcr.figures;
+    s.gcrPoints = score.gcr.points;
+    s.profile = score.profile;
+    s.markedPictures = score.markedPictures;
     s.unusualPictures = file_.unusualPictures;
     return true;
 }

@@ -119,10 +119,14 @@ GcrScore ScoreGcr(const CountedMarks& marks, const CountedKeys& keys, Sex sex) {
     return score;
 }
 
-GcrFigures RecomputeGcr(MarkingGrid& grid, const GcrKeys& keys, Sex sex) {
-    const GcrScore score = ScoreGcr(CountMarks(grid), CountKeys(keys), sex);
+void WriteGcrPoints(MarkingGrid& grid, const GcrScore& score) {
     for (int p = 1; p <= kPictureCount; ++p)
         grid.setCell(MarkColumn::GcrPoints, p, std::string(score.points[p - 1]));
+}
+
+GcrFigures RecomputeGcr(MarkingGrid& grid, const GcrKeys& keys, Sex sex) {
+    const GcrScore score = ScoreGcr(CountMarks(grid), CountKeys(keys), sex);
+    WriteGcrPoints(grid, score);
     return score.figures;
 }
 

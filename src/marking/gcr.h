@@ -69,6 +69,8 @@ struct GcrScore {
     GcrFigures figures;
 };
 GcrScore ScoreGcr(const CountedMarks& marks, const CountedKeys& keys, Sex sex);
+// Writes the score's points into column 6 of rows 1..24.
+void WriteGcrPoints(MarkingGrid& grid, const GcrScore& score);
 // ScoreGcr of the grid's marks: writes the points into column 6 of rows 1..24 and returns the figures.
 GcrFigures RecomputeGcr(MarkingGrid& grid, const GcrKeys& keys, Sex sex);
 

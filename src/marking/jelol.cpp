@@ -120,12 +120,11 @@ TJeloles::TJeloles(WindowSet& ws)
     : ui::Form(ws.platform, ws.owner(), "Jeloles", hu("A felvett vizsgálat jelölése"),
                ui::FormStyle{ui::FormKind::StaysOnTop, kClientSize, true, ui::TitleButtons::None}),
       ws_(ws) {
-    ws.state.gcrKeys = ReadGcrKeys(ws.drive);
     MarkingGrid& g = ws.exam.marks();
     const char* headers[] = {"Kép", "O-D", "E-D", "N-P", "  ( )", "GCR", "pont"};
     for (int c = 0; c < 7; ++c) g.setCell(c, 0, hu(headers[c]));
     for (int p = 1; p <= kPictureCount; ++p) g.setCell(0, p, std::to_string(p) + ".");
-    LabelGcrKeys(g, ws.state.gcrKeys);
+    LabelGcrKeys(g, ws.exam.gcrKeys());
 
     ui::SetBackground(*this, QColor(255, 255, 0));
 
@@ -227,14 +226,14 @@ bool TJeloles::SimilarAnswersShown() const {
 
 void TJeloles::FormActivate() {
     ShowCurrentPicture();
-    RecomputeGcr();
+    ShowGcr();
     Similar->Schedule();
 }
 
-void TJeloles::RecomputeGcr() {
-    ws_.state.gcr = fkt::RecomputeGcr(ws_.exam.marks(), ws_.state.gcrKeys, ws_.exam.personal().sex);
-    setTextIfChanged(GCRosszesito, ui::toQt(GcrTotalText(ws_.state.gcr)));
-    setTextIfChanged(gcrT, ui::toQt(GcrTScoreText(ws_.state.gcr)));
+void TJeloles::ShowGcr() {
+    WriteGcrPoints(ws_.exam.marks(), ws_.exam.score().gcr);
+    setTextIfChanged(GCRosszesito, ui::toQt(GcrTotalText(ws_.exam.gcr())));
+    setTextIfChanged(gcrT, ui::toQt(GcrTScoreText(ws_.exam.gcr())));
     RefreshGrid();
 }
 
@@ -258,8 +257,8 @@ void TJeloles::EnterMark(const MarkCode& code) {
     }
     const bool endsMode = parenthesisMode_;
     parenthesisMode_ = false;
-    RecomputeGcr();
     ws_.exam.changed();
+    ShowGcr();
     // Last, so that a missing or broken "off" picture is reported once and leaves the entry complete.
     if (endsMode) ShowLed(paths::LedOff);
 }
@@ -284,7 +283,7 @@ void TJeloles::BitBtn12MouseMove() {
 void TJeloles::BitBtn12Click() {
     parenthesisMode_ = !parenthesisMode_;
     ShowLed(parenthesisMode_ ? paths::LedOn : paths::LedOff);
-    RecomputeGcr();
+    ShowGcr();
 }
 
 void TJeloles::ShowLed(const std::string& path) {
@@ -299,7 +298,7 @@ void TJeloles::ShowLed(const std::string& path) {
 void TJeloles::BitBtn13Click() {
     ws_.JelCsere->setCaption(hu("Törlés!"));
     platform().runModal(*ws_.JelCsere);
-    RecomputeGcr();
+    ShowGcr();
 }
 
 void TJeloles::BitBtn14Click() {

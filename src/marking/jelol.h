@@ -23,11 +23,12 @@ class WindowSet;
 class TJeloles : public ui::Form {
     Q_OBJECT
 public:
-    // Reads the GCR key (throws FileError when magyar.gcr cannot be read) and labels the grid.
+    // Labels the grid with the GCR key the examination read.
     explicit TJeloles(WindowSet& ws);
 
-    // Rewrites the GCR points of every picture, the total and its T-score, and the two fields.
-    void RecomputeGcr();
+    // Shows the GCR the examination scored: the points of every picture in the grid, the total and its
+    // T-score in the two fields.
+    void ShowGcr();
     // Shows the marks as the grid now holds them.
     void RefreshGrid();
     // Edit1 shows CurrentPicture and a point.

@@ -5,7 +5,7 @@
 #include "platform/cp1250.h"
 #include "platform/text_file.h"
 #include "reports/html_protocol_text.h"
-#include "results/eredmeny.h"
+#include "results/results_sheet.h"
 #include "shell/window_set.h"
 #include "ui/shell_start.h"
 
@@ -23,8 +23,10 @@ void ComposeHtmlProtocol(WindowSet& ws) {
     ws.valasz->SavePendingEdit();  // an answer still being typed belongs in the protocol
     const PersonalData& p = ws.exam.personal();
     const std::string file = HtmlProtocolFile(p.code);
-    const platform::Lines lines = HtmlProtocolLines(ws.drive, p, ws.exam.marks(), ReadAnswers(ws.drive),
-                                                    ws.Eredm->sheet(), ws.state.profile);
+    const Examination& exam = ws.exam;
+    const platform::Lines lines = HtmlProtocolLines(
+        ws.drive, p, exam.marks(), ReadAnswers(ws.drive),
+        FilledResultsSheet(exam.marks(), p.name, exam.gcr(), exam.profile()), exam.profile());
     // Whole or not at all: a failure leaves an earlier protocol of the code as it was, and nothing is opened.
     platform::writeLines(ws.drive, file, lines);
     ui::ShellStart(ws.platform, ws.drive, file, "", "", ui::ShowMode::Normal);

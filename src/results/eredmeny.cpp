@@ -308,11 +308,11 @@ void TEredm::BuildFigureButtons(QWidget* box) {
 }
 
 void TEredm::FormActivate() {
-    ComputeResults();
+    ShowResults();
 }
 
 void TEredm::paintEvent(QPaintEvent*) {
-    // The sheet follows the marks whenever it is drawn. ComputeResults writes only what differs, and the
+    // The sheet follows the marks whenever it is drawn. ShowResults writes only what differs, and the
     // controls it touches lie in the scroll box, so this does not draw the window again.
     ui::runGuarded(platform(), [this] { FormActivate(); });
 }
@@ -325,13 +325,9 @@ void TEredm::showEvent(QShowEvent* e) {
     ui::Form::showEvent(e);
 }
 
-void TEredm::ComputeResults() {
-    // The GCR figures follow the current marks and sex here too, so the sheet, the HTML protocol and the
-    // export never carry the GCR of an earlier state (after reading a file, a new examination or a change
-    // of sex, the marking window has not recomputed it yet).
-    ws_.Jeloles->RecomputeGcr();
-    const PersonalData& p = ws_.exam.personal();
-    fkt::ComputeResults(sheet_, ws_.exam.marks(), p.name, p.sex, ws_.state.gcr, ws_.state.profile);
+void TEredm::ShowResults() {
+    const Examination& exam = ws_.exam;
+    FillResultsSheet(sheet_, exam.marks(), exam.personal().name, exam.gcr(), exam.profile());
     ShowText(GCRnyerspont, sheet_.GCRnyerspont);
     ShowText(GCRTpont, sheet_.GCRTpont);
     ShowText(VszNeve, sheet_.VszNeve);
@@ -367,7 +363,7 @@ void TEredm::ExplainFigure(std::string_view button) {
             if (ui::GridView* g = GridOf(span.table))
                 g->selectCells(span.fromColumn, span.toColumn, span.row);
     }
-    ws_.Rovid_inf->ShowShortInfo(LookUpFigure(f, ws_.state.profile, ws_.state.gcr));
+    ws_.Rovid_inf->ShowShortInfo(LookUpFigure(f, ws_.exam.profile(), ws_.exam.gcr()));
 }
 
 void TEredm::Jkvsszelltsa1Click() {

@@ -31,9 +31,9 @@ public:
     explicit TEredm(WindowSet& ws);
     ~TEredm() override;
 
-    // Counts the profile, looks up the T-scores and fills the sheet, shown or not. Only what changed is
-    // written to the controls, so a run from a repaint does not ask for another.
-    void ComputeResults();
+    // Fills the sheet, shown or not, with the figures the examination scored. Only what changed is written
+    // to the controls, so a run from a repaint does not ask for another.
+    void ShowResults();
     // Empties columns 1..4 of the hidden copy of the marks.
     void ClearMarkCopy();
 

@@ -78,7 +78,14 @@ void WriteSheetHeaders(ResultsSheet& sheet) {
 
 void ComputeResults(ResultsSheet& sheet, const MarkingGrid& marks, std::string_view name, Sex sex,
                     const GcrFigures& gcr, ScoreProfile& profile) {
-    ScoreProfile& s = profile;
+    CountProfile(marks, profile);
+    AssignTScores(profile, sex);
+    FillResultsSheet(sheet, marks, name, gcr, profile);
+}
+
+void FillResultsSheet(ResultsSheet& sheet, const MarkingGrid& marks, std::string_view name,
+                      const GcrFigures& gcr, const ScoreProfile& profile) {
+    const ScoreProfile& s = profile;
     TextGrid& grid2 = sheet.StringGrid2;
 
     sheet.GCRnyerspont = OneDecimal(gcr.GcrTotal);
@@ -90,7 +97,6 @@ void ComputeResults(ResultsSheet& sheet, const MarkingGrid& marks, std::string_v
 
     sheet.StringGrid1 = marks;
 
-    CountProfile(sheet.StringGrid1, s);
     grid2.setCell(4, 1, OneDecimal(s.Sum_E));
     grid2.setCell(4, 2, OneDecimal(s.Sum_I));
     grid2.setCell(4, 3, OneDecimal(s.Sum_M));
@@ -99,8 +105,6 @@ void ComputeResults(ResultsSheet& sheet, const MarkingGrid& marks, std::string_v
     grid2.setCell(3, 4, OneDecimal(s.Sum_NP));
 
     sheet.Fsz = Digits(s.AnswerCount);
-
-    AssignTScores(s, sex);
 
     grid2.setCell(5, 1, Digits(s.Pct_E));
     grid2.setCell(5, 2, Digits(s.Pct_I));
@@ -130,6 +134,14 @@ void ComputeResults(ResultsSheet& sheet, const MarkingGrid& marks, std::string_v
 
     for (std::size_t m = 0; m < kChartMarkers.size(); ++m)
         sheet.markerTops[m] = MarkerTop(s.*kChartMarkers[m].tScore);
+}
+
+ResultsSheet FilledResultsSheet(const MarkingGrid& marks, std::string_view name, const GcrFigures& gcr,
+                                const ScoreProfile& profile) {
+    ResultsSheet sheet;
+    WriteSheetHeaders(sheet);
+    FillResultsSheet(sheet, marks, name, gcr, profile);
+    return sheet;
 }
 
 }  // namespace fkt

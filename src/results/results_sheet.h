@@ -70,5 +70,12 @@ void WriteSheetHeaders(ResultsSheet& sheet);
 // The GCR T-score shows "--" when the total has none.
 void ComputeResults(ResultsSheet& sheet, const MarkingGrid& marks, std::string_view name, Sex sex,
                     const GcrFigures& gcr, ScoreProfile& profile);
+// Writes every figure of the sheet from a profile already counted and scored (the hidden copy of the marks
+// too), as ComputeResults does after its counting.
+void FillResultsSheet(ResultsSheet& sheet, const MarkingGrid& marks, std::string_view name,
+                      const GcrFigures& gcr, const ScoreProfile& profile);
+// A sheet with its headers, filled from the figures: the tables the HTML protocol copies.
+ResultsSheet FilledResultsSheet(const MarkingGrid& marks, std::string_view name, const GcrFigures& gcr,
+                                const ScoreProfile& profile);
 
 }  // namespace fkt

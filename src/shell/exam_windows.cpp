@@ -22,8 +22,8 @@ void ExamWindows::showMarks() {
     ws_.Eredm->ClearMarkCopy();
 }
 
-void ExamWindows::recomputeGcr() {
-    ws_.Jeloles->RecomputeGcr();
+void ExamWindows::showResults() {
+    ws_.Jeloles->ShowGcr();
 }
 
 void ExamWindows::showAnswer(int picture, const std::optional<std::string>& pending) {

@@ -13,7 +13,7 @@ public:
 
     void showPersonalData() override;
     void showMarks() override;
-    void recomputeGcr() override;
+    void showResults() override;
     void showAnswer(int picture, const std::optional<std::string>& pending) override;
     int currentPicture() const override;
     std::optional<std::string> pendingAnswer() const override;

@@ -35,6 +35,19 @@ Examination::Examination(const platform::Drive& drive, Dialogs& dialogs, Examina
     }
 }
 
+void Examination::loadGcrKeys() {
+    gcrKeys_ = ReadGcrKeys(drive_);
+    countedKeys_ = CountKeys(gcrKeys_);
+    scored_.reset();
+}
+
+const ExaminationScore& Examination::score() const {
+    const CountedMarks marks = CountMarks(marks_);
+    if (!scored_ || scored_->marks != marks || scored_->sex != personal_.sex)
+        scored_ = Scored{marks, personal_.sex, ScoreExamination(marks, countedKeys_, personal_.sex)};
+    return scored_->score;
+}
+
 bool Examination::modified() const {
     return journal_.modified();
 }
@@ -199,7 +212,7 @@ void Examination::open() {
         currentExamFile_ = *path;
         read(*path);  // a failure ends the command here, before the recomputation
     }
-    view_.recomputeGcr();
+    view_.showResults();
 }
 
 void Examination::openPath(const std::string& path) {
@@ -209,7 +222,7 @@ void Examination::openPath(const std::string& path) {
 void Examination::openChosen(const std::string& path) {
     currentExamFile_ = path;
     read(path);
-    view_.recomputeGcr();
+    view_.showResults();
 }
 
 void Examination::read(std::string_view path) {
@@ -244,7 +257,7 @@ void Examination::restore(const JournalRecord& r) {
     for (int p = 1; p <= kPictureCount; ++p)
         for (int c = 0; c < 4; ++c) marks_.setCell(MarkColumn::OD + c, p, r.marks[p - 1][c]);
     currentExamFile_ = r.personal.code.empty() ? "" : paths::ArchiveFolder + "\\" + r.personal.code;
-    view_.recomputeGcr();
+    view_.showResults();
     view_.showAnswer(r.picture, r.answer);
 }
 

@@ -1,9 +1,10 @@
 #pragma once
-// The current examination as a whole: the personal data with the code and the sex, the marks, the proposed
-// file name (CurrentExamFile), the answers in the WorkFolder, the modified flag and the crash journal, with
-// the commands that start it afresh, save it, open and read it, and restore it after a crash. The windows
-// show it through an ExaminationView and report each change the user makes with changed(); they never call
-// one another to keep it consistent.
+// The current examination as a whole: the personal data with the code and the sex, the marks, the GCR key
+// and the figures scored from the marks (the GCR and the profile, always those of the current marks and
+// sex), the proposed file name (CurrentExamFile), the answers in the WorkFolder, the modified flag and the
+// crash journal, with the commands that start it afresh, save it, open and read it, and restore it after a
+// crash. The windows show it through an ExaminationView and report each change the user makes with
+// changed(); they never call one another to keep it consistent.
 
 #include <functional>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "platform/drive.h"
 #include "platform/file_error.h"
 #include "platform/replace_guard.h"
+#include "results/scoring.h"
 #include "shell/dialogs.h"
 #include "shell/journal.h"
 
@@ -30,8 +32,8 @@ public:
     virtual void showPersonalData() = 0;
     // The marks as the examination now holds them are shown (the results sheet's copy of them is emptied).
     virtual void showMarks() = 0;
-    // The GCR figures are computed afresh from the marks and the sex, and shown.
-    virtual void recomputeGcr() = 0;
+    // The GCR points, total and T-score as the examination now holds them are shown.
+    virtual void showResults() = 0;
     // Makes picture the current one and shows its answer as its AnswerFile now holds it, or pending in its
     // place as an edit not yet saved. An edit the answer window held is dropped, never saved. A file that
     // cannot be read, or a picture that cannot be shown, is said, and nothing is thrown.
@@ -61,6 +63,18 @@ public:
     // The marking grid: columns 1..4 hold the marks; 0, 5 and 6 the picture numbers and the GCR.
     MarkingGrid& marks() { return marks_; }
     const MarkingGrid& marks() const { return marks_; }
+    // Reads the GCR key, c:\kelmar\fkt\magyar.gcr, which stays fixed from then on; throws FileError. Until
+    // then every key is empty.
+    void loadGcrKeys();
+    const GcrKeys& gcrKeys() const { return gcrKeys_; }
+    // The figures of the current marks and sex against the key: the GCR points of each picture, their total
+    // and T-score, and the profile with its T-scores. Scored afresh whenever what the scoring reads of the
+    // marks, or the sex, differs from what the last figures were scored from, so they are never those of
+    // an earlier state, however the marks were changed (a command, a window, a failure cut short).
+    const ExaminationScore& score() const;
+    const GcrFigures& gcr() const { return score().gcr.figures; }
+    const ScoreProfile& profile() const { return score().profile; }
+
     // The name the save dialog proposes.
     const std::string& CurrentExamFile() const { return currentExamFile_; }
     void setCurrentExamFile(std::string path) { currentExamFile_ = std::move(path); }
@@ -84,19 +98,19 @@ public:
     // the file was written.
     bool save();
     // "Megnyitás": after askToSaveChanges, the open dialog, and openChosen() of the path chosen. The GCR is
-    // recomputed whether the dialog was confirmed or cancelled, unless the reading failed.
+    // shown afresh whether the dialog was confirmed or cancelled, unless the reading failed.
     void open();
     // "Megnyitás" of a path chosen elsewhere (a file handed over by a later start): after askToSaveChanges,
     // openChosen.
     void openPath(const std::string& path);
     // The rest of "Megnyitás" once the path is chosen and the unsaved work was asked about (the archive
     // window asks first, to step aside before the personal-data form opens): the path becomes
-    // CurrentExamFile, is read, and the GCR is recomputed.
+    // CurrentExamFile, is read, and the GCR is shown afresh.
     void openChosen(const std::string& path);
     // "_tan": reads the file into the personal data, the marks and the answer files (as one set), brings
     // the answer window in step with them, names the pictures whose marks mark entry never writes, and
-    // opens the personal-data form; CurrentExamFile and the GCR stay as they are. A file that cannot be read
-    // or is incomplete changes nothing (FileError, DamagedExaminationFile).
+    // opens the personal-data form; CurrentExamFile and the GCR the windows show stay as they are. A file
+    // that cannot be read or is incomplete changes nothing (FileError, DamagedExaminationFile).
     void read(std::string_view path);
     // When the examination holds unsaved work: asks whether to save it (Igen / Nem / Mégse). True when the
     // command that would replace it may go on: saved, or "Nem". "Mégse" and a cancelled save give false.
@@ -136,6 +150,15 @@ private:
     ExaminationView& view_;
     PersonalData personal_;
     MarkingGrid marks_;
+    GcrKeys gcrKeys_;
+    CountedKeys countedKeys_{};
+    // The last figures and what they were scored from.
+    struct Scored {
+        CountedMarks marks;
+        Sex sex;
+        ExaminationScore score;
+    };
+    mutable std::optional<Scored> scored_;
     std::string currentExamFile_;
     // The file this examination was read from or last saved to, as it was then on disk: its stamp, and a
     // digest of its bytes for a change the stamp cannot show (a copy of the same size with the time kept, on

@@ -239,11 +239,10 @@ void Tfomenu::MentsEXCELhez1Click() {
                                   "Noname", paths::ExcelFolder};
     auto path = platform().saveFileDialog(options);
     if (!path) return;
-    // The line carries the figures of the current marks and sex, never those the sheet showed for an
-    // earlier subject.
-    ws_.Eredm->ComputeResults();
+    // The examination's figures are those of the current marks and sex, whether the sheet was shown or not.
     ExportForSpreadsheet(ws_.drive, *path, ws_.exam.personal().name,
-                         ExportedProfile(ws_.exam.marks(), ws_.state.profile), ws_.state.gcr);
+                         ExportedProfile(ws_.exam.score().markedPictures, ws_.exam.profile()),
+                         ws_.exam.gcr());
 }
 
 void Tfomenu::Betlt1Click() {
@@ -331,7 +330,6 @@ void Tfomenu::Minsgielemzs1Click() {
 }
 
 void Tfomenu::Kszjegyzknyv1Click() {
-    ws_.Eredm->ComputeResults();
     ComposeHtmlProtocol(ws_);
 }
 

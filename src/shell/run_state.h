@@ -5,19 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "marking/gcr.h"
-#include "model/score_profile.h"
-
 namespace fkt {
 
 struct RunState {
     // The start command in force: the arguments after the program's name, or those a later start on the
     // same drive handed over since.
     std::vector<std::string> commandLine;
-
-    GcrKeys gcrKeys;
-    GcrFigures gcr;
-    ScoreProfile profile;
 
     int CurrentPicture = 1;
     std::string CurrentAnswerFile;

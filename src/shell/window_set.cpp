@@ -42,6 +42,7 @@ WindowSet::WindowSet(ui::Platform& platform_, const platform::Drive& drive_,
     fomenu = windows_.make<Tfomenu>(*this);
     if (afterMainWindow) afterMainWindow(*this);
     valasz = windows_.make<Tvalasz>(*this);
+    exam.loadGcrKeys();  // the marking window labels its grid with the key
     Jeloles = windows_.make<TJeloles>(*this);
     InfoKeret = windows_.make<TInfoKeret>(*this);
     Peldatar = windows_.make<TPeldatar>(*this);

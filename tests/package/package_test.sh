@@ -27,6 +27,10 @@ echo "Depends: $depends"
 for lib in libqt6widgets6 libqt6printsupport6 libsodium23 libstdc++6 qt6-qpa-plugins libarchive13 libsqlite3-0 libreadstat1; do
   [[ "$depends" == *"$lib"* ]] || fail "Depends lacks $lib (dpkg-shlibdeps)"
 done
+# The libraries loaded at run time, as the build host's shlibs files name them, with their least version.
+for lib in libarchive13 libsqlite3-0 libreadstat1; do
+  [[ "$depends" =~ (^|, )$lib\ \(\>=\ [0-9] ]] || fail "Depends lacks the version of $lib: $depends"
+done
 
 root=$tmp/root
 dpkg -x "$deb" "$root"

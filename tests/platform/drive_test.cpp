@@ -23,6 +23,9 @@ TEST(Drive, MapsLogicalPathsToHostAndBack) {
          "c:\\kelmar\\fkt\\help\\irod_1.txt"},
         {"C:/kelmar/fkt", "/srv/fkt/drive_c/kelmar/fkt", "c:\\kelmar\\fkt"},
         {"c:\\kelmar\\..\\..\\..\\etc\\passwd", "/srv/fkt/drive_c/etc/passwd", "c:\\etc\\passwd"},
+        {"c:\\..\\x", "/srv/fkt/drive_c/x", "c:\\x"},  // ".." at the root stays at the root
+        {"c:\\..", "/srv/fkt/drive_c", "c:\\"},
+        {"z:\\..\\etc", "/etc", "z:\\etc"},
         {"c:\\kelmar\\.\\fkt\\\\x", "/srv/fkt/drive_c/kelmar/fkt/x", "c:\\kelmar\\fkt\\x"},
         {"z:\\home\\user\\a.fkt", "/home/user/a.fkt", "z:\\home\\user\\a.fkt"},
         {"noname.fkt", "/srv/fkt/drive_c/noname.fkt", "c:\\noname.fkt"},

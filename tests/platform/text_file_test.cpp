@@ -59,6 +59,21 @@ TEST(TextFile, WritesPrivateFilesAndReadsThemBack) {
     EXPECT_FALSE(fileExists(t, path));
 }
 
+// A file replaced by a save keeps the mode it had, whatever it is; only a new file is made private.
+TEST(TextFile, AReplacedFileKeepsItsMode) {
+    test::TempDrive t;
+    const std::string path = "c:\\kelmar\\fkt\\vv.txt";
+    for (mode_t mode : {0644, 0640, 0664, 0700, 0604}) {
+        writeFile(t, path, "elso");
+        ASSERT_EQ(::chmod(t.drive().hostPath(path).c_str(), mode), 0);
+        writeFile(t, path, "masodik");
+        struct stat st {};
+        ASSERT_EQ(::stat(t.drive().hostPath(path).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
+        EXPECT_EQ(t.get(path), "masodik");
+    }
+}
+
 using test::FileSizeLimit;
 
 TEST(TextFile, FailedWriteLeavesThePreviousFile) {

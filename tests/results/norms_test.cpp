@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "marking/gcr.h"
 #include "results/marks_fixture.h"
 #include "results/profile.h"
+#include "support/temp_drive.h"
 
 namespace fkt {
 namespace {
@@ -58,6 +66,47 @@ TEST(Norms, RawEntriesIrregularAndAtRunBoundaries) {
     for (const auto& c : cases)
         EXPECT_EQ(LookUpRawNorm(NormSetFor(c.sex), c.raw, c.code), c.t)
             << (c.sex == Sex::Male ? "men " : "women ") << c.code << " " << c.raw;
+}
+
+// Every entry of every table, both sexes, against tests/fixtures/norm_tables.txt, transcribed by hand from
+// the published tables and not from the program's arrays: each entry is looked up as a score would be.
+TEST(Norms, EveryEntryAsTranscribed) {
+    std::istringstream fixture(test::fixture("norm_tables.txt"));
+    std::map<std::string, int> columns;  // "men percent", ...: the columns checked
+    std::set<std::string> seen;
+    for (std::string line; std::getline(fixture, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string sexName, table, key;
+        fields >> sexName >> table >> key;
+        const Sex sex = sexName == "men" ? Sex::Male : Sex::Female;
+        ASSERT_TRUE(sexName == "men" || sexName == "women") << line;
+        std::vector<int> entries;
+        for (int t = 0; fields >> t;) entries.push_back(t);
+        SCOPED_TRACE(sexName + " " + table + " " + key);
+        ++columns[sexName + " " + table];
+        EXPECT_TRUE(seen.insert(sexName + " " + table + " " + key).second) << "twice";
+        const NormSet& norms = NormSetFor(sex);
+        if (table == "percent") {
+            ASSERT_EQ(entries.size(), std::size_t(kPercentNormRows));
+            for (int percent = 0; percent <= 100; ++percent) {
+                const int row = percent <= 2 ? 1 : (percent + 1) / 2;  // 0-2 %, 3-4 %, ..., 99-100 %
+                EXPECT_EQ(LookUpPercentNorm(norms, percent, key), entries[row - 1]) << percent << " %";
+            }
+        } else if (table == "raw") {
+            ASSERT_EQ(entries.size(), std::size_t(kRawNormRows));
+            for (int halves = 0; halves < kRawNormRows; ++halves)
+                EXPECT_EQ(LookUpRawNorm(norms, halves / 2.0, key), entries[halves]) << halves / 2.0;
+        } else {
+            ASSERT_EQ(table, "gcr");
+            ASSERT_EQ(entries.size(), 37u);
+            for (int halves = 0; halves < 37; ++halves)
+                EXPECT_EQ(GcrTScore(halves / 2.0, sex), entries[halves]) << halves / 2.0;
+        }
+    }
+    const std::map<std::string, int> every{{"men percent", 9},   {"men raw", 9},   {"men gcr", 1},
+                                           {"women percent", 9}, {"women raw", 9}, {"women gcr", 1}};
+    EXPECT_EQ(columns, every);
 }
 
 // A mistyped entry almost always breaks the rise of its column; the norms break it in one place only.

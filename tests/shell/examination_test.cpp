@@ -7,7 +7,9 @@
 #include <filesystem>
 
 #include "marking/exam_file.h"
+#include "platform/file_error.h"
 #include "platform/text_file.h"
+#include "results/marks_fixture.h"
 #include "support/examination_fixture.h"
 
 namespace fkt {
@@ -54,6 +56,73 @@ TEST_F(ExaminationTest, TheModifiedFlagAndTheJournalFollowTheUsersChanges) {
     EXPECT_EQ(saved, std::vector<std::string>{kArchive + "\\KISS.fkt"});
     EXPECT_EQ(nextDialogs.messages, std::vector<std::string>{"az index nem frissült"});  // the save stands
     EXPECT_EQ(LoadExaminationFile(drive, kArchive + "\\KISS.fkt").personal.name, "Kiss");
+}
+
+// The figures are the examination's own, with no window: they follow every change of the marks and the sex,
+// also where no window was asked to show them ("_tan", a new examination).
+TEST_F(ExaminationTest, ItsFiguresFollowTheMarksAndTheSex) {
+    EXPECT_THROW(exam.loadGcrKeys(), platform::FileError);  // no magyar.gcr
+    platform::Lines key{"kulcs"};
+    for (int p = 1; p <= kPictureCount; ++p) key.emplace_back("EV,;");
+    platform::writeLines(drive, "c:\\kelmar\\fkt\\magyar.gcr", key);
+    exam.loadGcrKeys();
+    EXPECT_EQ(exam.gcrKeys()[23], (GcrKey{"EV", ""}));
+
+    PersonalData subject;
+    subject.name = "Kiss";
+    Answers answers;
+    drive.put(kArchive + "\\KISS.fkt", FormatExaminationFile(subject, test::WorkedExample(), answers));
+    exam.read(kArchive + "\\KISS.fkt");
+    EXPECT_TRUE(std::find(view.calls.begin(), view.calls.end(), "results") == view.calls.end());
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        GcrFigures gcr;
+        double rawEV;
+        int tEV, tOD, marked;
+    };
+    // Against this key the worked example earns 4 points: pictures 1, 2 and 20, and a half on 13 and 17.
+    const Step steps[] = {
+        {"read, a man", [] {}, {4.0, 28}, 4.0, 60, 66, 20},
+        {"a woman: the T-scores from her tables",
+         [&] { exam.personal().sex = Sex::Female; },
+         {4.0, 26},
+         4.0,
+         57,
+         63,
+         20},
+        {"picture 1's EV deleted",
+         [&] { exam.marks().setCell(MarkColumn::OD, 1, ""); },
+         {3.0, 22},
+         3.0,
+         -1,
+         -1,
+         19},
+        {"a new examination, a man again",
+         [&] {
+             dialogs.threeWayAnswers = {Answer::No};
+             exam.startNew();
+         },
+         {0.0, 12},
+         0.0,
+         -1,
+         -1,
+         0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        exam.changed();
+        EXPECT_EQ(exam.gcr(), s.gcr);
+        EXPECT_EQ(exam.score().gcr.points[1], s.marked ? "1" : "0.0");  // picture 2's EV
+        EXPECT_EQ(exam.profile().Raw_EV, s.rawEV);
+        if (s.tEV >= 0) {
+            EXPECT_EQ(exam.profile().T_EV, s.tEV);
+            EXPECT_EQ(exam.profile().T_OD, s.tOD);
+        }
+        EXPECT_EQ(exam.score().markedPictures, s.marked);
+    }
 }
 
 TEST_F(ExaminationTest, TheStartRemovesAJournalSetAsideLongAgo) {
@@ -131,7 +200,7 @@ TEST_F(ExaminationTest, OpeningAPathAsksAboutUnsavedWorkAndThenTakesTheFileWhole
         EXPECT_EQ(exam.CurrentExamFile(), b);
         EXPECT_FALSE(exam.modified());
         EXPECT_FALSE(JournalPresent(drive));
-        EXPECT_EQ(view.calls, (std::vector<std::string>{"marks", "answer 4", "personal", "form", "gcr"}));
+        EXPECT_EQ(view.calls, (std::vector<std::string>{"marks", "answer 4", "personal", "form", "results"}));
     }
 }
 

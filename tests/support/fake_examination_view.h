@@ -19,7 +19,7 @@ class FakeExaminationView : public ExaminationView {
 public:
     explicit FakeExaminationView(const platform::Drive& drive) : drive_(drive) {}
 
-    // What happened, in order: "personal", "marks", "gcr", "answer N" (with "+pending" when restored with
+    // What happened, in order: "personal", "marks", "results", "answer N" (with "+pending" when restored with
     // an edit), "form".
     std::vector<std::string> calls;
     int picture = 1;
@@ -29,7 +29,7 @@ public:
 
     void showPersonalData() override { calls.push_back("personal"); }
     void showMarks() override { calls.push_back("marks"); }
-    void recomputeGcr() override { calls.push_back("gcr"); }
+    void showResults() override { calls.push_back("results"); }
     void showAnswer(int p, const std::optional<std::string>& restored) override {
         calls.push_back("answer " + std::to_string(p) + (restored ? "+pending" : ""));
         picture = p;

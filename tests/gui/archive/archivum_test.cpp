@@ -92,7 +92,7 @@ TEST_F(ArchiveWindowTest, ReturnOpensTheChosenExaminationAsMegnyitasDoesAfterThe
     EXPECT_EQ(ws->exam.personal().name, hu("Kovácsné Tóth Ágnes"));
     EXPECT_EQ(ws->exam.personal().code, "KOV2");
     EXPECT_EQ(ws->exam.CurrentExamFile(), "c:\\kelmar\\fkt\\archivum\\KOV2.fkt");
-    EXPECT_EQ(ui::fromQt(ws->Jeloles->GCRosszesito->text()), GcrTotalText(ws->state.gcr));  // recomputed
+    EXPECT_EQ(ui::fromQt(ws->Jeloles->GCRosszesito->text()), GcrTotalText(ws->exam.gcr()));  // recomputed
     EXPECT_FALSE(w.isVisible());
 
     // A refused file says why, and the examination stays.

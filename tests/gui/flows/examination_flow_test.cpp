@@ -21,6 +21,7 @@
 #include "platform/cp1250.h"
 #include "platform/text_file.h"
 #include "results/eredmeny.h"
+#include "results/marks_fixture.h"
 #include "shell/fo_menu.h"
 #include "support/app_fixture.h"
 #include "ui/text.h"
@@ -90,7 +91,7 @@ TEST_F(ExaminationFlowTest, FromNewExaminationToTheArchiveAndBack) {
     EXPECT_EQ(ws->exam.marks().cell(MarkColumn::ED, 19), "II");
     EXPECT_EQ(ws->exam.marks().cell(MarkColumn::OD, 19), "IV");
     EXPECT_EQ(MarkedCount(ws->exam.marks()), 24);
-    const std::string gcrTotal = OneDecimal(ws->state.gcr.GcrTotal);
+    const std::string gcrTotal = OneDecimal(ws->exam.gcr().GcrTotal);
 
     // "Eredmények": the sheet shows the figures of these marks for a woman.
     menu().Eredmnyek1->trigger();
@@ -98,7 +99,7 @@ TEST_F(ExaminationFlowTest, FromNewExaminationToTheArchiveAndBack) {
     test::activate(*ws->Eredm);
     EXPECT_EQ(ui::fromQt(ws->Eredm->Fsz->text()), "24");
     EXPECT_EQ(ui::fromQt(ws->Eredm->GCRnyerspont->text()), gcrTotal);
-    const ScoreProfile shown = ws->state.profile;
+    const ScoreProfile shown = ws->exam.profile();
     EXPECT_EQ(shown.AnswerCount, 24);
     EXPECT_EQ(shown.Raw_EV + shown.Raw_IV + shown.Raw_MV + shown.Raw_NE + shown.Raw_NI + shown.Raw_NM +
                   shown.Raw_KE + shown.Raw_KI + shown.Raw_KM,
@@ -132,8 +133,38 @@ TEST_F(ExaminationFlowTest, FromNewExaminationToTheArchiveAndBack) {
             EXPECT_EQ(ws->exam.marks().cell(c, p), marks.cell(c, p)) << p << "/" << c;
     for (int p = 1; p <= 24; ++p)
         EXPECT_EQ(drive.get(paths::AnswerFile(p)), hu("válasz ") + std::to_string(p) + "\r\n");
-    EXPECT_EQ(OneDecimal(ws->state.gcr.GcrTotal), gcrTotal);
+    EXPECT_EQ(OneDecimal(ws->exam.gcr().GcrTotal), gcrTotal);
     EXPECT_EQ(ui::fromQt(ws->valasz->Memo1->toPlainText()), hu("válasz 1"));  // the current picture's answer
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+// The export and the finished protocol carry the figures of the marks and the sex as they are now, with the
+// results sheet never shown.
+TEST_F(ExaminationFlowTest, TheExportAndTheProtocolNeedNoResultsSheet) {
+    PersonalData subject;
+    subject.name = "Kiss";
+    subject.code = "KISS";
+    drive.put(paths::ArchiveFolder + std::string("\\KISS.fkt"),
+              FormatExaminationFile(subject, test::WorkedExample(), Answers{}));
+    platform.onModal = [&](ui::Form&) { QTest::mouseClick(ws->SzemAd->BitBtn1, Qt::LeftButton); };
+    platform.fileChoices = {paths::ArchiveFolder + std::string("\\KISS.fkt")};
+    menu().Betlt1->trigger();
+    ASSERT_EQ(ws->exam.personal().code, "KISS");
+
+    const std::string exportFile = paths::ExcelFolder + std::string("\\kiss.txt");
+    const std::string page = "c:\\kelmar\\fkt\\html\\KISS.html";
+    // The worked example's EV: 4.0, T 60 for a man and 57 for a woman (the sheet's " 4.0/60").
+    for (const auto& [sex, tEV] : {std::pair{Sex::Male, "60"}, std::pair{Sex::Female, "57"}}) {
+        ws->exam.personal().sex = sex;
+        ws->exam.changed();
+        platform.fileChoices = {exportFile};
+        menu().MentsEXCELhez1->trigger();
+        menu().Kszjegyzknyv1->trigger();
+        EXPECT_EQ(platform::splitLines(drive.get(exportFile)).back().substr(0, 8),
+                  std::string("Kiss;") + tEV + ";");
+        EXPECT_NE(drive.get(page).find(std::string(" 4.0/") + tEV), std::string::npos) << tEV;
+    }
+    EXPECT_FALSE(ws->Eredm->isVisible());
     EXPECT_TRUE(platform.messages.empty());
 }
 

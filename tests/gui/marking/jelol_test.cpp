@@ -110,7 +110,7 @@ TEST_F(MarkingTest, AMousePressEntersTheCodeUnderTheRules) {
         const std::string_view code = std::string_view(c.code).substr(parenthesised ? 1 : 0);
         ws->state.CurrentPicture = kPicture;
         setRow(kPicture, c.before);
-        jeloles().RecomputeGcr();
+        jeloles().ShowGcr();
         if (jeloles().ParenthesisMode() != parenthesised)
             QTest::mouseClick(jeloles().BitBtn12, Qt::LeftButton);
         platform.calls.clear();

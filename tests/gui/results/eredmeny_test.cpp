@@ -59,7 +59,6 @@ protected:
         startProgram();
         PutMarks(ws->exam.marks(), test::WorkedExample());
         ws->exam.personal().name = hu("Kovács Éva");
-        ws->state.gcr = {23.0, std::nullopt};  // stale figures of an earlier state: recomputed by the sheet
         sheet().show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet()));
         test::activate(sheet());
@@ -179,22 +178,46 @@ TEST_F(ResultsSheetTest, FollowsTheMarksAtTheNextActivation) {
     EXPECT_EQ(control("Pont8")->pos(), QPoint(453, 350));
 }
 
-// ComputeResults runs on every repaint; it must not make the window repaint itself.
-TEST_F(ResultsSheetTest, StaysIdleWhileNothingChanges) {
+// Counts the paint events of each widget of one window while it lives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget& window) : window_(window) { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    PaintCounter(const PaintCounter&) = delete;
+    PaintCounter& operator=(const PaintCounter&) = delete;
+
+    // "objectName ClassName" of each widget painted, with its paints.
+    std::map<std::string, int> paints;
+
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint && o->isWidgetType() && static_cast<QWidget*>(o)->window() == &window_)
+            ++paints[o->objectName().toStdString() + " " + o->metaObject()->className() + " " +
+                     std::to_string(reinterpret_cast<std::uintptr_t>(o))];
+        return false;
+    }
+
+private:
+    QWidget& window_;
+};
+
+// Delivers every event already waiting and those they post in turn, the paints a change asked for among
+// them, without waiting for the clock: a paint that asked for another would go on asking through every round.
+void DeliverPendingEvents() {
+    for (int round = 0; round < 20; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+// The sheet follows the marks on every repaint (ShowResults); that must not make it repaint itself.
+TEST_F(ResultsSheetTest, ARepaintAsksForNoOther) {
     TEredm& s = sheet();
-    QTest::qWait(300);
-    struct PaintCounter : QObject {
-        int paints = 0;
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Paint) ++paints;
-            return false;
-        }
-    } counter;
-    for (QWidget* w : {static_cast<QWidget*>(&s), static_cast<QWidget*>(s.ScrollBox1),
-                       s.ScrollBox1->viewport(), s.ScrollBox1->widget()})
-        w->installEventFilter(&counter);
-    QTest::qWait(1000);
-    EXPECT_LE(counter.paints, 2);
+    DeliverPendingEvents();
+    const PaintCounter counter(s);
+    s.update();
+    DeliverPendingEvents();
+    ASSERT_FALSE(counter.paints.empty());
+    for (const auto& [control, paints] : counter.paints) EXPECT_EQ(paints, 1) << control;
 }
 
 // Where the colours are the same active or not (as offscreen), gaining or losing the keyboard changes
@@ -203,25 +226,14 @@ TEST_F(ResultsSheetTest, StaysIdleWhileNothingChanges) {
 TEST_F(ResultsSheetTest, ActivationDrawsNothingAgain) {
     TEredm& s = sheet();
     ASSERT_TRUE(qApp->palette().isEqual(QPalette::Active, QPalette::Inactive));
-    QTest::qWait(300);
-    struct PaintCounter : QObject {
-        QWidget* window = nullptr;
-        std::vector<std::string> painted;
-        bool eventFilter(QObject* o, QEvent* e) override {
-            if (e->type() == QEvent::Paint && static_cast<QWidget*>(o)->window() == window)
-                painted.push_back(o->metaObject()->className());
-            return false;
-        }
-    } counter;
-    counter.window = &s;
-    qApp->installEventFilter(&counter);
+    DeliverPendingEvents();
+    const PaintCounter counter(s);
     for (const QEvent::Type type : {QEvent::WindowDeactivate, QEvent::WindowActivate}) {
         QEvent e(type);
         QApplication::sendEvent(&s, &e);
-        QTest::qWait(100);
+        DeliverPendingEvents();
     }
-    qApp->removeEventFilter(&counter);
-    EXPECT_EQ(counter.painted, std::vector<std::string>{});
+    EXPECT_EQ(counter.paints, (std::map<std::string, int>{}));
 }
 
 // A showing after the marks changed moves the chart's markers and changes the figures; each control is then
@@ -232,23 +244,10 @@ TEST_F(ResultsSheetTest, AShowingAfterAChangeDrawsEachControlOnce) {
     MarkingGrid onlyNe;
     for (int p = 1; p <= 19; ++p) onlyNe.setCell(MarkColumn::ED, p, "NE");
     PutMarks(ws->exam.marks(), onlyNe);
-    struct PaintCounter : QObject {
-        QWidget* window = nullptr;
-        std::map<std::string, int> paints;
-        bool eventFilter(QObject* o, QEvent* e) override {
-            if (e->type() == QEvent::Paint && o->isWidgetType() &&
-                static_cast<QWidget*>(o)->window() == window)
-                ++paints[o->objectName().toStdString() + " " + o->metaObject()->className() + " " +
-                         std::to_string(reinterpret_cast<std::uintptr_t>(o))];
-            return false;
-        }
-    } counter;
-    counter.window = &s;
-    qApp->installEventFilter(&counter);
+    const PaintCounter counter(s);
     s.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&s));
-    QTest::qWait(200);
-    qApp->removeEventFilter(&counter);
+    DeliverPendingEvents();
     EXPECT_EQ(control("Pont8")->pos(), QPoint(453, 350));  // moved
     EXPECT_EQ(Shown(s.Fsz), "19");
     ASSERT_FALSE(counter.paints.empty());
@@ -340,44 +339,46 @@ TEST_F(FigureTest, GcrKeepsTheHighlightOfTheFigureBefore) {
 }
 
 TEST_F(FigureTest, GcrAboveEveryBandOrWithoutTScoreShowsThePlusText) {
-    for (auto [t, shown] : {std::pair{std::optional<std::uint8_t>(110), "110"},
-                            std::pair{std::optional<std::uint8_t>(), "--"}}) {
-        ws->state.gcr = GcrFigures{t ? 17.5 : 19.0, t};
-        control("GCR_gomb")->click();
-        EXPECT_EQ(ws->state.HelpFile, "c:\\kelmar\\fkt\\help\\GCRplusz.txt");
-        EXPECT_EQ(Shown(info().Tertek), shown);
-        EXPECT_EQ(Shown(info().mertek), "");
-        EXPECT_EQ(Shown(info().kieg), "**");
+    // Every picture marked with its key's first code: a total of 24, which no table row holds.
+    MarkingGrid& marks = ws->exam.marks();
+    ClearMarks(marks);
+    for (int p = 1; p <= kPictureCount; ++p) {
+        const std::string& code = ws->exam.gcrKeys()[p - 1].first;
+        ASSERT_TRUE(IsMarkCode(code)) << p;
+        marks.setCell(MarkCodeOf(MarkCodeNumber(code)).column, p, code);
     }
+    ws->exam.changed();
+    control("GCR_gomb")->click();
+    EXPECT_EQ(ws->exam.gcr(), (GcrFigures{24.0, std::nullopt}));
+    EXPECT_EQ(ws->state.HelpFile, "c:\\kelmar\\fkt\\help\\GCRplusz.txt");
+    EXPECT_EQ(Shown(info().Tertek), "--");
+    EXPECT_EQ(Shown(info().mertek), "");
+    EXPECT_EQ(Shown(info().kieg), "**");
 }
 
-// The band of the figure's T-score as the sheet last computed it picks the text and the words.
-TEST_F(FigureTest, TextAndWordsFollowTheBand) {
-    struct Case {
-        const char* button;
-        std::uint8_t ScoreProfile::*t;
-        std::uint8_t value;
-        const char* file;
-        const char* mertek;
-        const char* kieg;
-    } cases[] = {
-        {"od_gomb", &ScoreProfile::T_OD, 39, "ODminusz.txt", "alacsony", "**"},
-        {"ev_gomb", &ScoreProfile::T_EV, 65, "egy_EV.txt", "emelkedett", "fokozott"},
-        {"od_gomb", &ScoreProfile::T_OD, 61, "ODplusz.txt", "emelkedett", "**"},
-        {"ev_gomb", &ScoreProfile::T_EV, 35, "egy_EV.txt", "alacsony", "alacsony"},
-        {"ee_gomb", &ScoreProfile::T_EE, 65, "ee.txt", "emelkedett", "fokozott"},  // after "alacsony"
-        {"od_gomb", &ScoreProfile::T_OD, 71, "ODplusz.txt", "magas", "**"},
-        {"ev_gomb", &ScoreProfile::T_EV, 50, "egy_EV.txt", "norm.", "átlagos"},
-        {"od_gomb", &ScoreProfile::T_OD, 40, "ODnorm.txt", "norm.", "**"},
-    };
-    for (const Case& c : cases) {
-        ws->state.profile.*c.t = c.value;
-        control(c.button)->click();
-        EXPECT_EQ(ws->state.HelpFile, std::string("c:\\kelmar\\fkt\\help\\") + c.file) << int(c.value);
-        EXPECT_EQ(Shown(info().Tertek), std::to_string(c.value));
-        EXPECT_EQ(Shown(info().mertek), c.mertek) << c.button << int(c.value);
-        EXPECT_EQ(Shown(info().kieg), hu(c.kieg)) << c.button << int(c.value);
+// A button explains the figure as the examination now scores it, also after a change the sheet has not
+// been drawn since: the short information follows the band of the new T-score (the tables' own bands are
+// checked in the core, Lookups).
+TEST_F(FigureTest, TextAndWordsFollowTheExaminationsFigures) {
+    for (const Sex sex : {Sex::Male, Sex::Female, Sex::Male}) {
+        ws->exam.personal().sex = sex;
+        ws->exam.changed();
+        for (const char* button : {"od_gomb", "ev_gomb", "ee_gomb", "GCR_gomb"}) {
+            SCOPED_TRACE(std::string(button) + (sex == Sex::Male ? " male" : " female"));
+            control(button)->click();
+            const ShortInfo expected =
+                LookUpFigure(FigureByButton(button), ws->exam.profile(), ws->exam.gcr());
+            EXPECT_EQ(ws->state.HelpFile, expected.HelpFile);
+            EXPECT_EQ(Shown(info().Tertek), expected.Tertek);
+            EXPECT_EQ(Shown(info().mertek), expected.mertek);
+            EXPECT_EQ(Shown(info().kieg), expected.kieg);
+        }
     }
+    // The worked example's O-D T-score differs between the sexes, so what was shown did change.
+    ws->exam.personal().sex = Sex::Female;
+    const std::uint8_t women = ws->exam.profile().T_OD;
+    ws->exam.personal().sex = Sex::Male;
+    EXPECT_NE(ws->exam.profile().T_OD, women);
 }
 
 TEST_F(FigureTest, UnreadableTextIsReportedAndTheWindowStaysHidden) {

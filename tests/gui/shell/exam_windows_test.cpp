@@ -104,7 +104,7 @@ TEST_F(CurrentExaminationTest, OpenReadsTheFileAndRecomputesTheGcrEvenWhenCancel
     EXPECT_EQ(ws->exam.personal().sex, Sex::Female);
     EXPECT_EQ(ws->exam.marks().cell(2, 1), "NM");
     EXPECT_EQ(ws->exam.marks().cell(6, 1), "1");
-    EXPECT_EQ(ws->state.gcr.GcrTotal, 1.0);
+    EXPECT_EQ(ws->exam.gcr().GcrTotal, 1.0);
 }
 
 // Marks that mark entry never writes are read as they stand, and a message names their pictures before the

@@ -49,7 +49,7 @@ std::vector<std::string> clippedHeaders(ui::GridView& g) {
 
 TEST_F(GridHeaderTest, EveryHeaderTextFitsItsCell) {
     startProgram();
-    ws->Eredm->ComputeResults();
+    ws->Eredm->ShowResults();
     struct Grid {
         const char* name;
         ui::GridView* view;
