@@ -18,7 +18,8 @@ public:
         Damaged,    // a byte changed somewhere: the compression, the encryption, the tar or the manifest
         Unsafe,     // an entry that would reach outside the tree: a link, a device, "..", an absolute path
         Refused,    // the restore or backup cannot be done here (a running program owns the drive, ...)
-        Failed      // a file operation failed (disk full, no access)
+        Failed,     // a file operation failed (disk full, no access)
+        Unfinished  // the restored tree is in place, a last step failed: the next start finishes it
     };
 
     BackupError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <exception>
@@ -12,6 +13,7 @@
 
 #include "backup/backup_error.h"
 #include "backup/sealed_stream.h"
+#include "backup/sha256.h"
 #include "backup/tar_library.h"
 #include "backup/tree.h"
 #include "platform/cp1250.h"
@@ -72,40 +74,66 @@ struct PendingFolder {
     timespec mtime;
 };
 
+// The mode a restored entry gets: the owner's bits alone, whatever the archive says, so that a crafted
+// backup cannot leave the tree open to others; a file the owner could not write stays read-only.
+unsigned RestoredMode(bool folder, unsigned mode) {
+    return folder ? 0700 : 0400 | (mode & 0200);
+}
+
 class Extraction {
 public:
-    Extraction(ByteSource& tar, int staging, const ReadLimits& limits, const std::function<void()>& tick)
+    // declared: the manifest a first pass read at the archive's end, to check each entry against as it is
+    // seen; without it, a manifest at the archive's start does that.
+    Extraction(ByteSource& tar, int staging, const ReadLimits& limits, const std::function<void()>& tick,
+               const Manifest* declared)
         : context_{tar, std::string(kBlock, '\0'), {}},
           staging_(staging),
           limits_(limits),
           tick_(tick),
+          given_(declared),
           archive_(Tar().archive_read_new()) {
         if (!archive_) throw std::bad_alloc();
         Tar().archive_read_support_format_tar(archive_.get());
     }
 
+    // Whether the tree went into the staging folder. An archive with its manifest at the end (as backups
+    // of earlier versions are) is only checked, with nothing written: the caller reads it again with the
+    // manifest as declared.
+    bool staged() const { return staging_ >= 0; }
+
     Manifest Run() {
         if (Tar().archive_read_open(archive_.get(), &context_, nullptr, ReadCallback, nullptr) != ARCHIVE_OK)
             Broken();
+        if (given_) CheckRoom(*given_);
         for (;;) {
             archive_entry* entry = nullptr;
             const int r = Tar().archive_read_next_header(archive_.get(), &entry);
             if (r == ARCHIVE_EOF) break;
             if (r < ARCHIVE_WARN) Broken();
-            if (manifest_) fail(BackupError::Kind::Damaged, hu("sérült: a jegyzék után még bejegyzés áll."));
+            if (trailing_) fail(BackupError::Kind::Damaged, hu("sérült: a jegyzék után még bejegyzés áll."));
             if (++entries_ > limits_.maxEntries)
                 fail(BackupError::Kind::Damaged, hu("sérült: túl sok bejegyzést tartalmaz."));
             Entry(entry);
         }
-        if (!manifest_)
+        if (!leading_ && !trailing_)
             fail(BackupError::Kind::Truncated, hu("csonka vagy sérült: hiányzik belőle a jegyzék."));
         // libarchive stops at the archive's end mark: the rest is read too, so that the layers below check
         // their ends (the checksums, nothing after them).
         while (context_.source.read(context_.buffer.data(), context_.buffer.size()) != 0) {
         }
-        Compare();
+        if (const Manifest* declared = Declared()) {
+            if (next_ < declared->entries.size())
+                fail(BackupError::Kind::Damaged, hu("sérült: hiányzik belőle a(z) „") +
+                                                     LogicalOfEntry(declared->entries[next_].path) +
+                                                     hu("”, amelyet a jegyzék felsorol."));
+            if (given_ && trailing_ && *trailing_ != *given_)
+                fail(BackupError::Kind::Damaged, hu("sérült: a jegyzéke két olvasásra nem ugyanaz."));
+        } else {
+            Compare();
+        }
         SetFolders();
-        return std::move(*manifest_);
+        if (given_) return *given_;
+        return std::move(leading_ ? *leading_ : *trailing_);
     }
 
 private:
@@ -115,6 +143,9 @@ private:
         const char* text = Tar().archive_error_string(archive_.get());
         fail(BackupError::Kind::Damaged, hu("sérült: a tar archívum hibás (") + (text ? text : "?") + ").");
     }
+
+    // What the entries are checked against as they come; nothing while the manifest is still to come.
+    const Manifest* Declared() const { return given_ ? given_ : leading_ ? &*leading_ : nullptr; }
 
     void Entry(archive_entry* entry) {
         const char* name = Tar().archive_entry_pathname(entry);
@@ -135,28 +166,63 @@ private:
         if (!IsValidEntryPath(path) || path == std::string(kTreeName) + "/" + std::string(kRestoreMark))
             fail(BackupError::Kind::Unsafe, hu("nem állítható vissza: a(z) „") + shown +
                                                 hu("” név a fán kívülre mutat vagy nem megengedett."));
-        const bool first = seen_.empty();
-        if (first != (path == kTreeName) || (first && !folder) ||
-            (!first && !folders_.contains(ParentOf(path))))
-            fail(BackupError::Kind::Damaged,
-                 hu("sérült: a(z) „") + shown + hu("” bejegyzés nem a mappája után áll."));
-        if (!paths_.insert(path).second)
-            fail(BackupError::Kind::Damaged, hu("sérült: a(z) „") + shown + hu("” kétszer szerepel benne."));
+        const bool first = treeEntries_++ == 0;
+        // Against a declared manifest, which lists each path once and each below a folder before it, the
+        // order is checked entry by entry (Expected); otherwise here, with the paths seen so far.
+        if (!Declared()) {
+            if (first != (path == kTreeName) || (first && !folder) ||
+                (!first && !folders_.contains(ParentOf(path))))
+                fail(BackupError::Kind::Damaged,
+                     hu("sérült: a(z) „") + shown + hu("” bejegyzés nem a mappája után áll."));
+            if (!paths_.insert(path).second)
+                fail(BackupError::Kind::Damaged,
+                     hu("sérült: a(z) „") + shown + hu("” kétszer szerepel benne."));
+            if (folder) folders_.insert(path);
+            if (first) staging_ = -1;  // the manifest comes last: nothing is written this pass
+        }
 
         ManifestEntry got;
         got.folder = folder;
         got.mode = static_cast<unsigned>(Tar().archive_entry_perm(entry)) & 0777;
         got.path = path;
+        const ManifestEntry* want = Expected(got, entry);
         const timespec mtime{Tar().archive_entry_mtime(entry), Tar().archive_entry_mtime_nsec(entry)};
         const std::string relative = path == kTreeName ? std::string() : path.substr(kTreeName.size() + 1);
         if (folder) {
-            folders_.insert(path);
-            if (staging_ >= 0 && !relative.empty()) MakeFolder(relative, path);
-            pending_.push_back({relative, got.mode, mtime});
+            if (staging_ >= 0) {
+                if (!relative.empty()) MakeFolder(relative, path);
+                pending_.push_back({relative, RestoredMode(true, got.mode), mtime});
+            }
         } else {
-            ReadFile(entry, relative, got, mtime);
+            ReadFile(entry, relative, got, want, mtime);
         }
-        seen_.push_back(std::move(got));
+        if (!want) seen_.push_back(std::move(got));
+    }
+
+    // The manifest's entry for the one just seen, checked as far as its header tells; nothing while the
+    // manifest is still to come.
+    const ManifestEntry* Expected(const ManifestEntry& got, archive_entry* entry) {
+        const Manifest* declared = Declared();
+        if (!declared) return nullptr;
+        const std::string shown = hu("„") + LogicalOfEntry(got.path) + hu("”");
+        if (next_ >= declared->entries.size())
+            fail(BackupError::Kind::Damaged, hu("sérült: a(z) ") + shown + hu(" nincs a jegyzékben."));
+        const ManifestEntry& want = declared->entries[next_++];
+        if (want.path != got.path || want.folder != got.folder)
+            fail(BackupError::Kind::Damaged,
+                 hu("sérült: a(z) ") + shown + hu(" nem az, amit a jegyzék felsorol."));
+        if (want.mode != got.mode)
+            fail(BackupError::Kind::Damaged,
+                 hu("sérült: a(z) ") + shown + hu(" módja nem egyezik a jegyzékkel."));
+        if (!got.folder && (!Tar().archive_entry_size_is_set(entry) ||
+                            Tar().archive_entry_size(entry) != static_cast<la_int64_t>(want.size)))
+            SizeDiffers(got.path);
+        return &want;
+    }
+
+    [[noreturn]] static void SizeDiffers(const std::string& path) {
+        fail(BackupError::Kind::Damaged,
+             hu("sérült: a(z) „") + LogicalOfEntry(path) + hu("” mérete nem egyezik a jegyzékkel."));
     }
 
     void MakeFolder(const std::string& relative, const std::string& path) {
@@ -169,12 +235,11 @@ private:
     }
 
     void ReadFile(archive_entry* entry, const std::string& relative, ManifestEntry& got,
-                  const timespec& mtime) {
+                  const ManifestEntry* want, const timespec& mtime) {
         Fd out(staging_ < 0 ? -1 : OpenBelow(staging_, relative, O_WRONLY | O_CREAT | O_EXCL, 0600));
         if (staging_ >= 0 && out.get() < 0)
             throw platform::FileError::fromErrno(LogicalOfEntry(got.path), errno);
-        crypto_hash_sha256_state hash;
-        crypto_hash_sha256_init(&hash);
+        Sha256Hasher hash;
         std::uint64_t size = 0;
         for (;;) {
             const la_ssize_t n = Tar().archive_read_data(archive_.get(), block_.data(), block_.size());
@@ -184,8 +249,8 @@ private:
             bytes_ += static_cast<std::uint64_t>(n);
             if (bytes_ > limits_.maxBytes)
                 fail(BackupError::Kind::Damaged, hu("sérült: a tartalma nagyobb a megengedettnél."));
-            crypto_hash_sha256_update(&hash, reinterpret_cast<const unsigned char*>(block_.data()),
-                                      static_cast<unsigned long long>(n));
+            if (want && size > want->size) SizeDiffers(got.path);
+            if (limits_.hashContent) hash.add(std::string_view(block_.data(), static_cast<std::size_t>(n)));
             if (out.get() >= 0) WriteAll(out.get(), static_cast<std::size_t>(n), got.path);
             if (tick_) tick_();
         }
@@ -193,12 +258,18 @@ private:
             Tar().archive_entry_size(entry) != static_cast<la_int64_t>(size))
             fail(BackupError::Kind::Damaged, hu("sérült: a(z) „") + platform::utf8ToCp1250(got.path) +
                                                  hu("” mérete nem egyezik a fejlécével."));
-        crypto_hash_sha256_final(&hash, got.sha256.data());
         got.size = size;
+        if (limits_.hashContent) {
+            got.sha256 = hash.digest();
+        } else if (want) {
+            got.sha256 = want->sha256;  // a file this program has just written: its checksums vouch for it
+        }
+        if (want && want->sha256 != got.sha256)
+            fail(BackupError::Kind::Damaged, hu("sérült: a(z) „") + LogicalOfEntry(got.path) +
+                                                 hu("” tartalma (SHA-256) nem egyezik a jegyzékkel."));
         if (out.get() >= 0) {
-            written_.push_back(relative);
             const timespec times[2] = {mtime, mtime};
-            if (::fchmod(out.get(), got.mode) != 0 || ::futimens(out.get(), times) != 0)
+            if (::fchmod(out.get(), RestoredMode(false, got.mode)) != 0 || ::futimens(out.get(), times) != 0)
                 throw platform::FileError::fromErrno(LogicalOfEntry(got.path), errno);
         }
     }
@@ -217,6 +288,9 @@ private:
     }
 
     void ReadManifest(archive_entry* entry) {
+        const bool leading = treeEntries_ == 0;
+        if (leading_ || (leading && given_))
+            fail(BackupError::Kind::Damaged, hu("sérült: a jegyzéke kétszer szerepel benne."));
         if (Tar().archive_entry_size_is_set(entry) &&
             static_cast<std::uint64_t>(Tar().archive_entry_size(entry)) > kManifestLimit)
             fail(BackupError::Kind::Damaged, hu("sérült: a jegyzéke túl nagy."));
@@ -230,20 +304,48 @@ private:
                 fail(BackupError::Kind::Damaged, hu("sérült: a jegyzéke túl nagy."));
         }
         ManifestFault fault;
-        manifest_ = ParseManifest(bytes, &fault);
-        if (manifest_) return;
-        if (fault.newer)
-            throw BackupError(
-                BackupError::Kind::NewerFormat,
-                hu("A biztonsági mentést az FKT egy újabb változata készítette; ez a változat nem "
-                   "tudja visszaállítani."));
-        fail(BackupError::Kind::Damaged,
-             hu("sérült: a jegyzéke hibás (") + std::to_string(fault.line) + hu(". sor)."));
+        std::optional<Manifest> manifest = ParseManifest(bytes, &fault);
+        if (!manifest) {
+            if (fault.newer)
+                throw BackupError(
+                    BackupError::Kind::NewerFormat,
+                    hu("A biztonsági mentést az FKT egy újabb változata készítette; ez a változat nem "
+                       "tudja visszaállítani."));
+            fail(BackupError::Kind::Damaged,
+                 hu("sérült: a jegyzéke hibás (") + std::to_string(fault.line) + hu(". sor)."));
+        }
+        (leading ? leading_ : trailing_) = std::move(manifest);
+        if (leading) CheckRoom(*leading_);
     }
 
-    // The archive must hold exactly what the manifest lists, in its order.
+    // Before anything is written, what the manifest declares must fit the limits and the drive.
+    void CheckRoom(const Manifest& manifest) const {
+        std::uint64_t bytes = 0;
+        for (const ManifestEntry& e : manifest.entries) bytes += e.size;
+        if (bytes > limits_.maxBytes || manifest.entries.size() > limits_.maxEntries)
+            fail(BackupError::Kind::Damaged,
+                 hu("sérült: a jegyzéke több adatot sorol fel a megengedettnél."));
+        struct statvfs room {};
+        if (staging_ < 0 || ::fstatvfs(staging_, &room) != 0) return;
+        // Each entry takes at least a block of the file system besides its bytes.
+        const std::uint64_t block = room.f_bsize ? room.f_bsize : 4096;
+        const std::uint64_t needed = bytes + block * manifest.entries.size();
+        const std::uint64_t free = static_cast<std::uint64_t>(room.f_bavail) * room.f_frsize;
+        if (needed > free)
+            throw BackupError(BackupError::Kind::Refused, hu("A biztonsági mentés nem fér el a meghajtón: ") +
+                                                              Megabytes(needed) + hu(" MB kellene, ") +
+                                                              Megabytes(free) +
+                                                              hu(" MB szabad. Az adatok nem változtak."));
+    }
+
+    static std::string Megabytes(std::uint64_t bytes) {
+        return std::to_string((bytes + (1 << 20) - 1) >> 20);
+    }
+
+    // Without a manifest before the entries, the archive must hold exactly what the one at its end lists,
+    // in its order.
     void Compare() {
-        const std::vector<ManifestEntry>& listed = manifest_->entries;
+        const std::vector<ManifestEntry>& listed = trailing_->entries;
         const std::size_t common = std::min(listed.size(), seen_.size());
         for (std::size_t i = 0; i < common; ++i) {
             if (listed[i] == seen_[i]) continue;
@@ -255,11 +357,12 @@ private:
             if (want.size != got.size)
                 fail(BackupError::Kind::Damaged,
                      hu("sérült: a(z) ") + shown + hu(" mérete nem egyezik a jegyzékkel."));
-            if (want.sha256 != got.sha256)
+            if (want.sha256 != got.sha256 && limits_.hashContent)
                 fail(BackupError::Kind::Damaged,
                      hu("sérült: a(z) ") + shown + hu(" tartalma (SHA-256) nem egyezik a jegyzékkel."));
-            fail(BackupError::Kind::Damaged,
-                 hu("sérült: a(z) ") + shown + hu(" módja nem egyezik a jegyzékkel."));
+            if (want.mode != got.mode)
+                fail(BackupError::Kind::Damaged,
+                     hu("sérült: a(z) ") + shown + hu(" módja nem egyezik a jegyzékkel."));
         }
         if (listed.size() > seen_.size())
             fail(BackupError::Kind::Damaged, hu("sérült: hiányzik belőle a(z) „") +
@@ -293,15 +396,28 @@ private:
     int staging_;
     ReadLimits limits_;
     const std::function<void()>& tick_;
+    const Manifest* given_;
     std::unique_ptr<archive, ArchiveFree> archive_;
     std::string block_ = std::string(kBlock, '\0');
-    std::optional<Manifest> manifest_;
-    std::vector<ManifestEntry> seen_;
+    std::optional<Manifest> leading_, trailing_;
+    std::size_t next_ = 0;             // the declared entry the next one must be
+    std::vector<ManifestEntry> seen_;  // without a declared manifest, for the one at the end
     std::vector<PendingFolder> pending_;
-    std::vector<std::string> written_;
-    std::set<std::string, std::less<>> folders_, paths_;
+    std::set<std::string, std::less<>> folders_, paths_;  // without a declared manifest
+    std::uint64_t treeEntries_ = 0;
     std::uint64_t entries_ = 0, bytes_ = 0;
 };
+
+// Reads the archive the source makes; with a staging folder and the manifest at the archive's end, a
+// second time from the start to write the tree, each entry checked against the manifest as it comes.
+Manifest ReadTwiceIfNeeded(ByteSource& file, const std::function<Manifest(const Manifest*, bool&)>& pass,
+                           int staging) {
+    bool staged = false;
+    Manifest manifest = pass(nullptr, staged);
+    if (staged || staging < 0) return manifest;
+    if (!file.rewind()) fail(BackupError::Kind::Damaged, hu("nem olvasható újra az elejéről."));
+    return pass(&manifest, staged);
+}
 
 }  // namespace
 
@@ -318,21 +434,35 @@ BackupForm FormOf(std::string_view firstBytes, bool withPassphrase) {
 
 Manifest ReadArchive(ByteSource& tar, int staging, const ReadLimits& limits,
                      const std::function<void()>& tick) {
-    return Extraction(tar, staging, limits, tick).Run();
+    return ReadTwiceIfNeeded(
+        tar,
+        [&](const Manifest* declared, bool& staged) {
+            Extraction extraction(tar, staging, limits, tick, declared);
+            Manifest manifest = extraction.Run();
+            staged = extraction.staged();
+            return manifest;
+        },
+        staging);
 }
 
 Manifest ReadBackup(ByteSource& file, const std::optional<std::string>& passphrase, int staging,
                     const ReadLimits& limits, const std::function<void()>& tick) {
-    std::string first(kSealedMagic.size(), '\0');
-    first.resize(ReadFully(file, first.data(), first.size()));
-    PrefixSource whole(first, file);
-    if (FormOf(first, passphrase.has_value()) == BackupForm::Plain) {
-        ZstdSource tar(whole);
-        return ReadArchive(tar, staging, limits, tick);
-    }
-    UnsealingSource plain(whole, *passphrase, limits.maxKeyCost);
-    ZstdSource tar(plain);
-    return ReadArchive(tar, staging, limits, tick);
+    return ReadTwiceIfNeeded(
+        file,
+        [&](const Manifest* declared, bool& staged) {
+            std::string first(kSealedMagic.size(), '\0');
+            first.resize(ReadFully(file, first.data(), first.size()));
+            PrefixSource whole(first, file);
+            std::optional<UnsealingSource> plain;
+            if (FormOf(first, passphrase.has_value()) == BackupForm::Sealed)
+                plain.emplace(whole, *passphrase, limits.maxKeyCost);
+            ZstdSource tar(plain ? static_cast<ByteSource&>(*plain) : whole);
+            Extraction extraction(tar, staging, limits, tick, declared);
+            Manifest manifest = extraction.Run();
+            staged = extraction.staged();
+            return manifest;
+        },
+        staging);
 }
 
 }  // namespace fkt::backup

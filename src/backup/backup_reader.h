@@ -21,6 +21,9 @@ struct ReadLimits {
     std::uint64_t maxBytes = std::uint64_t(1) << 40;  // all files' contents together
     std::uint64_t maxEntries = 1000000;
     KeyCost maxKeyCost = kMaxKeyCost;  // what a sealed file's header may ask of the key derivation
+    // false: the files' contents are not hashed again, for a backup this program has just written, whose
+    // compression checksums (and seal) vouch that its bytes are those hashed as the tree was read.
+    bool hashContent = true;
 };
 
 enum class BackupForm { Plain, Sealed };
@@ -28,11 +31,15 @@ enum class BackupForm { Plain, Sealed };
 // for a file that is no backup, and for a sealed one when there is no passphrase.
 BackupForm FormOf(std::string_view firstBytes, bool withPassphrase);
 
-// The tar layer: reads the archive from tar and checks it against the manifest at its end. With staging (an
-// open, empty folder: -1 for checking alone), writes the tree into it: "fkt" is the staging folder itself,
-// each folder and file gets its mode and modification time. tick runs now and then while data are read.
-// Returns the manifest. Throws BackupError naming what failed, FileError when the staging folder cannot be
-// written.
+// The tar layer: reads the archive from tar and checks it against its manifest, which comes first (or, in
+// backups of earlier versions, last). With staging (an open, empty folder: -1 for checking alone), writes the
+// tree into it: "fkt" is the staging folder itself, each folder and file gets its modification time and the
+// owner's part of its mode (a folder 0700, a file 0600, or 0400 when it was read-only). Nothing is written
+// beyond what the manifest declares: each entry is refused as soon as its header differs from the manifest,
+// the manifest's total is checked against the limits and the drive's free space before anything is written,
+// and an archive whose manifest comes last is first read whole without writing, then again from the start
+// (the source must rewind). tick runs now and then while data are read. Returns the manifest. Throws
+// BackupError naming what failed, FileError when the staging folder cannot be written.
 Manifest ReadArchive(ByteSource& tar, int staging, const ReadLimits& limits = {},
                      const std::function<void()>& tick = {});
 

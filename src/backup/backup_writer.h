@@ -38,4 +38,7 @@ struct BackupSummary {
 BackupSummary WriteBackup(const platform::Drive& drive, const std::filesystem::path& target,
                           const BackupOptions& options = {});
 
+// What a finished backup says, in the menu and on the command line alike; shown: the file's logical path.
+std::string BackupDoneText(const BackupSummary& summary, const std::string& shown, bool withPassphrase);
+
 }  // namespace fkt::backup

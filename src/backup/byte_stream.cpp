@@ -15,11 +15,13 @@ namespace {
 
 // A skippable frame (magic 0x184D2A50) of 32 bytes: the SHA-256 of the zstd frame before it.
 constexpr std::string_view kTrailerHead("\x50\x2A\x4D\x18\x20\x00\x00\x00", 8);
-constexpr std::size_t kTrailerSize = kTrailerHead.size() + crypto_hash_sha256_BYTES;
+constexpr int kCompressionThreads = 3;
+constexpr std::size_t kTrailerSize = kTrailerHead.size() + std::tuple_size_v<Sha256>;
 
-[[noreturn]] void damaged(const char* zstdError) {
+// The decoder's own reason (zstdError) tells the user nothing more.
+[[noreturn]] void damaged(const char* /*zstdError*/) {
     throw BackupError(BackupError::Kind::Damaged,
-                      hu("A biztonsági mentés sérült: a tömörített adat hibás (") + zstdError + ").");
+                      hu("A biztonsági mentés sérült, nem állítható vissza. Az adatok nem változtak."));
 }
 
 }  // namespace
@@ -56,6 +58,12 @@ std::size_t FdSource::read(char* buffer, std::size_t size) {
     }
 }
 
+bool FdSource::rewind() {
+    if (::lseek(fd_, 0, SEEK_SET) != 0) return false;
+    consumed_ = 0;
+    return true;
+}
+
 std::size_t MemorySource::read(char* buffer, std::size_t size) {
     const std::size_t n = std::min(size, bytes_.size());
     std::memcpy(buffer, bytes_.data(), n);
@@ -78,7 +86,9 @@ ZstdSink::ZstdSink(ByteSink& out)
     if (!context_) throw std::bad_alloc();
     ZSTD_CCtx_setParameter(context_.get(), ZSTD_c_compressionLevel, 3);
     ZSTD_CCtx_setParameter(context_.get(), ZSTD_c_checksumFlag, 1);
-    crypto_hash_sha256_init(&hash_);
+    // Compressed by a thread of its own beside the one reading the tree, as a pipe into zstd would be; a
+    // library built without threads refuses the setting and compresses in this one. The frame is the same.
+    ZSTD_CCtx_setParameter(context_.get(), ZSTD_c_nbWorkers, kCompressionThreads);
 }
 
 void ZstdSink::run(std::string_view bytes, ZSTD_EndDirective mode) {
@@ -87,7 +97,7 @@ void ZstdSink::run(std::string_view bytes, ZSTD_EndDirective mode) {
         ZSTD_outBuffer output{buffer_.data(), buffer_.size(), 0};
         const std::size_t left = ZSTD_compressStream2(context_.get(), &output, &input, mode);
         if (ZSTD_isError(left)) throw std::runtime_error(ZSTD_getErrorName(left));
-        crypto_hash_sha256_update(&hash_, reinterpret_cast<const unsigned char*>(buffer_.data()), output.pos);
+        hash_.add(std::string_view(buffer_.data(), output.pos));
         out_.write(std::string_view(buffer_.data(), output.pos));
         const bool done = mode == ZSTD_e_end ? left == 0 : input.pos == input.size;
         if (done) return;
@@ -101,8 +111,8 @@ void ZstdSink::write(std::string_view bytes) {
 void ZstdSink::finish() {
     run({}, ZSTD_e_end);
     std::string trailer(kTrailerHead);
-    trailer.resize(kTrailerSize);
-    crypto_hash_sha256_final(&hash_, reinterpret_cast<unsigned char*>(trailer.data() + kTrailerHead.size()));
+    const Sha256 digest = hash_.digest();
+    trailer.append(reinterpret_cast<const char*>(digest.data()), digest.size());
     out_.write(trailer);
     out_.finish();
 }
@@ -112,7 +122,6 @@ ZstdSource::ZstdSource(ByteSource& in)
     if (!context_) throw std::bad_alloc();
     // The window a frame may ask for is bounded (128 MiB), so a crafted frame cannot claim the memory.
     ZSTD_DCtx_setParameter(context_.get(), ZSTD_d_windowLogMax, 27);
-    crypto_hash_sha256_init(&hash_);
 }
 
 bool ZstdSource::refill() {
@@ -131,10 +140,9 @@ void ZstdSource::checkTrailer() {
     if (got < kTrailerSize)
         throw BackupError(BackupError::Kind::Truncated,
                           hu("A biztonsági mentés csonka: a vége hiányzik (az ellenőrző összege)."));
-    unsigned char digest[crypto_hash_sha256_BYTES];
-    crypto_hash_sha256_final(&hash_, digest);
+    const Sha256 digest = hash_.digest();
     if (!trailer.starts_with(kTrailerHead) ||
-        std::memcmp(digest, trailer.data() + kTrailerHead.size(), sizeof digest) != 0)
+        std::memcmp(digest.data(), trailer.data() + kTrailerHead.size(), digest.size()) != 0)
         throw BackupError(
             BackupError::Kind::Damaged,
             hu("A biztonsági mentés sérült: az ellenőrző összege nem egyezik (egy bájtja megváltozott)."));
@@ -156,8 +164,7 @@ std::size_t ZstdSource::read(char* buffer, std::size_t size) {
         const std::size_t before = input_.pos;
         const std::size_t left = ZSTD_decompressStream(context_.get(), &output, &input_);
         if (ZSTD_isError(left)) damaged(ZSTD_getErrorName(left));
-        crypto_hash_sha256_update(&hash_, reinterpret_cast<const unsigned char*>(buffer_.data()) + before,
-                                  input_.pos - before);
+        hash_.add(std::string_view(buffer_.data() + before, input_.pos - before));
         if (left == 0) {
             frameEnded_ = true;
         } else if (inputEnded_ && output.pos == 0 && input_.pos == input_.size) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "backup/sha256.h"
+
 namespace fkt::backup {
 
 class ByteSink {
@@ -27,6 +29,8 @@ public:
     // Up to size bytes into buffer; 0 only at the end. Throws BackupError for a layer that finds its input
     // damaged or cut short, FileError for a file that cannot be read.
     virtual std::size_t read(char* buffer, std::size_t size) = 0;
+    // Starts again at the first byte, for a second pass over a file; false when the source cannot.
+    virtual bool rewind() { return false; }
 };
 
 // Fills buffer from source as far as it can: fewer than size bytes only at the end.
@@ -48,6 +52,7 @@ class FdSource : public ByteSource {
 public:
     FdSource(int fd, std::string shown) : fd_(fd), shown_(std::move(shown)) {}
     std::size_t read(char* buffer, std::size_t size) override;
+    bool rewind() override;
     // Bytes read so far.
     std::uint64_t consumed() const { return consumed_; }
 
@@ -59,11 +64,15 @@ private:
 
 class MemorySource : public ByteSource {
 public:
-    explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
+    explicit MemorySource(std::string_view bytes) : whole_(bytes), bytes_(bytes) {}
     std::size_t read(char* buffer, std::size_t size) override;
+    bool rewind() override {
+        bytes_ = whole_;
+        return true;
+    }
 
 private:
-    std::string_view bytes_;
+    std::string_view whole_, bytes_;
 };
 
 // Gives the bytes already taken from a source to tell its kind, then the rest of the source.
@@ -100,7 +109,7 @@ private:
     ByteSink& out_;
     std::unique_ptr<ZSTD_CCtx, ZstdCompressorFree> context_;
     std::string buffer_;
-    crypto_hash_sha256_state hash_;
+    Sha256Hasher hash_;
 };
 
 // Exactly what ZstdSink writes, whole, both checksums right, and nothing after it: anything else throws
@@ -121,7 +130,7 @@ private:
     bool inputEnded_ = false;
     bool frameEnded_ = false;
     bool trailerChecked_ = false;
-    crypto_hash_sha256_state hash_;
+    Sha256Hasher hash_;
 };
 
 // The first bytes of a zstd frame.

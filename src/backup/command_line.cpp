@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -27,7 +29,7 @@ namespace fs = std::filesystem;
 namespace fkt::backup {
 namespace {
 
-constexpr int kFailed = 1, kUsage = 2;
+constexpr int kFailed = 1, kUsageError = 2;
 constexpr std::size_t kPassphraseLimit = 4096;
 
 // A message in the program's code page, on standard error in UTF-8.
@@ -35,11 +37,30 @@ void Say(const std::string& cp1250) {
     std::cerr << "fkt: " << platform::cp1250ToUtf8(cp1250) << '\n';
 }
 
+constexpr const char* kUsageText =
+    "használat: fkt --backup FÁJL [--passphrase-file JELSZÓFÁJL]\n"
+    "           fkt --restore FÁJL [--passphrase-file JELSZÓFÁJL] [--yes]\n";
+
 int Usage(const std::string& why) {
     Say(why);
-    std::cerr << "használat: fkt --backup FÁJL [--passphrase-file JELSZÓFÁJL]\n"
-                 "           fkt --restore FÁJL [--passphrase-file JELSZÓFÁJL] [--yes]\n";
-    return kUsage;
+    std::cerr << kUsageText;
+    return kUsageError;
+}
+
+void Help() {
+    std::cout
+        << kUsageText
+        << "\n"
+           "  --backup FÁJL            biztonsági mentés a meghajtó FKT-mappájáról (c:\\kelmar\\fkt\\)\n"
+           "  --restore FÁJL           a mentés visszaállítása; a mostani adatok egy keltezett mappába\n"
+           "                           kerülnek (c:\\kelmar\\fkt-regi-…)\n"
+           "  --passphrase-file JELSZÓFÁJL\n"
+           "                           a mentés jelszava ebből a fájlból; nélküle terminálon a program\n"
+           "                           kérdezi meg (mentéskor kétszer; üresen hagyva titkosítás nélkül)\n"
+           "  --yes                    visszaállításkor nem kérdez, mielőtt félreteszi a mostani adatokat\n"
+           "  -h, --help               ez a leírás\n"
+           "\n"
+           "Kötőjellel kezdődő fájlnév a -- után adható meg: fkt --backup -- -mentes.fktbak\n";
 }
 
 struct Arguments {
@@ -70,6 +91,39 @@ std::string ReadPassphrase(const platform::Drive& drive, const std::string& path
     return bytes;
 }
 
+// A line typed on the terminal (standard input) with its echo off; nothing at the input's end.
+std::optional<std::string> AskSecret(const std::string& prompt) {
+    // The echo goes off before the prompt shows, and what was typed ahead stays.
+    termios saved{};
+    const bool quiet = ::tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (quiet) {
+        termios silent = saved;
+        silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        silent.c_lflag |= ECHONL;
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &silent);
+    }
+    std::cerr << platform::cp1250ToUtf8(prompt) << std::flush;
+    std::string line;
+    const bool got = static_cast<bool>(std::getline(std::cin, line));
+    if (quiet) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    if (!got) return std::nullopt;
+    if (line.ends_with('\r')) line.pop_back();
+    return line;
+}
+
+// A backup's passphrase asked twice on the terminal until both agree; empty for a backup without one.
+std::string AskNewPassphrase() {
+    for (;;) {
+        const std::optional<std::string> first =
+            AskSecret(hu("A mentés jelszava (ha üresen hagyja, a mentés titkosítás nélkül készül): "));
+        if (!first) throw BackupError(BackupError::Kind::Refused, hu("A mentés elmaradt: nincs jelszó."));
+        if (first->empty()) return {};
+        const std::optional<std::string> second = AskSecret(hu("A mentés jelszava még egyszer: "));
+        if (second == first) return *first;
+        Say(hu("A két jelszó nem egyezik; írja be újra."));
+    }
+}
+
 bool AskOnTerminal(const std::string& question) {
     std::cerr << platform::cp1250ToUtf8(question) << " [i/n] " << std::flush;
     std::string answer;
@@ -79,14 +133,17 @@ bool AskOnTerminal(const std::string& question) {
 
 int Backup(const platform::Drive& drive, const Arguments& args) {
     BackupOptions options;
-    if (!args.passphraseFile.empty()) options.passphrase = ReadPassphrase(drive, args.passphraseFile);
+    if (!args.passphraseFile.empty()) {
+        options.passphrase = ReadPassphrase(drive, args.passphraseFile);
+    } else if (::isatty(STDIN_FILENO) == 1) {
+        const std::string typed = AskNewPassphrase();
+        if (!typed.empty()) options.passphrase = typed;
+    }
     const fs::path target = fs::absolute(args.file);
     const BackupSummary summary = WriteBackup(drive, target, options);
     for (const std::string& skipped : summary.skipped)
         Say(hu("kihagyva (nem fájl és nem mappa): ") + skipped);
-    Say(hu("A biztonsági mentés elkészült és ellenőrizve: ") + drive.shownPath(target) + " (" +
-        std::to_string(summary.files) + hu(" fájl, ") + std::to_string(summary.folders) + hu(" mappa") +
-        (options.passphrase ? hu(", jelszóval védve") : std::string()) + ").");
+    Say(BackupDoneText(summary, drive.shownPath(target), options.passphrase.has_value()));
     return 0;
 }
 
@@ -114,14 +171,35 @@ int Restore(const platform::Drive& drive, const Arguments& args) {
                      hu("); a --yes kapcsolóval félreteszi őket és visszaállítja a mentést."));
     std::optional<std::string> passphrase;
     if (!args.passphraseFile.empty()) passphrase = ReadPassphrase(drive, args.passphraseFile);
-    StagedRestore staged(drive, fs::absolute(args.file), passphrase);
+    std::optional<StagedRestore> staged;
+    for (;;) {  // on a terminal, a passphrase asked for as long as it is wrong
+        try {
+            staged.emplace(drive, fs::absolute(args.file), passphrase);
+            break;
+        } catch (const BackupError& e) {
+            const bool ask = e.kind() == BackupError::Kind::PassphraseNeeded ||
+                             (e.kind() == BackupError::Kind::WrongPassphrase && args.passphraseFile.empty());
+            if (!ask || !terminal) throw;
+            if (e.kind() == BackupError::Kind::WrongPassphrase) Say(e.what());
+            passphrase = AskSecret(hu("A mentés jelszava: "));
+            if (!passphrase) throw;
+        }
+    }
     if (holdsData && !args.yes &&
         !AskOnTerminal(hu("A mentés ép. A meghajtó mostani adatai (") + paths::InstallRoot +
                        hu(") egy keltezett mappába kerülnek, a helyükre a mentés tartalma. Folytatja?"))) {
         Say(hu("A visszaállítás elmaradt; a meghajtó nem változott."));
         return kFailed;
     }
-    const std::string former = staged.Commit();
+    std::string former;
+    bool unfinished = false;  // in place, with the rest left to the next start
+    try {
+        former = staged->Commit();
+    } catch (const BackupError& e) {
+        if (e.kind() != BackupError::Kind::Unfinished) throw;
+        Say(e.what());
+        unfinished = true;
+    }
     try {  // what a later program ships and the backed-up tree lacks or has in an earlier version
         const std::string news = platform::UpgradeMessage(
             platform::UpdateInstallTree(platform::InstalledTemplate(), drive, paths::InstallRoot));
@@ -129,42 +207,52 @@ int Restore(const platform::Drive& drive, const Arguments& args) {
     } catch (const std::exception& e) {
         Say(e.what());
     }
-    std::size_t files = 0;
-    for (const ManifestEntry& e : staged.manifest().entries) files += e.folder ? 0 : 1;
-    Say(hu("A visszaállítás kész: ") + std::to_string(files) + hu(" fájl a(z) ") + paths::InstallRoot +
-        hu(" mappában.") + (former.empty() ? std::string() : hu(" A korábbi adatok: ") + former));
+    if (unfinished) return kFailed;
+    Say(RestoreDoneText(staged->manifest(), former));
     return 0;
 }
 
 }  // namespace
 
 std::optional<int> RunBackupCommand(int argc, char** argv) {
-    std::vector<std::string_view> rest(argv + 1, argv + argc);
     bool ours = false;
-    for (const std::string_view a : rest) ours = ours || a == "--backup" || a == "--restore";
+    for (int i = 1; i < argc && std::string_view(argv[i]) != "--"; ++i) {
+        const std::string_view a = argv[i];
+        ours = ours || a == "--backup" || a == "--restore";
+    }
     if (!ours) return std::nullopt;
 
+    // Every argument is taken as an option; the file is the one argument that is none, and a name beginning
+    // with "-" is a file only after "--".
+    CLI::App app("", "fkt");
+    app.set_help_flag();
+    bool backup = false, restore = false, help = false;
     Arguments args;
-    bool backup = false;
-    for (std::size_t i = 0; i < rest.size(); ++i) {
-        const std::string_view a = rest[i];
-        const bool takesValue = a == "--backup" || a == "--restore" || a == "--passphrase-file";
-        if (takesValue && i + 1 == rest.size())
-            return Usage(hu("A(z) ") + std::string(a) + hu(" után hiányzik a fájl neve."));
-        if (a == "--backup" || a == "--restore") {
-            if (!args.file.empty()) return Usage(hu("Egyszerre egy mentés vagy visszaállítás adható meg."));
-            (a == "--backup" ? backup : args.restore) = true;
-            args.file = rest[++i];
-        } else if (a == "--passphrase-file") {
-            args.passphraseFile = rest[++i];
-        } else if (a == "--yes") {
-            args.yes = true;
-        } else {
-            return Usage(hu("Ismeretlen argumentum: ") + platform::utf8ToCp1250(a));
-        }
+    app.add_flag("-h,--help", help);
+    CLI::Option* backupFlag = app.add_flag("--backup", backup);
+    CLI::Option* restoreFlag = app.add_flag("--restore", restore)->excludes(backupFlag);
+    app.add_option("--passphrase-file", args.passphraseFile);
+    app.add_flag("--yes", args.yes)->needs(restoreFlag);
+    app.add_option("FILE", args.file);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ExcludesError&) {
+        return Usage(hu("Egyszerre egy mentés vagy visszaállítás adható meg."));
+    } catch (const CLI::RequiresError&) {
+        return Usage(hu("A --yes csak a visszaállításhoz tartozik."));
+    } catch (const CLI::ExtrasError& e) {
+        if (!help)
+            return Usage(hu("Fölösleges vagy ismeretlen argumentum (") + platform::utf8ToCp1250(e.what()) +
+                         ").");
+    } catch (const CLI::ParseError& e) {
+        if (!help) return Usage(hu("Hibás argumentum (") + platform::utf8ToCp1250(e.what()) + ").");
     }
-    if (backup && args.yes) return Usage(hu("A --yes csak a visszaállításhoz tartozik."));
+    if (help) {
+        Help();
+        return 0;
+    }
     if (args.file.empty()) return Usage(hu("Hiányzik a mentés fájljának neve."));
+    args.restore = restore;
 
     try {
         const platform::Drive drive(platform::Drive::defaultRoot());

@@ -144,8 +144,9 @@ bool IsValidEntryPath(std::string_view path) {
     for (;;) {
         const std::size_t slash = rest.find('/');
         const std::string_view part = rest.substr(0, slash);
+        // The drive reads a backslash as a separator: "..\x" would climb out of the tree there.
         if (part.empty() || part == "." || part == ".." || part.size() > 255 ||
-            part.find('\0') != std::string_view::npos)
+            part.find_first_of(std::string_view("\0\\", 2)) != std::string_view::npos)
             return false;
         if (slash == std::string_view::npos) return true;
         rest.remove_prefix(slash + 1);

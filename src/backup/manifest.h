@@ -53,8 +53,8 @@ struct ManifestFault {
 // paths are all valid (IsValidEntryPath), different, and each below a folder listed before it.
 std::optional<Manifest> ParseManifest(std::string_view bytes, ManifestFault* fault = nullptr);
 
-// "fkt", or "fkt/" and components parted by single "/", none empty, "." or "..", none holding a NUL, none
-// longer than 255 bytes, the whole at most 4096 bytes.
+// "fkt", or "fkt/" and components parted by single "/", none empty, "." or "..", none holding a NUL or a
+// backslash (which the drive reads as a separator), none longer than 255 bytes, the whole at most 4096 bytes.
 bool IsValidEntryPath(std::string_view path);
 // The folder part of a valid path other than "fkt".
 std::string_view ParentOf(std::string_view path);

@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <vector>
 
@@ -31,12 +33,13 @@ const std::string kKelmar = "c:\\kelmar";
     throw platform::FileError::fromErrno(drive.logicalPath(p), e);
 }
 
-void SyncFolder(const fs::path& folder) {
+// Flushes a folder's entries to the disk; a failure is the drive's, and is said.
+void SyncFolder(const platform::Drive& drive, const fs::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    if (fd < 0) fail(drive, folder, errno);
+    const int synced = ::fsync(fd), error = errno;
+    ::close(fd);
+    if (synced != 0) fail(drive, folder, error);
 }
 
 bool IsFolder(const fs::path& p) {
@@ -61,17 +64,37 @@ bool RenameNoReplace(const platform::Drive& drive, const fs::path& from, const f
     return true;
 }
 
-// Moves the former tree at from to c:\kelmar\fkt-regi-DATE (with "-2", "-3", ... when that is taken); returns
-// the new folder's logical path.
+// The sequence number of a set-aside tree's name, "fkt-regi-0012-2024-05-01-123005"; 0 for a name of
+// earlier versions, "fkt-regi-2024-05-01-123005", and for any other name.
+unsigned SequenceOf(std::string_view name) {
+    if (!name.starts_with(kFormerTreePrefix)) return 0;
+    name.remove_prefix(kFormerTreePrefix.size());
+    unsigned number = 0;
+    std::size_t digits = 0;
+    for (; digits < name.size() && name[digits] >= '0' && name[digits] <= '9'; ++digits)
+        number = number * 10 + unsigned(name[digits] - '0');
+    // A year follows the sequence number; in an earlier name the year is the first number.
+    const bool numbered = digits == 4 && name.size() > 9 && name[4] == '-' && name[9] == '-';
+    return numbered ? number : 0;
+}
+
+// Moves the former tree at from to c:\kelmar\fkt-regi-NNNN-DATE, NNNN one more than any set-aside tree's
+// there, so that the names are unique and ordered however the clock was set; returns the new folder's
+// logical path.
 std::string MoveAside(const platform::Drive& drive, const fs::path& from) {
+    unsigned last = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(from.parent_path(), ec), end; !ec && it != end; it.increment(ec))
+        last = std::max(last, SequenceOf(it->path().filename().string()));
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     ::localtime_r(&now, &local);
     char date[32];
     std::strftime(date, sizeof date, "%Y-%m-%d-%H%M%S", &local);
-    const std::string base = std::string(kFormerTreePrefix) + date;
-    for (int n = 1;; ++n) {
-        const fs::path to = from.parent_path() / (n == 1 ? base : base + "-" + std::to_string(n));
+    for (unsigned n = last + 1;; ++n) {
+        char sequence[16];
+        std::snprintf(sequence, sizeof sequence, "%04u-", n);
+        const fs::path to = from.parent_path() / (std::string(kFormerTreePrefix) + sequence + date);
         if (RenameNoReplace(drive, from, to)) return drive.logicalPath(to);
     }
 }
@@ -79,8 +102,8 @@ std::string MoveAside(const platform::Drive& drive, const fs::path& from) {
 void RemoveMark(const platform::Drive& drive, const fs::path& tree) {
     if (::unlink((tree / kRestoreMark).c_str()) != 0 && errno != ENOENT)
         fail(drive, tree / kRestoreMark, errno);
-    SyncFolder(tree);
-    SyncFolder(tree.parent_path());
+    SyncFolder(drive, tree);
+    SyncFolder(drive, tree.parent_path());
 }
 
 std::vector<fs::path> StagingFolders(const fs::path& kelmar) {
@@ -153,7 +176,7 @@ std::string StagedRestore::Commit() {
         ::openat(lock_, std::string(kRestoreMark).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (mark < 0 || ::fsync(mark) != 0) fail(drive_, staging_ / kRestoreMark, errno);
     ::close(mark);
-    ::fsync(lock_);
+    if (::fsync(lock_) != 0) fail(drive_, staging_, errno);
 
     const fs::path tree = drive_.hostPath(paths::InstallRoot);
     std::string former;
@@ -161,8 +184,13 @@ std::string StagedRestore::Commit() {
         if (!RenameNoReplace(drive_, staging_, tree)) fail(drive_, tree, EEXIST);
     } else if (::renameat2(AT_FDCWD, staging_.c_str(), AT_FDCWD, tree.c_str(), RENAME_EXCHANGE) == 0) {
         committed_ = true;  // the restored tree is in place; staging_ holds the former one
-        SyncFolder(tree.parent_path());
-        former = MoveAside(drive_, staging_);
+        former = drive_.logicalPath(staging_);
+        try {
+            SyncFolder(drive_, tree.parent_path());
+            former = MoveAside(drive_, staging_);
+        } catch (const std::exception& e) {
+            Unfinished(former, e);
+        }
     } else if (errno == EINVAL || errno == ENOSYS) {
         former = MoveAside(drive_, tree);
         if (!RenameNoReplace(drive_, staging_, tree)) fail(drive_, tree, EEXIST);
@@ -170,8 +198,56 @@ std::string StagedRestore::Commit() {
         fail(drive_, tree, errno);
     }
     committed_ = true;
-    RemoveMark(drive_, tree);
+    try {
+        RemoveMark(drive_, tree);
+    } catch (const std::exception& e) {
+        Unfinished(former, e);
+    }
     return former;
+}
+
+void StagedRestore::Unfinished(const std::string& former, const std::exception& why) const {
+    throw BackupError(BackupError::Kind::Unfinished,
+                      hu("A biztonsági mentés a helyére került (") + paths::InstallRoot + ")" +
+                          (former.empty() ? std::string() : hu(", a korábbi adatok: ") + former) +
+                          hu(". A visszaállítás utolsó lépése nem sikerült (") + why.what() +
+                          hu("); az FKT a következő indításkor befejezi."));
+}
+
+std::vector<FormerTree> FormerTrees(const platform::Drive& drive) {
+    std::vector<FormerTree> trees;
+    std::error_code ec;
+    for (fs::directory_iterator it(drive.hostPath(kKelmar), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(kFormerTreePrefix) || !IsFolder(it->path())) continue;
+        std::string_view date = std::string_view(name).substr(kFormerTreePrefix.size());
+        if (SequenceOf(name) != 0) date.remove_prefix(5);  // "0012-"
+        std::tm local{};
+        const std::string text(date.substr(0, 17));
+        const char* rest = ::strptime(text.c_str(), "%Y-%m-%d-%H%M%S", &local);
+        if (!rest || *rest != '\0') continue;
+        local.tm_isdst = -1;
+        trees.push_back({it->path(), drive.logicalPath(it->path()), std::mktime(&local)});
+    }
+    std::sort(trees.begin(), trees.end(),
+              [](const FormerTree& a, const FormerTree& b) { return a.setAside < b.setAside; });
+    return trees;
+}
+
+void RemoveFormerTrees(const platform::Drive& drive, const std::vector<FormerTree>& trees) {
+    for (const FormerTree& tree : trees) {
+        RemoveTree(tree.host);
+        if (IsFolder(tree.host))
+            throw platform::FileError(drive.logicalPath(tree.host),
+                                      platform::FileError::Reason::AccessDenied);
+    }
+}
+
+std::string RestoreDoneText(const Manifest& manifest, const std::string& former) {
+    std::size_t files = 0;
+    for (const ManifestEntry& e : manifest.entries) files += e.folder ? 0 : 1;
+    return hu("A visszaállítás kész: ") + std::to_string(files) + hu(" fájl a(z) ") + paths::InstallRoot +
+           hu(" mappában.") + (former.empty() ? std::string() : hu(" A korábbi adatok: ") + former);
 }
 
 bool TreeHoldsData(const platform::Drive& drive) {

@@ -8,18 +8,20 @@
 // 2. Commit: the staged tree gets the mark kRestoreMark (it is whole and checked), then takes the tree's
 // place
 //    in one exchange of the two folders (renameat2 RENAME_EXCHANGE; on a file system without it, two
-//    renames), and the former tree is renamed to a dated folder beside it,
-//    c:\kelmar\fkt-regi-2024-05-01-123005\, so nothing is lost even by a mistaken restore. Last, the mark is
-//    removed.
+//    renames), and the former tree is renamed to a numbered and dated folder beside it,
+//    c:\kelmar\fkt-regi-0001-2024-05-01-123005\ (the number one more than any such folder's), so nothing is
+//    lost even by a mistaken restore. Last, the mark is removed.
 // 3. FinishInterruptedRestore, at every start and before every restore, ends what a kill cut short, by what
 //    it finds: a marked staging folder is put in place when there is no tree, and removed when an unmarked
 //    tree is there (the exchange had not happened); an unmarked staging folder beside a marked tree is the
 //    former tree and goes to a dated folder; an unmarked one beside an unmarked tree was never whole and
 //    goes. A staging folder a running restore holds is left alone.
 
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "backup/backup_reader.h"
 #include "backup/backup_writer.h"
@@ -46,10 +48,16 @@ public:
     const Manifest& manifest() const { return manifest_; }
 
     // Step 2. Returns the logical path of the dated folder that now holds the former tree, or the empty text
-    // when there was none. Throws FileError; the old tree is then still in place.
+    // when there was none. Throws FileError while the old tree is still in place. Once the restored tree has
+    // taken its place (committed()), a failure of what is left (flushing the folders, moving the former tree
+    // to its dated folder, removing the mark) throws BackupError (Kind::Unfinished) saying that the backup
+    // is in place and where the former data are; the next start finishes the rest, as after a kill.
     std::string Commit();
+    bool committed() const { return committed_; }
 
 private:
+    [[noreturn]] void Unfinished(const std::string& former, const std::exception& why) const;
+
     const platform::Drive& drive_;
     std::filesystem::path staging_;
     int lock_ = -1;      // the staging folder, open and locked
@@ -57,6 +65,20 @@ private:
     Manifest manifest_;
     bool committed_ = false;
 };
+
+// A tree a restore set aside, c:\kelmar\fkt-regi-…: a whole copy of the data of its time.
+struct FormerTree {
+    std::filesystem::path host;
+    std::string logical;
+    std::time_t setAside = 0;  // by the date in its name, the local clock of then
+};
+// The set-aside trees whose names carry a date, the oldest first.
+std::vector<FormerTree> FormerTrees(const platform::Drive& drive);
+// Removes the trees; throws FileError naming the first that could not be removed whole.
+void RemoveFormerTrees(const platform::Drive& drive, const std::vector<FormerTree>& trees);
+
+// What a finished restore says, in the menu and on the command line alike; former: Commit's result.
+std::string RestoreDoneText(const Manifest& manifest, const std::string& former);
 
 // Whether c:\kelmar\fkt\ is there and holds anything a backup would hold.
 bool TreeHoldsData(const platform::Drive& drive);

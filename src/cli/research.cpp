@@ -13,7 +13,9 @@
 #include "cli/profile_fields.h"
 #include "marking/exam_file.h"
 #include "marking/export.h"
+#include "platform/atomic_file.h"
 #include "platform/cp1250.h"
+#include "platform/file_error.h"
 
 namespace fkt::cli {
 namespace {
@@ -200,32 +202,18 @@ std::optional<PseudonymKey> ReadKeyFile(const char* path, std::string& why) {
 std::string MakeKeyFile(const char* path) {
     if (sodium_init() < 0) return "a libsodium nem indul el";
     const std::filesystem::path target = std::filesystem::absolute(path);
-    std::string temp = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // 0600
-    if (fd < 0) return SystemReason(errno);
     PseudonymKey key{};
     randombytes_buf(key.data(), key.size());
     const std::string text = HexOf(key.data(), key.size()) + "\n";
     sodium_memzero(key.data(), key.size());
-    const bool written =
-        ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
-    const int writeError = errno;
-    ::close(fd);
-    if (!written) {
-        ::unlink(temp.c_str());
-        return SystemReason(writeError);
-    }
-    // Whole or not at all, and never over a file that is there.
-    int error =
-        ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
-    if (error == EINVAL || error == ENOSYS) error = ::link(temp.c_str(), target.c_str()) == 0 ? 0 : errno;
-    ::unlink(temp.c_str());
-    if (error == EEXIST) return "a fájl már megvan; kulcs sosem íródik meglévő fájl fölé";
-    if (error != 0) return SystemReason(error);
-    const int folder = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
+    try {  // whole or not at all, and never over a file that is there
+        platform::AtomicFile file(target, target.string(), nullptr);
+        file.write(text);
+        file.commit(platform::ReplaceOnly{});
+    } catch (const platform::TargetChanged&) {
+        return "a fájl már megvan; kulcs sosem íródik meglévő fájl fölé";
+    } catch (const platform::FileError& e) {
+        return SystemReason(e);
     }
     return {};
 }

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <random>
 #include <system_error>
 #include <utility>
 
+#include "platform/atomic_file.h"
 #include "platform/cp1250.h"
 #include "platform/file_error.h"
 #include "platform/leftovers.h"
@@ -52,14 +52,6 @@ void writeAll(int fd, std::string_view bytes, std::string_view logical) {
     }
 }
 
-void syncFolder(const fs::path& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 // A file the user protected: no write permission for its owner, no read permission, or not writable by us.
 // The mode bits are checked as well as access(), so that the rule holds for root too.
 void refuseProtected(const fs::path& host, const struct stat& st, std::string_view logical) {
@@ -69,15 +61,6 @@ void refuseProtected(const fs::path& host, const struct stat& st, std::string_vi
         throw FileError(std::string(logical), FileError::Reason::Protected);
 }
 
-// Six random letters and digits, as mkostemp makes them.
-std::string randomSuffix() {
-    static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::random_device random;
-    std::string suffix(6, ' ');
-    for (char& c : suffix) c = kAlphabet[random() % (sizeof kAlphabet - 1)];
-    return suffix;
-}
-
 std::string lowerAscii(std::string_view s) {
     std::string out(s);
     for (char& c : out) c = static_cast<char>(cp1250Lower(static_cast<unsigned char>(c)));
@@ -85,17 +68,6 @@ std::string lowerAscii(std::string_view s) {
 }
 
 }  // namespace
-
-int createTemporary(const fs::path& host, SaveNote& note, fs::path& temp, std::string_view logical) {
-    for (int attempt = 1;; ++attempt) {
-        temp = host.parent_path() / ("." + host.filename().string() + "." + randomSuffix());
-        note.name(temp);
-        const int fd =
-            ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kPrivateFile);
-        if (fd >= 0) return fd;
-        if (errno != EEXIST || attempt == 100) fail(logical, errno);
-    }
-}
 
 std::vector<std::string_view> splitLineViews(std::string_view text) {
     std::vector<std::string_view> lines;
@@ -168,28 +140,17 @@ Lines readLines(const Drive& drive, std::string_view logical, std::size_t limit)
 void writeFile(const Drive& drive, std::string_view logical, std::string_view bytes,
                const std::optional<ReplaceOnly>& guard) {
     const fs::path host = drive.hostPath(logical);
-    const fs::path folder = host.parent_path();
     {
         struct stat old {};
         if (::stat(host.c_str(), &old) == 0 && !S_ISDIR(old.st_mode)) refuseProtected(host, old, logical);
     }
-    SaveNote note(drive);
-    fs::path temp;
-    Fd fd(createTemporary(host, note, temp, logical));
-    try {
-        struct stat old {};
-        mode_t mode = ::stat(host.c_str(), &old) == 0 ? (old.st_mode & 07777) : kPrivateFile;
-        if (S_ISDIR(old.st_mode)) fail(logical, EISDIR);
-        ::fchmod(fd.get(), mode);
-        writeAll(fd.get(), bytes, logical);
-        if (::fsync(fd.get()) != 0) fail(logical, errno);
-        if (::close(fd.release()) != 0) fail(logical, errno);
-        if (const int e = renameGuarded(temp, host, guard, logical)) fail(logical, e);
-    } catch (...) {
-        ::unlink(temp.c_str());
-        throw;
-    }
-    syncFolder(folder);
+    AtomicFile file(host, std::string(logical), &drive);
+    struct stat old {};
+    const mode_t mode = ::stat(host.c_str(), &old) == 0 ? (old.st_mode & 07777) : kPrivateFile;
+    if (S_ISDIR(old.st_mode)) fail(logical, EISDIR);
+    ::fchmod(file.fd(), mode);
+    file.write(bytes);
+    file.commit(guard);
 }
 
 void writeLines(const Drive& drive, std::string_view logical, const Lines& lines) {

@@ -35,20 +35,13 @@ bool fileExists(const Drive& drive, std::string_view logical);
 std::string readFile(const Drive& drive, std::string_view logical, std::size_t limit = kDataFileLimit);
 Lines readLines(const Drive& drive, std::string_view logical, std::size_t limit = kDataFileLimit);
 
-// Atomic: the bytes go to a temporary file in the same folder, which is flushed to disk and renamed over the
-// target, so a failed write leaves the previous file as it was; while it exists, a SaveNote names it, so a
-// kill before the rename leaves nothing that the next start does not remove. A new file is readable by the
+// Atomic (platform/atomic_file.h): a failed write leaves the previous file as it was, and a kill leaves
+// nothing that the next start does not remove. A new file is readable by the
 // user only. A target the user made read-only or unreadable, or one that is not a regular file, is refused
 // (FileError, protected) and stays as it is. With a guard, only what it allows is replaced (TargetChanged).
 void writeFile(const Drive& drive, std::string_view logical, std::string_view bytes,
                const std::optional<ReplaceOnly>& guard = std::nullopt);
 void writeLines(const Drive& drive, std::string_view logical, const Lines& lines);
-
-// writeFile's temporary file beside the host path host: "." + its name + "." + six letters or digits, 0600,
-// named in the note before it exists, so that a kill leaves nothing the next start does not remove. Returns
-// its descriptor, and its path in temp; throws FileError naming logical.
-int createTemporary(const std::filesystem::path& host, SaveNote& note, std::filesystem::path& temp,
-                    std::string_view logical);
 
 // Adds one line and its CR LF at the end of the file in a single write, creating the file when missing. When
 // the file's last line has no line end, one is written first, so the line never joins it. A failed append

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <utility>
 
 #include "platform/cp1250.h"
 #include "shell/window_set.h"
@@ -18,7 +19,7 @@ QLineEdit* secretField(QWidget* parent, const char* name, const char* label, int
     caption->setGeometry(16, y + 2, 150, 20);
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
-    e->setAccessibleName(ui::toQt(hu(label)));
+    e->setAccessibleName(ui::toQt(hu(label)).remove(QLatin1Char('&')));
     e->setGeometry(170, y, 200, 22);
     e->setEchoMode(QLineEdit::Password);
     caption->setBuddy(e);
@@ -27,21 +28,22 @@ QLineEdit* secretField(QWidget* parent, const char* name, const char* label, int
 
 }  // namespace
 
-TMentesJelszo::TMentesJelszo(WindowSet& ws, Purpose purpose)
+TMentesJelszo::TMentesJelszo(WindowSet& ws, Purpose purpose, std::string refusal)
     : ui::Form(ws.platform, ws.owner(), "MentesJelszo",
                hu(purpose == Purpose::Backup ? "Biztonsági mentés jelszava" : "Visszaállítás jelszava"),
                ui::FormStyle{ui::FormKind::Dialog, {390, 170}, true, ui::TitleButtons::CloseOnly, true}),
-      purpose_(purpose) {
-    Label1 =
-        new QLabel(ui::toQt(hu(purpose == Purpose::Backup
-                                   ? "Jelszóval a mentés titkosítva készül; üresen hagyva titkosítatlan.\n"
-                                     "Elfelejtett jelszóval a mentés nem állítható vissza."
-                                   : "A biztonsági mentés jelszóval védett.\nÍrja be a jelszavát:")),
-                   this);
+      purpose_(purpose),
+      refusal_(std::move(refusal)) {
+    Label1 = new QLabel(ui::toQt(hu(purpose == Purpose::Backup
+                                        ? "Ha jelszót ad meg, a mentés titkosítva készül; ha üresen hagyja, "
+                                          "titkosítás nélkül.\n"
+                                          "Elfelejtett jelszóval a mentés nem állítható vissza."
+                                        : "A biztonsági mentés jelszóval védett.\nÍrja be a jelszavát:")),
+                        this);
     Label1->setObjectName("Label1");
     Label1->setGeometry(16, 10, 360, 36);
     QLabel* caption = nullptr;
-    Edit1 = secretField(this, "Edit1", "&Jelszó:", 56, caption);
+    Edit1 = secretField(this, "Edit1", "A mentés &jelszava:", 56, caption);
     Edit2 = secretField(this, "Edit2", "Jelszó &még egyszer:", 86, Label2);
     if (purpose == Purpose::Restore) {
         Edit2->hide();
@@ -69,7 +71,7 @@ void TMentesJelszo::FormActivate() {
     passphrase_.reset();
     Edit1->clear();
     Edit2->clear();
-    Label3->clear();
+    Label3->setText(ui::toQt(refusal_));
     Edit1->setFocus();
 }
 

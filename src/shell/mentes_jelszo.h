@@ -19,7 +19,8 @@ class TMentesJelszo : public ui::Form {
     Q_OBJECT
 public:
     enum class Purpose { Backup, Restore };
-    TMentesJelszo(WindowSet& ws, Purpose purpose);
+    // refusal: why the passphrase typed before was not taken, shown in Label3 when the dialog opens.
+    TMentesJelszo(WindowSet& ws, Purpose purpose, std::string refusal = {});
 
     // After the dialog: the passphrase's bytes (UTF-8, in Unicode's composed form) when "Rendben" accepted
     // it, empty for a backup without one; nothing when the dialog was cancelled.
@@ -42,6 +43,7 @@ protected:
 
 private:
     Purpose purpose_;
+    std::string refusal_;
     bool accepted_ = false;
     std::optional<std::string> passphrase_;
 };

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/atomic_file.h"
 #include "platform/cp1250.h"
 #include "platform/drive.h"
 #include "platform/file_error.h"
@@ -35,36 +36,6 @@ std::string Quoted(const QString& name) {
 bool PrinterExists(const QString& name) {
     return !name.isEmpty() && !QPrinterInfo::printerInfo(name).isNull();
 }
-
-// A file beside the target that only the user can read from the moment it exists; removed unless it was
-// renamed over the target.
-class PrivateFileBeside {
-public:
-    PrivateFileBeside(const fs::path& target, const std::string& logical) {
-        std::string name = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-        std::vector<char> buffer(name.begin(), name.end());
-        buffer.push_back('\0');
-        const int fd = ::mkstemp(buffer.data());  // created 0600
-        if (fd < 0) throw platform::FileError::fromErrno(logical, errno);
-        ::close(fd);
-        path_ = buffer.data();
-    }
-    ~PrivateFileBeside() {
-        if (!path_.empty()) ::unlink(path_.c_str());
-    }
-    PrivateFileBeside(const PrivateFileBeside&) = delete;
-    PrivateFileBeside& operator=(const PrivateFileBeside&) = delete;
-
-    const fs::path& path() const { return path_; }
-    void renameTo(const fs::path& target, const std::string& logical) {
-        if (::rename(path_.c_str(), target.c_str()) != 0)
-            throw platform::FileError::fromErrno(logical, errno);
-        path_.clear();
-    }
-
-private:
-    fs::path path_;
-};
 
 bool LooksLikePdf(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -191,7 +162,7 @@ void ReadBack(PrintSettings& s, const QPrinter& printer, const platform::Drive& 
 void RunPrintJob(const PrintSettings& s, const platform::Drive& drive,
                  const std::function<void(QPainter&, QPrinter&)>& draw, int resolution) {
     QPrinter printer(QPrinter::HighResolution);
-    std::unique_ptr<PrivateFileBeside> pdf;
+    std::unique_ptr<platform::AtomicFile> pdf;
     fs::path target;
     if (!s.printer.isEmpty()) {
         if (!PrinterExists(s.printer))
@@ -213,12 +184,12 @@ void RunPrintJob(const PrintSettings& s, const platform::Drive& drive,
             std::error_code ec;
             if (fs::is_directory(target, ec))
                 throw platform::FileError(s.pdfFile, platform::FileError::Reason::IsAFolder);
-            pdf = std::make_unique<PrivateFileBeside>(target, s.pdfFile);
+            pdf = std::make_unique<platform::AtomicFile>(target, s.pdfFile, &drive);
         } catch (const platform::FileError& e) {
             Refuse(hu("a PDF-fájl nem hozható létre. ") + e.what());
         }
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromStdString(pdf->path().string()));
+        printer.setOutputFileName(QString::fromStdString(pdf->temporary().string()));
     }
     ApplyCommon(printer, s);
     if (resolution > 0) printer.setResolution(resolution);
@@ -236,11 +207,11 @@ void RunPrintJob(const PrintSettings& s, const platform::Drive& drive,
     if (!painter.end() || printer.printerState() == QPrinter::Error)
         throw std::runtime_error(hu("A nyomtatás nem sikerült: ") + where);
     if (pdf) {
-        if (!LooksLikePdf(pdf->path()))
+        if (!LooksLikePdf(pdf->temporary()))
             throw std::runtime_error(hu("A nyomtatás nem sikerült: a PDF-fájl nem készült el: ") +
                                      platform::ShownPath(s.pdfFile));
         try {
-            pdf->renameTo(target, s.pdfFile);
+            pdf->commit();
         } catch (const platform::FileError& e) {
             throw std::runtime_error(hu("A nyomtatás nem sikerült: ") + e.what());
         }

@@ -1,10 +1,13 @@
 #include "ui/qt_platform.h"
 
+#include <QCoreApplication>
+
 #include <unistd.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -285,8 +288,12 @@ void QtPlatform::quit() {
 void QtPlatform::restartProgram() {
     // The same executable in place of this process: its memory, its windows and their pending writes are gone
     // at once; the drive's lock and the X connection are closed with the process's descriptors.
-    std::string exe = "/proc/self/exe";
-    char* args[] = {exe.data(), nullptr};
+    // Started by the executable's own path and with the name it was started by, so that it shows as itself.
+    const QStringList arguments = QCoreApplication::arguments();
+    std::string exe = QCoreApplication::applicationFilePath().toStdString();
+    std::string name = arguments.isEmpty() ? exe : arguments.first().toStdString();
+    if (exe.empty()) exe = "/proc/self/exe";
+    char* args[] = {name.data(), nullptr};
     ::execv(exe.c_str(), args);
     message(hu("Az FKT nem tudott újraindulni; indítsa el újra."));
     ::_exit(1);

@@ -75,11 +75,18 @@ TarEntry ManifestOf(const std::vector<TarEntry>& tree) {
 }
 
 const std::vector<TarEntry> kTree = {
-    {"fkt", AE_IFDIR, 0700},
+    {"fkt", AE_IFDIR, 0777},
     {"fkt/archivum", AE_IFDIR, 0750},
     {"fkt/archivum/A.fkt", AE_IFREG, 0640, "vizsgalat"},
-    {"fkt/notesz.txt", AE_IFREG, 0600, "jegyzet"},
+    {"fkt/notesz.txt", AE_IFREG, 0666, "jegyzet"},
+    {"fkt/olvasni.txt", AE_IFREG, 0444, "csak olvashato"},
 };
+
+// The archive with its manifest first, as backups are written, or last, as earlier versions wrote them.
+std::string WithManifest(std::vector<TarEntry> tree, bool first, const std::vector<TarEntry>& listed) {
+    tree.insert(first ? tree.begin() : tree.end(), ManifestOf(listed));
+    return MakeTar(tree);
+}
 
 class Archive : public ::testing::Test {
 protected:
@@ -108,14 +115,18 @@ protected:
     fs::path staging_ = drive_.root() / "staging";
 };
 
-TEST_F(Archive, AnArchiveAsTheManifestListsItIsWrittenIntoTheStagingFolder) {
-    std::vector<TarEntry> all = kTree;
-    all.push_back(ManifestOf(kTree));
-    ASSERT_EQ(Read(MakeTar(all)), std::nullopt);
-    const auto got = test::TreeSnapshot(staging_);
-    EXPECT_EQ(got.at("archivum"), "750 folder");
-    EXPECT_EQ(got.at("archivum/A.fkt"), "640 file vizsgalat");
-    EXPECT_EQ(got.size(), 3u);
+TEST_F(Archive, AnArchiveAsTheManifestListsItIsWrittenWithTheOwnersPartOfEachModeInEitherOrder) {
+    for (const bool first : {true, false}) {
+        SCOPED_TRACE(first ? "manifest first" : "manifest last");
+        ASSERT_EQ(Read(WithManifest(kTree, first, kTree)), std::nullopt);
+        const auto got = test::TreeSnapshot(staging_);
+        EXPECT_EQ(got, (std::map<std::string, std::string>{{"archivum", "700 folder"},
+                                                           {"archivum/A.fkt", "600 file vizsgalat"},
+                                                           {"notesz.txt", "600 file jegyzet"},
+                                                           {"olvasni.txt", "400 file csak olvashato"}}));
+        EXPECT_EQ(fs::status(staging_).permissions(), fs::perms::owner_all);
+        fs::remove_all(staging_);
+    }
 }
 
 TEST_F(Archive, AnEntryThatCouldReachOutsideTheTreeIsRefusedWholeAndNothingLeavesTheStagingFolder) {
@@ -150,42 +161,78 @@ TEST_F(Archive, AnEntryThatCouldReachOutsideTheTreeIsRefusedWholeAndNothingLeave
 }
 
 TEST_F(Archive, AnArchiveThatIsNotWhatItsManifestListsIsRefused) {
-    auto changed = [](auto change) {
-        std::vector<TarEntry> listed = kTree, archived = kTree;
-        change(listed, archived);
-        archived.push_back(ManifestOf(listed));
-        return MakeTar(archived);
-    };
-    const std::string noManifest = MakeTar(kTree);
-    std::vector<TarEntry> late = kTree;
-    late.push_back(ManifestOf(kTree));
-    late.push_back({"fkt/kesei", AE_IFREG, 0600, "a jegyzek utan"});
-    std::vector<TarEntry> twice = kTree;
-    twice.push_back(kTree[3]);
-    twice.push_back(ManifestOf(kTree));
-    std::vector<TarEntry> orphan = kTree;
-    orphan.insert(orphan.begin() + 1, {"fkt/nincs/x", AE_IFREG, 0600, "mappa nelkul"});
-    orphan.push_back(ManifestOf(orphan));
-    const std::pair<const char*, std::string> cases[] = {
-        {"content", changed([](auto&, auto& a) { a[3].data = "jegyzeT"; })},
-        {"size", changed([](auto&, auto& a) { a[3].data = "jegyzet!"; })},
-        {"mode", changed([](auto&, auto& a) { a[3].perm = 0644; })},
-        {"missing", changed([](auto&, auto& a) { a.pop_back(); })},
-        {"extra", changed([](auto& l, auto&) { l.pop_back(); })},
-        {"folder for file", changed([](auto& l, auto&) { l[3].type = AE_IFDIR, l[3].data.clear(); })},
-        {"no manifest", noManifest},
-        {"entry after the manifest", MakeTar(late)},
-        {"twice", MakeTar(twice)},
-        {"before its folder", MakeTar(orphan)},
-        {"not a tar", std::string(2048, 'x')},
-        {"cut", noManifest.substr(0, 700)},
-    };
-    for (const auto& [what, tar] : cases) {
-        SCOPED_TRACE(what);
-        const std::optional<Kind> kind = Read(tar);
-        EXPECT_TRUE(kind == Kind::Damaged || kind == Kind::Truncated);
-        fs::remove_all(staging_);
+    for (const bool first : {true, false}) {
+        SCOPED_TRACE(first ? "manifest first" : "manifest last");
+        auto changed = [first](auto change) {
+            std::vector<TarEntry> listed = kTree, archived = kTree;
+            change(listed, archived);
+            return WithManifest(archived, first, listed);
+        };
+        std::vector<TarEntry> twice = kTree;
+        twice.push_back(kTree[3]);
+        std::vector<TarEntry> orphan = kTree;
+        orphan.insert(orphan.begin() + 1, {"fkt/nincs/x", AE_IFREG, 0600, "mappa nelkul"});
+        std::vector<TarEntry> twoManifests = kTree;
+        twoManifests.insert(twoManifests.begin(), ManifestOf(kTree));
+        const std::string noManifest = MakeTar(kTree);
+        const std::pair<const char*, std::string> cases[] = {
+            {"content", changed([](auto&, auto& a) { a[3].data = "jegyzeT"; })},
+            {"size", changed([](auto&, auto& a) { a[3].data = "jegyzet!"; })},
+            {"mode", changed([](auto&, auto& a) { a[3].perm = 0644; })},
+            {"missing", changed([](auto&, auto& a) { a.pop_back(); })},
+            {"extra", changed([](auto& l, auto&) { l.pop_back(); })},
+            {"folder for file", changed([](auto& l, auto&) { l[3].type = AE_IFDIR, l[3].data.clear(); })},
+            {"twice", WithManifest(twice, first, kTree)},
+            {"before its folder", WithManifest(orphan, first, orphan)},
+            {"two manifests", WithManifest(twoManifests, first, kTree)},
+            {"no manifest", noManifest},
+            {"not a tar", std::string(2048, 'x')},
+            {"cut", noManifest.substr(0, 700)},
+        };
+        for (const auto& [what, tar] : cases) {
+            SCOPED_TRACE(what);
+            const std::optional<Kind> kind = Read(tar);
+            EXPECT_TRUE(kind == Kind::Damaged || kind == Kind::Truncated);
+            fs::remove_all(staging_);
+        }
     }
+}
+
+// A small archive cannot make the reader write more than its manifest declares: an entry the manifest does
+// not list, or larger than listed, is refused before its bytes are written, in either order of the manifest;
+// and a manifest that declares more than the drive holds is refused before anything is written.
+TEST_F(Archive, NothingBeyondWhatTheManifestDeclaresIsWritten) {
+    const std::string big(300000, 'z');
+    for (const bool first : {true, false}) {
+        SCOPED_TRACE(first ? "manifest first" : "manifest last");
+        std::vector<TarEntry> archived = kTree;
+        archived.push_back({"fkt/nagy.bin", AE_IFREG, 0600, big});
+        std::vector<TarEntry> listedSmall = archived;
+        listedSmall.back().data = "kicsi";
+        for (const std::string& tar : {WithManifest(archived, first, kTree), MakeTar(archived),
+                                       WithManifest(archived, first, listedSmall)}) {
+            const std::optional<Kind> kind = Read(tar);
+            EXPECT_TRUE(kind == Kind::Damaged || kind == Kind::Truncated);
+            EXPECT_FALSE(fs::exists(staging_ / "nagy.bin"));
+            fs::remove_all(staging_);
+        }
+    }
+    // Half a tebibyte declared, a few bytes there: refused as more than the drive can take.
+    Manifest huge{"FKT 1.0", {Listed(kTree[0]), Listed(kTree[3])}};
+    huge.entries[1].size = std::uint64_t(1) << 39;
+    fs::create_directories(staging_);
+    const int fd = ::open(staging_.c_str(), O_RDONLY | O_DIRECTORY);
+    const std::string tar =
+        MakeTar({{std::string(kManifestName), AE_IFREG, 0600, FormatManifest(huge)}, kTree[0], kTree[3]});
+    MemorySource source(tar);
+    try {
+        ReadArchive(source, fd);
+        ADD_FAILURE() << "read";
+    } catch (const BackupError& e) {
+        EXPECT_EQ(e.kind(), Kind::Refused) << e.what();
+    }
+    ::close(fd);
+    EXPECT_TRUE(fs::is_empty(staging_));
 }
 
 }  // namespace

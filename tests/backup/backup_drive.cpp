@@ -45,6 +45,8 @@ void FillDrive(const TempDrive& drive, int count, unsigned seed) {
 
     const fs::path tree = TreeOf(drive);
     Write(tree / "doc" / "megosztott.txt", "olvashatja a csoport", 0640);
+    Write(tree / "doc" / "mindenkie.txt", "irhatja barki", 0666);
+    Write(tree / "doc" / "csak olvashato.txt", "ne irja at", 0444);
     fs::create_directories(tree / "sajat" / "ures");
     ::chmod((tree / "sajat").c_str(), 0750);
     Write(tree / "sajat" / "sz\xC3\xB3k\xC3\xB6z \xC3\xA9s %25 sz\xC3\xA1zal\xC3\xA9k.txt", "x");
@@ -78,6 +80,13 @@ std::map<std::string, std::string> TreeSnapshot(const fs::path& folder) {
     return out;
 }
 
+std::string Slurp(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
 std::map<std::string, std::string> BackedUpPart(std::map<std::string, std::string> snapshot) {
     std::erase_if(snapshot, [](const auto& entry) {
         const std::string& path = entry.first;
@@ -89,6 +98,19 @@ std::map<std::string, std::string> BackedUpPart(std::map<std::string, std::strin
         }
         return entry.second.find(" link ") != std::string::npos;
     });
+    return snapshot;
+}
+
+std::map<std::string, std::string> RestoredPart(std::map<std::string, std::string> snapshot) {
+    snapshot = BackedUpPart(std::move(snapshot));
+    for (auto& [path, what] : snapshot) {
+        const std::size_t space = what.find(' ');
+        const unsigned mode = static_cast<unsigned>(std::stoul(what.substr(0, space), nullptr, 8));
+        const bool folder = what.compare(space + 1, 6, "folder") == 0;
+        std::ostringstream clamped;
+        clamped << std::oct << (folder ? 0700 : 0400 | (mode & 0200));
+        what = clamped.str() + what.substr(space);
+    }
     return snapshot;
 }
 

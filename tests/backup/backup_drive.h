@@ -24,11 +24,17 @@ std::map<std::string, std::string> TreeSnapshot(const std::filesystem::path& fol
 
 // The snapshot without what a backup leaves out (backup/tree.h).
 std::map<std::string, std::string> BackedUpPart(std::map<std::string, std::string> snapshot);
+// The backed-up part as a restore gives it back: the owner's part of each mode alone, a folder 0700, a file
+// 0600, or 0400 when its owner could not write it.
+std::map<std::string, std::string> RestoredPart(std::map<std::string, std::string> snapshot);
 
 // The whole drive, for "untouched" checks.
 inline std::map<std::string, std::string> DriveSnapshot(const TempDrive& drive) {
     return TreeSnapshot(drive.root());
 }
+// A file's bytes.
+std::string Slurp(const std::filesystem::path& file);
+
 inline std::filesystem::path TreeOf(const TempDrive& drive) {
     return drive.root() / "kelmar" / "fkt";
 }

@@ -23,12 +23,7 @@ namespace {
 
 using Kind = BackupError::Kind;
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::Slurp;
 
 void Spit(const fs::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
@@ -101,7 +96,7 @@ TEST_F(Backup, ARestoreOnAnEmptyDriveGivesTheTreeBackByteForByteModesIncluded) {
         EXPECT_EQ(staged.Commit(), "") << "there was no tree to move aside";
         auto tree = test::TreeSnapshot(root / "kelmar" / "fkt");
         EXPECT_TRUE(tree.erase("fkt.zar")) << "the lock file made for the restored tree";
-        EXPECT_EQ(tree, test::BackedUpPart(*before_));
+        EXPECT_EQ(tree, test::RestoredPart(*before_));
         EXPECT_EQ(test::TreeSnapshot(root / "kelmar").size(), tree.size() + 2) << "nothing beside the tree";
         EXPECT_TRUE(ReadProgramPassword(drive).Matches(test::kChangedPassword));
         fs::remove(file);
@@ -125,16 +120,19 @@ TEST_F(Backup, ARestoreOverDataMovesTheDataAsideIntoADatedFolder) {
             << "the restore owns the restored tree until it ends";
     }
     EXPECT_TRUE(platform::DriveLock::tryAcquire(target));
-    EXPECT_TRUE(former.starts_with("c:\\kelmar\\fkt-regi-20")) << former;
+    EXPECT_TRUE(former.starts_with("c:\\kelmar\\fkt-regi-0001-20")) << former;
     EXPECT_EQ(test::TreeSnapshot(target.drive().hostPath(former)), current);
     auto restored = test::TreeSnapshot(test::TreeOf(target));
     EXPECT_TRUE(restored.erase("fkt.zar")) << "the lock file made for the restored tree";
-    EXPECT_EQ(restored, test::BackedUpPart(*before_));
+    EXPECT_EQ(restored, test::RestoredPart(*before_));
 
-    StagedRestore again(target, file, std::nullopt);  // the same second: the dated name gets a number
+    // Each set-aside tree's number is one more than any there, whatever the clock said then or says now (a
+    // name of an earlier version has none).
+    fs::create_directory(target.root() / "kelmar" / "fkt-regi-0041-2099-12-31-235959");
+    fs::create_directory(target.root() / "kelmar" / "fkt-regi-2100-01-01-000000");
+    StagedRestore again(target, file, std::nullopt);
     const std::string second = again.Commit();
-    EXPECT_NE(second, former);
-    EXPECT_TRUE(second.starts_with("c:\\kelmar\\fkt-regi-20")) << second;
+    EXPECT_TRUE(second.starts_with("c:\\kelmar\\fkt-regi-0042-20")) << second;
 }
 
 // Every byte of a small backup flipped in turn, the file cut at every length, the passphrase wrong or

@@ -32,12 +32,7 @@ namespace {
 
 constexpr int kKills = 100;
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::Slurp;
 
 pid_t Start(const test::TempDrive& drive, const std::vector<std::string>& args) {
     std::vector<std::string> env{"FKT_DRIVE_C=" + drive.root().string()};
@@ -138,7 +133,7 @@ TEST_F(BackupKill, AKilledRestoreLeavesTheOldTreeOrTheRestoredOne) {
     test::TempDrive out(false);
     const fs::path file = out.root() / "mentes.fktbak";
     RunWhole(*source_, {"--backup", file.string()});
-    const auto restored = test::BackedUpPart(test::TreeSnapshot(test::TreeOf(*source_)));
+    const auto restored = test::RestoredPart(test::TreeSnapshot(test::TreeOf(*source_)));
 
     test::TempDrive pristine;  // the drive's work since the backup: a few files, quick to lay again
     pristine.put("c:\\kelmar\\fkt\\notesz.txt", "a visszaallitas elotti munka");

@@ -169,6 +169,12 @@ extern "C" int unlinkat(int folder, const char* path, int flags) noexcept {
     return real(folder, path, flags);
 }
 
+extern "C" int unlink(const char* path) noexcept {
+    if (RemovalFails(AT_FDCWD, path)) return -1;
+    static auto* real = Real<int(const char*)>("unlink");
+    return real(path);
+}
+
 extern "C" int rmdir(const char* path) noexcept {
     if (RemovalFails(AT_FDCWD, path)) return -1;
     static auto* real = Real<int(const char*)>("rmdir");

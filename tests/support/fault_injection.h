@@ -1,8 +1,8 @@
 #pragma once
 // Faults of the file system injected into this process. A test executable built with fault_injection.cpp
-// defines open, mkostemp, rename, renameat2, unlinkat, rmdir, remove, chmod and fchmod itself, in front of
-// the C library (as an LD_PRELOAD shim would), and passes every call on unchanged unless a fault is armed for
-// the folder the call touches.
+// defines open, mkostemp, rename, renameat2, unlink, unlinkat, rmdir, remove, chmod and fchmod itself, in
+// front of the C library (as an LD_PRELOAD shim would), and passes every call on unchanged unless a fault is
+// armed for the folder the call touches.
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -41,8 +41,8 @@ public:
     // The process is killed with SIGKILL at the first rename (rename, renameat2) whose target lies in or
     // below folder: a kill at exactly that moment. For a child process made with fork().
     static FileSystemFault KillAtRename(const std::filesystem::path& folder);
-    // The nth removal (unlinkat, rmdir, remove; counted from now) of something in or below the folder at
-    // path fails with error, as on a failing disk (EIO); with n = 0 none fails, and they are only counted.
+    // The nth removal (unlink, unlinkat, rmdir, remove; counted from now) of something in or below the folder
+    // at path fails with error, as on a failing disk (EIO); with n = 0 none fails, and they are only counted.
     static FileSystemFault FailingRemoval(const std::filesystem::path& path, int n, int error);
     // Every change of mode (chmod, fchmod) of the file or in or below the folder at path fails with EPERM, as
     // on a FAT file system, which stores no modes.
