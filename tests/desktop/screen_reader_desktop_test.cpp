@@ -198,22 +198,30 @@ TEST_F(DesktopTest, OrcaNamesTheControlOfEachKeyStrokeOfAnExamination) {
     walk({{"alt+v", "Szem. adatok"}, {"Down Down Down", "Eredmények"}, {"Return", "FKT eredmények"}});
     ASSERT_TRUE(waitUntil([&] { return ws->Eredm->isVisible(); }));
 
-    // "Mentés": the file dialog runs modally, so its key strokes are given from within its own event loop;
-    // Return saves under the name proposed, and the keyboard comes back to the results.
+    // "Mentés": the file dialog runs modally, so its key strokes are given from within its own event loop.
+    // It is spoken by its caption and its name field; Return saves under the name proposed, and the
+    // keyboard comes back to the results.
     walk({{"alt+f", "Új vizsgálat"}, {"Down", "Mentés"}});
+    orca.settle();
+    const qsizetype beforeSave = orca.spokenCount();
+    qsizetype afterDialog = 0;
     DialogScript script;
     script.then([&](QDialog& d) {
         ASSERT_TRUE(waitUntil([&] { return d.isActiveWindow(); }));
-        settle(300);
+        orca.settle();
+        for (const char* spoken : {"Mentés másként", "Fájl neve"})
+            EXPECT_TRUE(orca.says(beforeSave, QString::fromUtf8(spoken)))
+                << spoken << " not in\n"
+                << orca.spokenSince(beforeSave).join('\n').toStdString();
+        orca.settle();
+        afterDialog = orca.spokenCount();
         keys({"Return"});
         EXPECT_TRUE(waitUntil([&] { return !d.isVisible(); }));
     });
-    orca.settle();
-    const qsizetype beforeSave = orca.spokenCount();
     keys({"Return"});
     ASSERT_TRUE(waitUntil([&] { return script.done(); }, 30000));
-    EXPECT_TRUE(orca.says(beforeSave, QString::fromUtf8("FKT eredmények")))
-        << orca.spokenSince(beforeSave).join('\n').toStdString();
+    EXPECT_TRUE(orca.says(afterDialog, QString::fromUtf8("FKT eredmények")))
+        << orca.spokenSince(afterDialog).join('\n').toStdString();
     EXPECT_TRUE(drive.has("c:\\kelmar\\fkt\\archivum\\ORCA01.fkt"));
 }
 
