@@ -3,6 +3,7 @@
 // Hungarian name, at each key stroke of an examination; a window that is not shown is never spoken; a table
 // of thousands of rows is handed to it as the rows shown.
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,8 +19,11 @@
 #include "archive/archive_model.h"
 #include "archive/archivum.h"
 #include "desktop/desktop.h"
+#include "model/marking_grid.h"
 #include "personal/szem_ad.h"
+#include "results/eredmeny.h"
 #include "shell/window_set.h"
+#include "support/dialog_script.h"
 
 namespace fkt::test {
 namespace {
@@ -173,14 +177,52 @@ TEST_F(DesktopTest, OrcaNamesTheControlOfEachKeyStrokeOfAnExamination) {
     chooseByKeys("nn1", "jvizsglat1");
     ASSERT_TRUE(formDone);
 
-    // "Felvétel" and "Jelölés" from the menu by their keys.
+    // "Felvétel": an answer typed, the next picture and back; then "Jelölés", where the codes' letters mark
+    // the picture and the picture keys move the marks grid's row.
     walk({{"alt+v", "Szem. adatok"},
           {"Down", "Felvétel"},
           {"Return", "válasz"},
           {"type:valasz", nullptr},
+          {"ctrl+Next", "blank"},  // the next picture's answer, empty
+          {"ctrl+Prior", "valasz"},
           {"alt+v", "Szem. adatok"},
           {"Down Down", "Jelölés"},
           {"Return", kMarkingFocus}});
+    // The results need marks on most pictures; the marks grid follows the picture keys.
+    for (int p = 1; p <= 18; ++p) {
+        typeText("ev");
+        ASSERT_TRUE(waitUntil([&] { return ws->exam.marks().cell(MarkColumn::OD, p) == "EV"; })) << p;
+        keys({"ctrl+Next"});
+        ASSERT_TRUE(waitUntil([&] { return ws->state.CurrentPicture == p + 1; })) << p;
+    }
+    walk({{"alt+v", "Szem. adatok"}, {"Down Down Down", "Eredmények"}, {"Return", "FKT eredmények"}});
+    ASSERT_TRUE(waitUntil([&] { return ws->Eredm->isVisible(); }));
+
+    // "Mentés": the file dialog runs modally, so its key strokes are given from within its own event loop.
+    // It is spoken by its caption and its name field; Return saves under the name proposed, and the
+    // keyboard comes back to the results.
+    walk({{"alt+f", "Új vizsgálat"}, {"Down", "Mentés"}});
+    orca.settle();
+    const qsizetype beforeSave = orca.spokenCount();
+    qsizetype afterDialog = 0;
+    DialogScript script;
+    script.then([&](QDialog& d) {
+        ASSERT_TRUE(waitUntil([&] { return d.isActiveWindow(); }));
+        orca.settle();
+        for (const char* spoken : {"Mentés másként", "Fájl neve"})
+            EXPECT_TRUE(orca.says(beforeSave, QString::fromUtf8(spoken)))
+                << spoken << " not in\n"
+                << orca.spokenSince(beforeSave).join('\n').toStdString();
+        orca.settle();
+        afterDialog = orca.spokenCount();
+        keys({"Return"});
+        EXPECT_TRUE(waitUntil([&] { return !d.isVisible(); }));
+    });
+    keys({"Return"});
+    ASSERT_TRUE(waitUntil([&] { return script.done(); }, 30000));
+    EXPECT_TRUE(orca.says(afterDialog, QString::fromUtf8("FKT eredmények")))
+        << orca.spokenSince(afterDialog).join('\n').toStdString();
+    EXPECT_TRUE(drive.has("c:\\kelmar\\fkt\\archivum\\ORCA01.fkt"));
 }
 
 // With a reader at work, the archive's table of ten thousand examinations is listed as the few rows shown:
