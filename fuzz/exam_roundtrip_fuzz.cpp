@@ -1,8 +1,8 @@
-// The examination file's round trip. From the bytes an examination is built as the program can hold it (any
-// personal texts and answer lines, marks entered under the marking rules): the writer either refuses it for
-// a line break or an answer line equal to its own block's closing line, or writes a file that reads back as
-// the same examination and is written again byte for byte. The bytes are also read as a file: what the
-// reader accepts is written, and reads back the same.
+// The examination file's round trip. From the bytes an examination is built as the program can hold it
+// (personal texts as a single-line field holds them, any answer lines, marks entered under the marking
+// rules): the writer either refuses it for a line break or an answer line equal to its own block's closing
+// line, or writes a file that reads back as the same examination and is written again byte for byte. The
+// bytes are also read as a file: what the reader accepts is written, and reads back the same.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -11,6 +11,7 @@
 #include "fuzz_support.h"
 #include "marking/exam_file.h"
 #include "marking/mark_entry.h"
+#include "personal/code_name.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ void RoundTripOfAnExamination(const std::uint8_t* data, std::size_t size) {
     PersonalData personal;
     for (std::string* text :
          {&personal.name, &personal.birthDate, &personal.schooling, &personal.examDate, &personal.examiner})
-        *text = in.ConsumeRandomLengthString(40);
+        *text = fkt::SingleLineText(in.ConsumeRandomLengthString(40));  // as the form's fields hold them
     personal.sex = in.ConsumeBool() ? fkt::Sex::Male : fkt::Sex::Female;
     MarkingGrid grid;
     for (int p = 1; p <= kPictureCount; ++p)

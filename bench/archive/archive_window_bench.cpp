@@ -1,17 +1,22 @@
 // A keystroke in the archive window's search field until the table shows its result: the rows filtered,
 // the model reset, the visible rows painted (offscreen); against a bare line edit's keystroke in the same
-// run. Archives of the given sizes (default 1,000, 10,000 and 100,000), generated in a temporary folder and
+// run. Then an examination opened from the table twice (the first opening after the start and a later
+// one): how long the program works before it returns, and every paint that follows, window by window.
+// Archives of the given sizes (default 1,000, 10,000 and 100,000), generated in a temporary folder and
 // indexed before the window opens.
 //
 // usage: fkt_bench_archive_window [COUNT...]
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPaintEvent>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 #include "archive/archive_gen.h"  // bench/archive
@@ -27,6 +32,60 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace fkt;
+
+// Every paint of every widget: when, in which window, how many rectangles.
+class PaintLog : public QObject {
+public:
+    struct Paint {
+        Clock::time_point at;
+        QString window;
+        int rects;
+    };
+    std::vector<Paint> paints;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint && o->isWidgetType()) {
+            const QWidget* w = static_cast<QWidget*>(o)->window();
+            paints.push_back({Clock::now(),
+                              QString::fromLatin1(w->metaObject()->className()) + "/" +
+                                  QString::fromLatin1(o->metaObject()->className()),
+                              int(static_cast<QPaintEvent*>(e)->region().rectCount())});
+        }
+        return false;
+    }
+};
+
+// Opening the first examination of the table (Megnyitás): the program's own work until it returns, the
+// paints that follow, window by window, and how long after the first the last came.
+void OpenOne(TArchivum& w) {
+    PaintLog log;
+    qApp->installEventFilter(&log);
+    w.StringGrid1->setCurrentIndex(w.model().index(0, 0));
+    QApplication::processEvents();
+    log.paints.clear();
+    const auto start = Clock::now();
+    w.BitBtn1->click();
+    const double clicked = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    QTest::qWait(3000);
+    qApp->removeEventFilter(&log);
+    std::map<QString, std::pair<int, int>> byWidget;
+    for (const PaintLog::Paint& p : log.paints) {
+        byWidget[p.window].first++;
+        byWidget[p.window].second += p.rects;
+    }
+    const double span =
+        log.paints.empty()
+            ? 0
+            : std::chrono::duration<double, std::milli>(log.paints.back().at - log.paints.front().at).count();
+    const double first =
+        log.paints.empty() ? 0
+                           : std::chrono::duration<double, std::milli>(log.paints.front().at - start).count();
+    std::printf(
+        "  opening an examination: %.1f ms to read it; %zu paints, the first %.1f ms after the click, the "
+        "last %.1f ms after the first\n",
+        clicked, log.paints.size(), first, span);
+    for (const auto& [name, n] : byWidget)
+        std::printf("    %-50s %5d paints %6d rectangles\n", name.toUtf8().constData(), n.first, n.second);
+}
 
 void Run(int count) {
     test::TempDrive drive;
@@ -108,6 +167,10 @@ void Run(int count) {
         "median, %.2f ms max; a bare line edit's keystroke %.2f ms median, %.2f ms 99th percentile\n",
         count, ms[ms.size() / 2], p99(ms), ms.back(), ms.size(), double(shownSum) / double(ms.size()),
         filterMs[filterMs.size() / 2], filterMs.back(), anchorMs[anchorMs.size() / 2], p99(anchorMs));
+    OpenOne(w);  // the personal-data form's first activation reads the archive's names
+    ws.fomenu->Archivum1->trigger();
+    QTest::qWait(500);
+    OpenOne(w);
 }
 
 }  // namespace

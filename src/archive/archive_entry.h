@@ -43,6 +43,7 @@ struct ArchiveEntry {
     int marked = 0;         // MarkedCount
     GcrFigures gcr;
     std::optional<TScores> tScores;  // with 18 or more marked pictures
+    std::string digest;  // of the file's bytes, for a change the stamp cannot show; empty when unread
 
     // Derived from the above for the search and the order: code, name and examiner folded (and all three
     // together), and the two dates read.

@@ -2,7 +2,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sodium.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,7 +57,7 @@ std::string Schema() {
         " exam_date BLOB, examiner BLOB, sex INTEGER, marked INTEGER, gcr_total REAL, gcr_t INTEGER";
     for (const TScoreField& t : kTScoreFields) sql += std::string(", ") + t.name + " INTEGER";
     sql +=
-        ");"
+        ", digest BLOB);"
         // The marks and answers of a file read, packed (stored_examination.h), apart from the entries so
         // that listing the entries reads none of them.
         "CREATE TABLE contents(exam INTEGER PRIMARY KEY, marks BLOB NOT NULL, answers BLOB NOT NULL);"
@@ -94,6 +97,39 @@ bool HasFktExtension(std::string_view name) {
 void RemoveIfThere(const fs::path& file) {
     if (::unlink(file.c_str()) != 0 && errno != ENOENT)
         throw FileError::fromErrno(platform::utf8ToCp1250(file.string()), errno);
+}
+
+// A digest of a file's bytes (16 bytes of BLAKE2b).
+std::string DigestOf(std::string_view bytes) {
+    std::string digest(16, '\0');
+    crypto_generichash(reinterpret_cast<unsigned char*>(digest.data()), digest.size(),
+                       reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), nullptr, 0);
+    return digest;
+}
+
+// Whether the file system of the archive folder may keep a file's stamp through a change of its bytes: FUSE
+// file systems (sshfs shows no change time of its own and inodes of the mount's own) and FAT (no change
+// time), where a copy of the same size with its time kept (cp -p, rsync -t) leaves the stamp as it was.
+bool StampsMayMissChanges(const fs::path& folder) {
+    struct statfs fs {};
+    if (::statfs(folder.c_str(), &fs) != 0) return false;
+    const auto type = static_cast<unsigned long>(fs.f_type);
+    return type == FUSE_SUPER_MAGIC || type == MSDOS_SUPER_MAGIC || type == EXFAT_SUPER_MAGIC;
+}
+
+// Runs work(0), work(1), ... work(count - 1) on up to kReadingThreads threads, the caller's included; few
+// items are worked through on the caller's alone.
+void OnReadingThreads(std::size_t count, const std::function<void(std::size_t)>& work) {
+    std::atomic<std::size_t> next = 0;
+    const auto run = [&] {
+        for (std::size_t i; (i = next++) < count;) work(i);
+    };
+    const std::size_t helpers =
+        std::min<std::size_t>({kReadingThreads - 1, count / 64, std::thread::hardware_concurrency() / 2});
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < helpers; ++t) threads.emplace_back(run);
+    run();
+    for (std::thread& t : threads) t.join();
 }
 
 FileStamp StampOf(const struct stat& st) {
@@ -157,13 +193,13 @@ struct ArchiveIndex::Statements {
             "file, size, mtime, ctime, inode, fault, code, code_key, name, birth_date, schooling, exam_date,"
             " examiner, sex, marked, gcr_total, gcr_t";
         for (const TScoreField& t : kTScoreFields) c += std::string(", ") + t.name;
-        return c;
+        return c + ", digest";
     }
     static constexpr int kFixedColumns = 17;  // the columns before the T-scores
+    static constexpr int kDigestColumn = kFixedColumns + int(kTScoreFields.size());  // after them
     static std::string InsertSql() {
         std::string values;
-        for (int i = 1; i <= kFixedColumns + int(kTScoreFields.size()); ++i)
-            values += (i > 1 ? ", ?" : "?") + std::to_string(i);
+        for (int i = 1; i <= kDigestColumn + 1; ++i) values += (i > 1 ? ", ?" : "?") + std::to_string(i);
         return "INSERT INTO examinations(" + EntryColumns() + ") VALUES(" + values + ")";
     }
 
@@ -251,6 +287,7 @@ void ArchiveIndex::Load() {
         e.file = s.bytes(0);
         e.stamp = {s.integer(1), s.integer(2), s.integer(3), s.integer(4)};
         e.fault = s.bytes(5);
+        e.digest = s.bytes(Statements::kDigestColumn);
         PersonalData& p = e.personal;
         p.code = s.bytes(6);
         p.name = s.bytes(8);
@@ -381,9 +418,10 @@ ArchiveIndex::FileRead ArchiveIndex::ReadOne(const platform::Drive& drive, const
     FileRead read;
     read.name = name;
     std::optional<ExaminationFile> content;
-    std::string fault;
+    std::string fault, digest;
     try {
         const std::string bytes = platform::readFile(drive, ArchivePath(name));
+        digest = DigestOf(bytes);
         ExaminationFileFault misfit;
         content = ParseExaminationFile(bytes, &misfit);
         if (!content) fault = hu("A(z) ") + std::to_string(misfit.line) + hu(". sor: ") + misfit.reason;
@@ -392,6 +430,7 @@ ArchiveIndex::FileRead ArchiveIndex::ReadOne(const platform::Drive& drive, const
         fault = e.what();
     }
     read.entry = content ? ReadEntry(name, stamp, *content, keys) : DamagedEntry(name, stamp, fault);
+    read.entry.digest = std::move(digest);
     if (content) {
         read.marks = PackMarks(content->marks);
         read.answers = PackAnswers(content->answers);
@@ -405,17 +444,9 @@ std::vector<ArchiveIndex::FileRead> ArchiveIndex::ReadMany(
     const platform::Drive& drive, const std::vector<std::pair<std::string, FileStamp>>& files,
     const std::atomic<bool>& stop) const {
     std::vector<FileRead> reads(files.size());
-    std::atomic<std::size_t> next = 0;
-    const auto work = [&] {
-        for (std::size_t i; (i = next++) < files.size() && !stop;)
-            reads[i] = ReadOne(drive, keys_, files[i].first, files[i].second);
-    };
-    const std::size_t helpers = std::min<std::size_t>(
-        {kReadingThreads - 1, files.size() / 64, std::thread::hardware_concurrency() / 2});
-    std::vector<std::thread> threads;
-    for (std::size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
-    work();
-    for (std::thread& t : threads) t.join();
+    OnReadingThreads(files.size(), [&](std::size_t i) {
+        if (!stop) reads[i] = ReadOne(drive, keys_, files[i].first, files[i].second);
+    });
     // The files not begun when the stop came are left out.
     std::erase_if(reads, [](const FileRead& r) { return r.name.empty(); });
     return reads;
@@ -428,7 +459,9 @@ void ArchiveIndex::Store(FileRead read) {
     const FileStamp& stamp = e.stamp;
     Statement& s = sql_->insertExamination;
     s.bindBlob(1, e.file).bind(2, stamp.size).bind(3, stamp.mtime).bind(4, stamp.ctime).bind(5, stamp.inode);
-    s.bindBlob(7, e.personal.code).bindBlob(8, e.foldedCode);
+    s.bindBlob(7, e.personal.code)
+        .bindBlob(8, e.foldedCode)
+        .bindBlob(Statements::kDigestColumn + 1, e.digest);
     if (e.damaged()) {
         s.bindBlob(6, e.fault);
     } else {
@@ -456,9 +489,29 @@ bool ArchiveIndex::Update(const platform::Drive& drive, const std::atomic<bool>&
     for (const auto& [name, entry] : entries_)
         if (!files.contains(name)) gone.push_back(name);
     std::vector<std::pair<std::string, FileStamp>> changed;
+    std::vector<const ArchiveEntry*> same;
     for (const auto& [name, stamp] : files) {
         auto known = entries_.find(name);
-        if (known == entries_.end() || known->second->stamp != stamp) changed.emplace_back(name, stamp);
+        if (known == entries_.end() || known->second->stamp != stamp)
+            changed.emplace_back(name, stamp);
+        else
+            same.push_back(known->second.get());
+    }
+    // Where the stamps may miss a change, the bytes of the other files are read and compared too.
+    if (StampsMayMissChanges(drive.hostPath(paths::ArchiveFolder))) {
+        std::vector<char> differ(same.size());
+        OnReadingThreads(same.size(), [&](std::size_t i) {
+            if (stop) return;
+            try {
+                differ[i] =
+                    DigestOf(platform::readFile(drive, ArchivePath(same[i]->file))) != same[i]->digest;
+            } catch (const FileError&) {
+                differ[i] = !same[i]->digest.empty();
+            }
+        });
+        for (std::size_t i = 0; i < same.size(); ++i)
+            if (differ[i]) changed.emplace_back(same[i]->file, files.at(same[i]->file));
+        std::ranges::sort(changed, {}, [](const auto& file) { return file.first; });
     }
     if (!gone.empty()) {
         Transaction t(*db_);

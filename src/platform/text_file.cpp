@@ -204,15 +204,20 @@ std::vector<std::string> listFiles(const Drive& drive, std::string_view folder, 
     fs::directory_iterator it(host, ec);
     if (ec) fail(folder, ec.value());
     const std::string wanted = "." + lowerAscii(ext);
-    std::vector<std::string> names;
+    // Each name with its lower-case form, lowered once: lowering both names at each comparison of the
+    // sort was most of the time an archive of 100,000 files took to list.
+    std::vector<std::pair<std::string, std::string>> found;
     for (const auto& entry : it) {
         if (!entry.is_regular_file(ec)) continue;
         std::string name = utf8ToCp1250(entry.path().filename().string());
-        if (name.size() > wanted.size() && lowerAscii(name.substr(name.size() - wanted.size())) == wanted)
-            names.push_back(std::move(name));
+        std::string lower = lowerAscii(name);
+        if (lower.size() > wanted.size() && lower.ends_with(wanted))
+            found.emplace_back(std::move(lower), std::move(name));
     }
-    std::sort(names.begin(), names.end(),
-              [](const std::string& a, const std::string& b) { return lowerAscii(a) < lowerAscii(b); });
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> names;
+    names.reserve(found.size());
+    for (auto& [lower, name] : found) names.push_back(std::move(name));
     return names;
 }
 

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -43,11 +44,16 @@ struct Outcome {
 
 // The program's environment: the drive, and the fault armed ("" for none).
 std::vector<std::string> Environment(const test::TempDrive& drive, const std::string& fault) {
-    std::vector<std::string> env{"FKT_DRIVE_C=" + drive.root().string(), "FKT_FAULT=" + fault,
-                                 std::string("LD_PRELOAD=") + FAULT_SHIM};
+    // An instrumented program refuses a preloaded library ahead of the sanitizer's runtime unless told that
+    // this one is meant.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    std::vector<std::string> env{
+        "FKT_DRIVE_C=" + drive.root().string(), "FKT_FAULT=" + fault, std::string("LD_PRELOAD=") + FAULT_SHIM,
+        std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0"};
     for (char** e = environ; *e; ++e) {
         const std::string_view v(*e);
-        if (!v.starts_with("FKT_DRIVE_C=") && !v.starts_with("FKT_FAULT=") && !v.starts_with("LD_PRELOAD="))
+        if (!v.starts_with("FKT_DRIVE_C=") && !v.starts_with("FKT_FAULT=") && !v.starts_with("LD_PRELOAD=") &&
+            !v.starts_with("ASAN_OPTIONS="))
             env.emplace_back(v);
     }
     return env;

@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <map>
 
 #include "archive/archive_files.h"
 #include "archive/archive_model.h"
@@ -153,6 +154,29 @@ TEST_F(ArchiveWindowTest, ReopenedWithNothingChangedItShowsItsRowsAndRepaintsNot
     EXPECT_EQ(resets.count(), 0);
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(ui::fromQt(w.Label1->text()), hu("4 vizsgálat"));
+}
+
+// Opening an examination from the archive paints each widget at most once: the windows are filled in
+// before they are drawn, not drawn again as each part of the examination arrives.
+TEST_F(ArchiveWindowTest, OpeningAnExaminationPaintsEachWidgetOnce) {
+    struct PaintCount : QObject {
+        std::map<const QObject*, int> paints;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++paints[o];
+            return false;
+        }
+    } count;
+    TArchivum& w = open(4);
+    QTest::keyClicks(w.Edit1, "kovacs");
+    QApplication::processEvents();
+    qApp->installEventFilter(&count);
+    QTest::keyClick(w.Edit1, Qt::Key_Return);
+    QTest::qWait(300);
+    qApp->removeEventFilter(&count);
+    ASSERT_EQ(ws->exam.personal().code, "KOV1");
+    EXPECT_FALSE(count.paints.empty());
+    for (const auto& [widget, n] : count.paints)
+        EXPECT_EQ(n, 1) << widget->metaObject()->className() << " " << widget->objectName().toStdString();
 }
 
 // The "Kód" column shows the whole of the longest code, in upper case, so the digits that tell codes apart
