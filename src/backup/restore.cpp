@@ -282,4 +282,10 @@ void FinishInterruptedRestore(const platform::Drive& drive) {
     if (IsFolder(tree) && HasMark(tree)) RemoveMark(drive, tree);
 }
 
+void StagedRestore::PassLockOnToRestart() const {
+    if (!committed_ || newOwner_ < 0) return;
+    if (::fcntl(newOwner_, F_SETFD, 0) != 0) return;  // the restart then takes the lock anew
+    ::setenv(std::string(platform::kInheritedLockVariable).c_str(), std::to_string(newOwner_).c_str(), 1);
+}
+
 }  // namespace fkt::backup

@@ -54,6 +54,10 @@ public:
     // is in place and where the former data are; the next start finishes the rest, as after a kill.
     std::string Commit();
     bool committed() const { return committed_; }
+    // After the commit: the restored tree's lock goes on into the program this process becomes (exec), which
+    // takes it as its drive lock (platform::kInheritedLockVariable), so that no other start owns the drive
+    // between the two.
+    void PassLockOnToRestart() const;
 
 private:
     [[noreturn]] void Unfinished(const std::string& former, const std::exception& why) const;

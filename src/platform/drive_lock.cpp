@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -67,6 +70,28 @@ DriveLock::DriveLock(int fd) : fd_(fd) {
     }
 }
 
+namespace {
+
+// The descriptor handed on by the program this one was (kInheritedLockVariable), when it is the lock file
+// of this drive and holds its lock; -1 otherwise. Taken once, and never inherited further.
+int InheritedLock(const struct stat& lockFile) {
+    const std::string name(kInheritedLockVariable);
+    const char* value = ::getenv(name.c_str());
+    if (!value) return -1;
+    char* end = nullptr;
+    const long fd = std::strtol(value, &end, 10);
+    ::unsetenv(name.c_str());
+    struct stat st {};
+    if (end == value || *end || fd < 0 || fd > INT_MAX || ::fstat(static_cast<int>(fd), &st) != 0 ||
+        st.st_dev != lockFile.st_dev || st.st_ino != lockFile.st_ino ||
+        ::flock(static_cast<int>(fd), LOCK_EX | LOCK_NB) != 0 ||
+        ::fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC) != 0)
+        return -1;
+    return static_cast<int>(fd);
+}
+
+}  // namespace
+
 std::optional<DriveLock> DriveLock::tryAcquire(const Drive& drive) {
     const std::string host = drive.hostPath(DriveLockFile).string();
     // Never inherited by a program the owner starts (a browser would keep the drive after the owner ended);
@@ -84,6 +109,10 @@ std::optional<DriveLock> DriveLock::tryAcquire(const Drive& drive) {
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         throw FileError(DriveLockFile, FileError::Reason::NotARegularFile);
+    }
+    if (const int inherited = InheritedLock(st); inherited >= 0) {
+        ::close(fd);
+        return DriveLock(inherited);
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return DriveLock(fd);
     const int e = errno;

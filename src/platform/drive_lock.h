@@ -29,6 +29,10 @@ namespace fkt::platform {
 // programs each hold a lock of their own.
 inline const std::string DriveLockFile = paths::InstallRoot + "fkt.zar";
 
+// Names the descriptor of the drive's lock file, locked, that a program hands on to the program it becomes
+// (a restore's restart); the lock is taken over when the descriptor is that very file.
+inline constexpr std::string_view kInheritedLockVariable = "FKT_DRIVE_LOCK_FD";
+
 class DriveLock {
 public:
     // The drive's lock when no other program holds it; nothing when one does. Never waits. Throws FileError

@@ -196,6 +196,7 @@ void RestoreCommand(WindowSet& ws) {
             ws.platform.message(e.what());
         }
     }
+    staged->PassLockOnToRestart();
     ws.platform.restartProgram();
 }
 

@@ -10,12 +10,15 @@
 #include <QLineEdit>
 #include <QSocketNotifier>
 #include <array>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "backup/restore.h"
 #include "model/paths.h"
 #include "platform/cp1250.h"
 #include "platform/drive.h"
+#include "platform/drive_lock.h"
 #include "platform/install_tree.h"
 #include "platform/leftovers.h"
 #include "platform/text_file.h"
@@ -166,7 +169,10 @@ int RunFkt(int argc, char** argv) {
     std::vector<std::string> commandLine = CommandLine(argc, argv, drive);
     // A later start on a drive in use is over at once: a double click on a file opens it in the program
     // that runs, and nothing of this one ever shows.
-    const std::optional<HandOver> handedOver = HandOverIfOwned(drive, commandLine);
+    // A restore's restart holds the drive's lock already (platform::kInheritedLockVariable): not another's.
+    const bool restarted = ::getenv(std::string(platform::kInheritedLockVariable).c_str()) != nullptr;
+    std::optional<HandOver> handedOver;
+    if (!restarted) handedOver = HandOverIfOwned(drive, commandLine);
     if (handedOver == HandOver::Delivered) {
         SayHandedOver();
         return 0;

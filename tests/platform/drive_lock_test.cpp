@@ -1,12 +1,16 @@
 #include "platform/drive_lock.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "platform/file_error.h"
 #include "support/temp_drive.h"
@@ -68,6 +72,29 @@ TEST(DriveLock, OneHolderAtATimeAndADeadHolderLeavesNone) {
     EXPECT_TRUE(DriveLock::tryAcquire(t));
     ::kill(started, SIGKILL);
     ::waitpid(started, nullptr, 0);
+}
+
+// The lock a restore took on the restored tree's lock file goes on into the program that process becomes:
+// taken over when the descriptor named is that very file, and never when it is another.
+TEST(DriveLock, AnInheritedDescriptorOfTheLockFileIsTakenOverAndNoOther) {
+    test::TempDrive t;
+    const std::string variable(kInheritedLockVariable);
+    for (const bool lockFile : {true, false}) {
+        const fs::path handedOn = t.drive().hostPath(lockFile ? DriveLockFile : "c:\\kelmar\\fkt\\masik");
+        const int fd = ::open(handedOn.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        ::setenv(variable.c_str(), std::to_string(fd).c_str(), 1);
+        {
+            const auto lock = DriveLock::tryAcquire(t);
+            EXPECT_TRUE(lock) << handedOn;
+            EXPECT_EQ(::getenv(variable.c_str()), nullptr);  // taken once, never handed further
+            EXPECT_FALSE(DriveLock::tryAcquire(t));
+        }
+        EXPECT_EQ(::fcntl(fd, F_GETFD) >= 0, !lockFile);  // taken over: released with the lock
+        if (!lockFile) ::close(fd);
+        EXPECT_TRUE(DriveLock::tryAcquire(t));
+    }
 }
 
 TEST(DriveLock, WhatCannotBeTheLockFileIsAFileErrorAtOnce) {

@@ -1,7 +1,9 @@
 // A shim loaded into a real program with LD_PRELOAD that makes one call of the file system fail, as a failing
 // disk would. FKT_FAULT="CALL N ERRNO PATH": the Nth call of CALL (readdir, fstatat, rename, renameat2,
 // unlink, unlinkat or fsync) that touches PATH fails with the error number ERRNO; a PATH ending in "*" is a
-// prefix. A folder's or a file's descriptor is taken with its path. Every other call passes unchanged.
+// prefix. A folder's or a file's descriptor is taken with its path. Every other call passes unchanged. The
+// failure is one failure of the disk: once it fired, what this process starts or becomes (exec) runs without
+// it.
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -63,6 +65,8 @@ bool Fails(const char* call, const std::string& path) {
     if (f.call != call) return false;
     const bool matches = f.prefix ? path.starts_with(f.path) : path == f.path;
     if (!matches || ++calls != f.nth) return false;
+    ::unsetenv("LD_PRELOAD");
+    ::unsetenv("FKT_FAULT");
     errno = f.error;
     return true;
 }
