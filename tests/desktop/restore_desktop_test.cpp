@@ -91,6 +91,9 @@ TEST_F(DesktopTest, ARestoreWhoseLastStepFailsRestartsTheProgramAsItselfAndLeave
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("FKT_DRIVE_C", host(root));
     env.insert("LD_PRELOAD", FAULT_SHIM);
+    // An instrumented program refuses a preloaded library ahead of the sanitizer's runtime unless told that
+    // this one is meant.
+    env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
     env.insert("FKT_FAULT", QString("unlink 1 %1 %2").arg(EIO).arg(host(tree / backup::kRestoreMark)));
     program.setProcessEnvironment(env);
     program.start(FKT_EXE, {});
