@@ -28,9 +28,9 @@ struct Fault {
 const Fault& Armed() {
     static const Fault fault = [] {
         Fault f;
-        const char* spec = ::getenv("FKT_FAULT");
+        const char* armed = ::getenv("FKT_FAULT");
         char call[32] = {}, path[4096] = {};
-        if (spec && std::sscanf(spec, "%31s %d %d %4095s", call, &f.nth, &f.error, path) == 4) {
+        if (armed && std::sscanf(armed, "%31s %d %d %4095s", call, &f.nth, &f.error, path) == 4) {
             f.call = call;
             f.path = path;
             f.prefix = f.path.ends_with('*');
