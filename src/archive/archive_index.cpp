@@ -42,8 +42,18 @@ std::int64_t KeyFingerprint(const GcrKeys& keys) {
     return WordsFingerprint(words);
 }
 
-std::string WordsTable(int picture) {
-    return "words_" + std::to_string(picture);
+// The columns of the full-text table, p1 to p24: the words of the answers to each picture.
+std::string WordsColumns() {
+    std::string columns;
+    for (int p = 1; p <= kPictureCount; ++p) columns += (p > 1 ? ", p" : "p") + std::to_string(p);
+    return columns;
+}
+
+// ?first, ?first+1, ... for the 24 columns.
+std::string WordsParameters(int first) {
+    std::string values;
+    for (int p = 0; p < kPictureCount; ++p) values += (p > 0 ? ", ?" : "?") + std::to_string(first + p);
+    return values;
 }
 
 std::string Schema() {
@@ -71,15 +81,15 @@ std::string Schema() {
         // hold out of its query without reading their lists; the word '' counts the answers with words.
         "CREATE TABLE word_docs(picture INTEGER NOT NULL, word TEXT NOT NULL, docs INTEGER NOT NULL,"
         " PRIMARY KEY(picture, word)) WITHOUT ROWID;";
-    // The folded words of the answers to each picture, the examination's id as the rowid. Contentless: the
-    // examination holds the texts, and a row is deleted with the words it was inserted with. With the
-    // words' positions (detail=full): without them a contentless table ranks every row alike.
-    // Commits leave their segments unmerged (automerge 0): Tidy merges them, while the index is idle.
-    for (int p = 1; p <= kPictureCount; ++p) {
-        const std::string t = WordsTable(p);
-        sql += "CREATE VIRTUAL TABLE " + t + " USING fts5(words, content='', tokenize='ascii');";
-        sql += "INSERT INTO " + t + "(" + t + ", rank) VALUES('automerge', 0);";
-    }
+    // The folded words of a file's answers, a column a picture (p1 to p24), the examination's id as the
+    // rowid; a file whose answers hold no words has no row. One row a file, not one an answer: a first
+    // indexing writes a twenty-fourth of the rows and their lengths. A lookup filters its query to the
+    // picture's column and ranks with column_bm25, as bm25 would in a table of that column alone.
+    // Contentless: the examination holds the texts, and a row is deleted with the words it was inserted
+    // with. With the words' positions (detail=full): without them a contentless table ranks every row
+    // alike. Commits leave their segments unmerged (automerge 0): Tidy merges them, while the index is idle.
+    sql += "CREATE VIRTUAL TABLE words USING fts5(" + WordsColumns() + ", content='', tokenize='ascii');";
+    sql += "INSERT INTO words(words, rank) VALUES('automerge', 0);";
     return sql;
 }
 
@@ -178,14 +188,11 @@ struct ArchiveIndex::Statements {
           deleteSame(db, "DELETE FROM same_words WHERE picture = ?1 AND fingerprint = ?2 AND exam = ?3"),
           countWord(db,
                     "INSERT INTO word_docs(picture, word, docs) VALUES(?1, ?2, ?3)"
-                    " ON CONFLICT(picture, word) DO UPDATE SET docs = docs + excluded.docs") {
-        for (int p = 1; p <= kPictureCount; ++p) {
-            const std::string t = WordsTable(p);
-            insertWords.emplace_back(db, "INSERT INTO " + t + "(rowid, words) VALUES(?1, ?2)");
-            deleteWords.emplace_back(
-                db, "INSERT INTO " + t + "(" + t + ", rowid, words) VALUES('delete', ?1, ?2)");
-        }
-    }
+                    " ON CONFLICT(picture, word) DO UPDATE SET docs = docs + excluded.docs"),
+          insertWords(
+              db, "INSERT INTO words(rowid, " + WordsColumns() + ") VALUES(?1, " + WordsParameters(2) + ")"),
+          deleteWords(db, "INSERT INTO words(words, rowid, " + WordsColumns() + ") VALUES('delete', ?1, " +
+                              WordsParameters(2) + ")") {}
 
     // What an entry holds, in the order Load reads it.
     static std::string EntryColumns() {
@@ -204,8 +211,7 @@ struct ArchiveIndex::Statements {
     }
 
     Statement selectAll, idOf, answersOf, deleteExamination, deleteContents, insertContents,
-        insertExamination, insertSame, deleteSame, countWord;
-    std::vector<Statement> insertWords, deleteWords;  // index 0 is picture 1
+        insertExamination, insertSame, deleteSame, countWord, insertWords, deleteWords;
 };
 
 ArchiveIndex::ArchiveIndex(fs::path file, const GcrKeys& keys) : file_(std::move(file)), keys_(keys) {
@@ -341,34 +347,40 @@ ArchiveIndex::AnswerWords ArchiveIndex::WordsOf(const std::string& answer) {
     return out;
 }
 
-// The words of one answer in the tables that find it: its fingerprint, the counts of its words and the
-// full-text table of its picture. direction +1 adds them, -1 takes them away as they were added.
-void ArchiveIndex::IndexAnswer(std::int64_t id, int picture, const AnswerWords& words, int direction) {
-    if (words.joined.empty()) return;
-    const SameWords same{picture, words.fingerprint, id};
-    if (direction > 0) {
-        sameAdded_.push_back(same);
-    } else if (const auto pending = std::find(sameAdded_.begin(), sameAdded_.end(), same);
-               pending != sameAdded_.end()) {
-        sameAdded_.erase(pending);
-    } else {
-        sql_->deleteSame.bind(1, same.picture).bind(2, same.fingerprint).bind(3, same.exam).run();
+// The words of a file's answers in the tables that find them: each answer's fingerprint, the counts of its
+// words, and the file's row of the full-text table. direction +1 adds them, -1 takes them away as they were
+// added.
+void ArchiveIndex::IndexAnswers(std::int64_t id, const std::array<AnswerWords, kPictureCount>& words,
+                                int direction) {
+    Statement& row = direction > 0 ? sql_->insertWords : sql_->deleteWords;
+    bool any = false;
+    for (int picture = 1; picture <= kPictureCount; ++picture) {
+        const AnswerWords& answer = words[std::size_t(picture - 1)];
+        row.bindText(picture + 1, answer.joined);
+        if (answer.joined.empty()) continue;
+        any = true;
+        const SameWords same{picture, answer.fingerprint, id};
+        if (direction > 0) {
+            sameAdded_.push_back(same);
+        } else if (const auto pending = std::find(sameAdded_.begin(), sameAdded_.end(), same);
+                   pending != sameAdded_.end()) {
+            sameAdded_.erase(pending);
+        } else {
+            sql_->deleteSame.bind(1, same.picture).bind(2, same.fingerprint).bind(3, same.exam).run();
+        }
+        for (const std::string& w : answer.distinct) wordCounts_[char(picture) + w] += direction;
     }
-    for (const std::string& w : words.distinct) wordCounts_[char(picture) + w] += direction;
-    (direction > 0 ? sql_->insertWords : sql_->deleteWords)[std::size_t(picture - 1)]
-        .bind(1, id)
-        .bindText(2, words.joined)
-        .run();
+    if (any)
+        row.bind(1, id).run();
+    else
+        row.reset();
 }
 
 void ArchiveIndex::Tidy() {
     {
         // Some merging of each full-text table's newest segments, which commits leave undone.
         Transaction t(*db_);
-        for (int p = 1; p <= kPictureCount; ++p) {
-            const std::string table = WordsTable(p);
-            db_->exec(("INSERT INTO " + table + "(" + table + ", rank) VALUES('merge', 64)").c_str());
-        }
+        db_->exec("INSERT INTO words(words, rank) VALUES('merge', 64)");
         t.commit();
     }
     db_->exec("PRAGMA wal_checkpoint(PASSIVE)");
@@ -401,11 +413,13 @@ void ArchiveIndex::Forget(const std::string& name) {
         const std::optional<std::string> packed = s.step() ? std::optional(s.bytes(0)) : std::nullopt;
         s.reset();
         if (packed) {
+            std::array<AnswerWords, kPictureCount> words;
             for (int p = 1; p <= kPictureCount; ++p) {
                 const std::optional<std::string> answer = AnswerOf(*packed, p);
                 if (!answer) throw SqliteError::Corrupt("the answers of an examination");
-                IndexAnswer(*id, p, WordsOf(*answer), -1);
+                words[std::size_t(p - 1)] = WordsOf(*answer);
             }
+            IndexAnswers(*id, words, -1);
         }
         sql_->deleteContents.bind(1, *id).run();
         sql_->deleteExamination.bind(1, *id).run();
@@ -477,7 +491,7 @@ void ArchiveIndex::Store(FileRead read) {
     if (!e.damaged()) {
         const std::int64_t id = db_->lastInsertId();
         sql_->insertContents.bind(1, id).bindBlob(2, read.marks).bindBlob(3, read.answers).run();
-        for (int p = 1; p <= kPictureCount; ++p) IndexAnswer(id, p, read.words[p - 1], +1);
+        IndexAnswers(id, read.words, +1);
     }
     entries_[read.name] = std::make_shared<const ArchiveEntry>(std::move(read.entry));
 }

@@ -2,11 +2,10 @@
 // The archive index: a cache of what the .fkt files of archivum\ hold, in an SQLite database of its own
 // in the user's cache folder (index_place.h, WAL), never the truth. For each file it keeps the entry the
 // archive window lists and, for the similar-answers lookup, the 24 answers with their marks, their words in
-// one FTS5 table a picture. It is brought up to date by the files' sizes and times, and on file systems whose
-// stamps miss a copy of the same size with its time kept (FUSE, FAT) by a digest of their bytes too; a file
-// missing, damaged,
-// of another version or made against another GCR key is built anew without a question. Where no file can hold
-// it, it is held in memory for the run.
+// one FTS5 table with a column a picture. It is brought up to date by the files' sizes and times, and on file
+// systems whose stamps miss a copy of the same size with its time kept (FUSE, FAT) by a digest of their bytes
+// too; a file missing, damaged, of another version or made against another GCR key is built anew without a
+// question. Where no file can hold it, it is held in memory for the run.
 //
 // One connection writes (this class, on one thread); readers open connections of their own.
 
@@ -41,7 +40,7 @@ std::map<std::string, FileStamp> ScanArchiveFolder(const platform::Drive& drive)
 class ArchiveIndex {
 public:
     // Raised whenever what the index holds or how it holds it changes; an older index is built anew.
-    static constexpr int kSchemaVersion = 3;
+    static constexpr int kSchemaVersion = 4;
 
     using Entries = std::map<std::string, std::shared_ptr<const ArchiveEntry>>;
     // After each committed batch of a long update: files read so far and files to read in all.
@@ -111,7 +110,7 @@ private:
     // Puts a file read into the index (within the caller's transaction) in place of what it held of it.
     void Store(FileRead read);
     void Forget(const std::string& name);
-    void IndexAnswer(std::int64_t id, int picture, const AnswerWords& words, int direction);
+    void IndexAnswers(std::int64_t id, const std::array<AnswerWords, kPictureCount>& words, int direction);
     // Writes the word counts gathered in the transaction, and commits it.
     void Commit(Transaction& t);
     std::optional<std::int64_t> IdOf(const std::string& name);
