@@ -31,6 +31,8 @@ constexpr std::int64_t kApplicationId = 0x464B5461;
 // rewrites the pages of the same-words table that its rows fell into, scattered over the whole table.
 constexpr std::size_t kFirstBatchFiles = 2000;
 constexpr std::size_t kBatchFiles = 10000;
+// Same-words rows written by one statement: a third of the cost of a statement for each.
+constexpr int kSameWordsAtOnce = 256;
 // Threads that read and prepare the files of a batch, the indexer's own included; the database is written
 // by the indexer's thread alone.
 constexpr std::size_t kReadingThreads = 4;
@@ -104,10 +106,29 @@ bool HasFktExtension(std::string_view name) {
     return ext == ".fkt";
 }
 
-void RemoveIfThere(const fs::path& file) {
-    if (::unlink(file.c_str()) != 0 && errno != ENOENT)
-        throw FileError::fromErrno(platform::utf8ToCp1250(file.string()), errno);
+[[noreturn]] void Fail(const fs::path& file, int error) {
+    throw FileError::fromErrno(platform::utf8ToCp1250(file.string()), error);
 }
+
+void RemoveIfThere(const fs::path& file) {
+    if (::unlink(file.c_str()) != 0 && errno != ENOENT) Fail(file, errno);
+}
+
+// Makes what was written to the file durable.
+void Sync(const fs::path& file, int flags) {
+    const int fd = ::open(file.c_str(), flags | O_RDONLY | O_CLOEXEC);
+    if (fd < 0) Fail(file, errno);
+    const int synced = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    if (synced != 0) Fail(file, error);
+}
+
+// The pragmas of the index in place: a log (WAL) that readers read beside the writer, commits that a
+// power cut may lose but never half-write, and checkpoints left to Tidy.
+constexpr const char* kInPlacePragmas =
+    "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -16384;"
+    " PRAGMA wal_autocheckpoint = 0";
 
 // A digest of a file's bytes (16 bytes of BLAKE2b).
 std::string DigestOf(std::string_view bytes) {
@@ -184,7 +205,8 @@ struct ArchiveIndex::Statements {
           deleteContents(db, "DELETE FROM contents WHERE exam = ?1"),
           insertContents(db, "INSERT INTO contents(exam, marks, answers) VALUES(?1, ?2, ?3)"),
           insertExamination(db, InsertSql()),
-          insertSame(db, "INSERT INTO same_words(picture, fingerprint, exam) VALUES(?1, ?2, ?3)"),
+          insertSame(db, InsertSameSql(1)),
+          insertSameMany(db, InsertSameSql(kSameWordsAtOnce)),
           deleteSame(db, "DELETE FROM same_words WHERE picture = ?1 AND fingerprint = ?2 AND exam = ?3"),
           countWord(db,
                     "INSERT INTO word_docs(picture, word, docs) VALUES(?1, ?2, ?3)"
@@ -204,6 +226,13 @@ struct ArchiveIndex::Statements {
     }
     static constexpr int kFixedColumns = 17;  // the columns before the T-scores
     static constexpr int kDigestColumn = kFixedColumns + int(kTScoreFields.size());  // after them
+    static std::string InsertSameSql(int rows) {
+        std::string values;
+        for (int i = 0; i < 3 * rows; i += 3)
+            values += (i > 0 ? ", (?" : "(?") + std::to_string(i + 1) + ", ?" + std::to_string(i + 2) +
+                      ", ?" + std::to_string(i + 3) + ")";
+        return "INSERT INTO same_words(picture, fingerprint, exam) VALUES" + values;
+    }
     static std::string InsertSql() {
         std::string values;
         for (int i = 1; i <= kDigestColumn + 1; ++i) values += (i > 1 ? ", ?" : "?") + std::to_string(i);
@@ -211,7 +240,7 @@ struct ArchiveIndex::Statements {
     }
 
     Statement selectAll, idOf, answersOf, deleteExamination, deleteContents, insertContents,
-        insertExamination, insertSame, deleteSame, countWord, insertWords, deleteWords;
+        insertExamination, insertSame, insertSameMany, deleteSame, countWord, insertWords, deleteWords;
 };
 
 ArchiveIndex::ArchiveIndex(fs::path file, const GcrKeys& keys) : file_(std::move(file)), keys_(keys) {
@@ -219,7 +248,14 @@ ArchiveIndex::ArchiveIndex(fs::path file, const GcrKeys& keys) : file_(std::move
     if (!OpenExisting()) Rebuild();
 }
 
-ArchiveIndex::~ArchiveIndex() = default;
+ArchiveIndex::~ArchiveIndex() {
+    // An index being built when its owner goes away is whole as far as it went, as after a stop.
+    try {
+        Finish();
+    } catch (const std::exception&) {
+        // Left beside its place: the next opening builds anew.
+    }
+}
 
 bool ArchiveIndex::OpenExisting() {
     struct stat st {};
@@ -229,13 +265,15 @@ bool ArchiveIndex::OpenExisting() {
         if (db_->scalar("PRAGMA application_id") != kApplicationId ||
             db_->scalar("PRAGMA user_version") != kSchemaVersion)
             throw SqliteError(0, "another program or version");
-        Statement check(*db_, "PRAGMA quick_check");
-        if (!check.step() || check.bytes(0) != "ok") throw SqliteError(0, "quick_check");
-        Statement key(*db_, "SELECT value FROM meta WHERE name = 'gcr_key'");
-        if (!key.step() || key.integer(0) != KeyFingerprint(keys_)) throw SqliteError(0, "another GCR key");
-        db_->exec(
-            "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -16384;"
-            " PRAGMA wal_autocheckpoint = 0");
+        {
+            // Their reads ended before the pragmas: a change of the journal mode needs no read under way.
+            Statement check(*db_, "PRAGMA quick_check");
+            if (!check.step() || check.bytes(0) != "ok") throw SqliteError(0, "quick_check");
+            Statement key(*db_, "SELECT value FROM meta WHERE name = 'gcr_key'");
+            if (!key.step() || key.integer(0) != KeyFingerprint(keys_))
+                throw SqliteError(0, "another GCR key");
+        }
+        db_->exec(kInPlacePragmas);
         Prepare();
         Load();
         return true;
@@ -252,25 +290,32 @@ void ArchiveIndex::Rebuild() {
     sql_.reset();
     db_.reset();
     entries_.clear();
-    wordCounts_.clear();
+    for (auto& changes : wordCounts_) changes.clear();
     sameAdded_.clear();
+    building_ = false;
     if (!inMemory()) {
         PrepareIndexPlace(file_);  // an obstacle that came meanwhile
-        for (const char* suffix : {"-wal", "-shm", "-journal", ""}) RemoveIfThere(file_.string() + suffix);
+        for (const fs::path& f : {file_, BuildFile()})
+            for (const char* suffix : {"-wal", "-shm", "-journal", ""}) RemoveIfThere(f.string() + suffix);
         // Created readable by the user only; SQLite gives its -wal and -shm files the mode of the database.
-        const int fd = ::open(file_.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd < 0) throw FileError::fromErrno(platform::utf8ToCp1250(file_.string()), errno);
+        const int fd =
+            ::open(BuildFile().c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) Fail(BuildFile(), errno);
         ::close(fd);
+        building_ = true;
     }
     Create();
     rebuilt_ = true;
 }
 
 void ArchiveIndex::Create() {
-    db_.emplace(inMemory() ? fs::path(":memory:") : file_, Database::Mode::ReadWrite);
-    db_->exec(
-        "PRAGMA page_size = 8192; PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
-        " PRAGMA cache_size = -16384; PRAGMA wal_autocheckpoint = 0");
+    db_.emplace(inMemory() ? fs::path(":memory:") : BuildFile(), Database::Mode::ReadWrite);
+    db_->exec("PRAGMA page_size = 8192");
+    // Nothing reads the index being built, and a kill leaves it where no one takes it for whole: its
+    // commits need no log of their own (the journal in memory, for a rollback) and no wait for the disk.
+    db_->exec(inMemory()
+                  ? kInPlacePragmas
+                  : "PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF; PRAGMA cache_size = -16384");
     Transaction t(*db_);
     db_->exec(Schema().c_str());
     Statement key(*db_, "INSERT INTO meta(name, value) VALUES('gcr_key', ?1)");
@@ -279,6 +324,28 @@ void ArchiveIndex::Create() {
                "; PRAGMA user_version = " + std::to_string(kSchemaVersion))
                   .c_str());
     t.commit();
+    Prepare();
+}
+
+fs::path ArchiveIndex::BuildFile() const {
+    return file_.string() + "-building";
+}
+
+void ArchiveIndex::Finish() {
+    if (!building_) return;
+    {
+        Transaction t(*db_);
+        WriteSameWords();
+        t.commit();
+    }
+    sql_.reset();
+    db_.reset();
+    Sync(BuildFile(), 0);
+    if (::rename(BuildFile().c_str(), file_.c_str()) != 0) Fail(file_, errno);
+    Sync(file_.parent_path(), O_DIRECTORY);
+    building_ = false;
+    db_.emplace(file_, Database::Mode::ReadWrite);
+    db_->exec(kInPlacePragmas);
     Prepare();
 }
 
@@ -336,11 +403,11 @@ std::optional<std::int64_t> ArchiveIndex::IdOf(const std::string& name) {
 
 ArchiveIndex::AnswerWords ArchiveIndex::WordsOf(const std::string& answer) {
     AnswerWords out;
-    const std::vector<std::string> words = FoldedWords(answer);
+    std::vector<std::string> words = FoldedWords(answer);
     if (words.empty()) return out;
     out.fingerprint = std::int32_t(WordsFingerprint(words));
     out.joined = JoinWords(words);
-    out.distinct = words;
+    out.distinct = std::move(words);
     std::sort(out.distinct.begin(), out.distinct.end());
     out.distinct.erase(std::unique(out.distinct.begin(), out.distinct.end()), out.distinct.end());
     out.distinct.emplace_back();  // '': one more answer with words
@@ -359,7 +426,7 @@ void ArchiveIndex::IndexAnswers(std::int64_t id, const std::array<AnswerWords, k
         row.bindText(picture + 1, answer.joined);
         if (answer.joined.empty()) continue;
         any = true;
-        const SameWords same{picture, answer.fingerprint, id};
+        const SameWords same{picture, std::int32_t(answer.fingerprint), id};
         if (direction > 0) {
             sameAdded_.push_back(same);
         } else if (const auto pending = std::find(sameAdded_.begin(), sameAdded_.end(), same);
@@ -368,7 +435,7 @@ void ArchiveIndex::IndexAnswers(std::int64_t id, const std::array<AnswerWords, k
         } else {
             sql_->deleteSame.bind(1, same.picture).bind(2, same.fingerprint).bind(3, same.exam).run();
         }
-        for (const std::string& w : answer.distinct) wordCounts_[char(picture) + w] += direction;
+        for (const std::string& w : answer.distinct) wordCounts_[std::size_t(picture - 1)][w] += direction;
     }
     if (any)
         row.bind(1, id).run();
@@ -389,20 +456,31 @@ void ArchiveIndex::Tidy() {
 void ArchiveIndex::Commit(Transaction& t) {
     // The word counts of a whole batch in one go: a few hundred rows instead of one for each word of each
     // answer; these and the answers by their words in key order.
-    std::vector<std::pair<std::string, std::int64_t>> counts(wordCounts_.begin(), wordCounts_.end());
-    std::sort(counts.begin(), counts.end());
-    for (const auto& [key, change] : counts)
-        if (change != 0)
-            sql_->countWord.bind(1, std::uint8_t(key[0]))
-                .bindText(2, std::string_view(key).substr(1))
-                .bind(3, change)
-                .run();
-    wordCounts_.clear();
-    std::sort(sameAdded_.begin(), sameAdded_.end());
-    for (const SameWords& same : sameAdded_)
-        sql_->insertSame.bind(1, same.picture).bind(2, same.fingerprint).bind(3, same.exam).run();
-    sameAdded_.clear();
+    for (int picture = 1; picture <= kPictureCount; ++picture) {
+        auto& changes = wordCounts_[std::size_t(picture - 1)];
+        std::vector<std::pair<std::string, std::int64_t>> counts(changes.begin(), changes.end());
+        std::sort(counts.begin(), counts.end());
+        for (const auto& [word, change] : counts)
+            if (change != 0) sql_->countWord.bind(1, picture).bindText(2, word).bind(3, change).run();
+        changes.clear();
+    }
+    if (!building_) WriteSameWords();
     t.commit();
+}
+
+void ArchiveIndex::WriteSameWords() {
+    std::sort(sameAdded_.begin(), sameAdded_.end());
+    for (std::size_t i = 0; i < sameAdded_.size();) {
+        const bool many = sameAdded_.size() - i >= kSameWordsAtOnce;
+        Statement& s = many ? sql_->insertSameMany : sql_->insertSame;
+        for (int p = 1, end = many ? 3 * kSameWordsAtOnce : 3; p < end; p += 3, ++i)
+            s.bind(p, sameAdded_[i].picture)
+                .bind(p + 1, sameAdded_[i].fingerprint)
+                .bind(p + 2, sameAdded_[i].exam);
+        s.run();
+    }
+    sameAdded_.clear();
+    sameAdded_.shrink_to_fit();
 }
 
 void ArchiveIndex::Forget(const std::string& name) {
@@ -545,6 +623,7 @@ bool ArchiveIndex::Update(const platform::Drive& drive, const std::atomic<bool>&
         Tidy();  // the segments few and the log small however many files a first indexing reads
         if (progress && !stop) progress(done, changed.size());
     }
+    Finish();  // stopped too: what was read is whole
     return !gone.empty() || !changed.empty();
 }
 
@@ -557,6 +636,7 @@ void ArchiveIndex::UpdateFile(const platform::Drive& drive, const std::string& n
     else
         Forget(name);
     Commit(t);
+    Finish();
 }
 
 }  // namespace fkt::archive
