@@ -31,6 +31,11 @@ constexpr std::int64_t kApplicationId = 0x464B5461;
 // rewrites the pages of the same-words table that its rows fell into, scattered over the whole table.
 constexpr std::size_t kFirstBatchFiles = 2000;
 constexpr std::size_t kBatchFiles = 10000;
+// Pages of merged full-text segments that one Tidy writes at most (12 MB): enough that the segments a
+// first indexing leaves unmerged at its end (up to 15 of about the FTS5 hash's 1 MB) are folded while the
+// saves that follow add theirs, before their count makes a save's own commit merge them all at once
+// (64 pages left that to the fifth save after 30,000 files, which took 70 ms).
+constexpr int kMergePages = 1536;
 // Same-words rows written by one statement: a third of the cost of a statement for each.
 constexpr int kSameWordsAtOnce = 256;
 // Threads that read and prepare the files of a batch, the indexer's own included; the database is written
@@ -445,9 +450,10 @@ void ArchiveIndex::IndexAnswers(std::int64_t id, const std::array<AnswerWords, k
 
 void ArchiveIndex::Tidy() {
     {
-        // Some merging of each full-text table's newest segments, which commits leave undone.
+        // Some merging of the full-text table's segments, which commits leave undone.
         Transaction t(*db_);
-        db_->exec("INSERT INTO words(words, rank) VALUES('merge', 64)");
+        db_->exec(
+            ("INSERT INTO words(words, rank) VALUES('merge', " + std::to_string(kMergePages) + ")").c_str());
         t.commit();
     }
     db_->exec("PRAGMA wal_checkpoint(PASSIVE)");
