@@ -5,17 +5,16 @@
 #include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <xxhash.h>
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <ctime>
-#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <unordered_set>
 
 #include "backup/backup_error.h"
 #include "backup/backup_reader.h"
@@ -80,12 +79,12 @@ std::string EntryPath(const std::string& relative) {
 }
 
 // The tree's folders and files handed to take, each folder before what it holds, names in byte order; other
-// kinds, and names no restore takes (a backslash), go to skipped. total: the files' sizes, when sized
-// (otherwise the kinds the listing gives are taken as they are). Any error of reading a folder or an entry's
-// kind ends the backup; an entry removed meanwhile is no part of it.
+// kinds, and names no restore takes (a backslash), go to skipped. The kinds are those the listing gives
+// (an entry is looked at only when it gives none, or a kind no backup takes): the manifest's pass opens and
+// checks each entry anyway. Any error of reading a folder or an entry's kind ends the backup; an entry
+// removed meanwhile is no part of it.
 using Take = std::function<void(const Found&)>;
-void Walk(int folder, const std::string& relative, std::uint64_t& total, std::vector<std::string>& skipped,
-          const Take& take, bool sized = true) {
+void Walk(int folder, const std::string& relative, std::vector<std::string>& skipped, const Take& take) {
     const int listingFd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* listing = listingFd < 0 ? nullptr : ::fdopendir(listingFd);
     if (!listing) {
@@ -109,7 +108,7 @@ void Walk(int folder, const std::string& relative, std::uint64_t& total, std::ve
         const std::string child = relative.empty() ? name : relative + "/" + name;
         if (IsLeftOut(child)) continue;
         struct stat st {};
-        if (!sized && (kind == DT_DIR || kind == DT_REG)) {
+        if (kind == DT_DIR || kind == DT_REG) {
             st.st_mode = kind == DT_DIR ? S_IFDIR : S_IFREG;
         } else if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno == ENOENT) continue;  // removed meanwhile, as a journal slot is at a save
@@ -123,14 +122,37 @@ void Walk(int folder, const std::string& relative, std::uint64_t& total, std::ve
                 Unreadable(EntryPath(child), errno);
             }
             take({child, true});
-            Walk(sub.get(), child, total, skipped, take, sized);
+            Walk(sub.get(), child, skipped, take);
         } else if (takeable && S_ISREG(st.st_mode)) {
             take({child, false});
-            total += static_cast<std::uint64_t>(st.st_size);
         } else {
             skipped.push_back(LogicalOfEntry(EntryPath(child)));
         }
     }
+}
+
+// XXH3 of 128 bits, ten times SHA-256's speed: whether bytes read a second time, or written and read back,
+// are the same bytes. Nobody chooses those bytes to defeat it (the manifest's SHA-256 stays the content's
+// proof); a chance agreement of two different contents is one in 2^128.
+class QuickHash {
+public:
+    QuickHash() : state_(XXH3_createState()) {
+        if (!state_) throw std::bad_alloc();
+        restart();
+    }
+    void add(std::string_view bytes) { XXH3_128bits_update(state_.get(), bytes.data(), bytes.size()); }
+    XXH128_hash_t digest() const { return XXH3_128bits_digest(state_.get()); }
+    void restart() { XXH3_128bits_reset(state_.get()); }
+
+private:
+    struct Free {
+        void operator()(XXH3_state_t* state) const { XXH3_freeState(state); }
+    };
+    std::unique_ptr<XXH3_state_t, Free> state_;
+};
+
+bool Same(const XXH128_hash_t& a, const XXH128_hash_t& b) {
+    return XXH128_isEqual(a, b) != 0;
 }
 
 // Reads up to limit bytes of a file (its size when it was opened) through block, each piece handed to use;
@@ -244,9 +266,17 @@ private:
 
 enum class Declared { Listed, Gone, Skipped };
 
-// One entry of the walk as the manifest lists it: opened, and a file read and hashed.
-Declared DeclareOne(EntryOpener& opener, const Found& item, std::string& block, ManifestEntry& entry,
-                    std::atomic<std::uint64_t>& bytes) {
+// What a thread of the manifest's pass keeps from one file to the next.
+struct Hashers {
+    Sha256Hasher sha256;
+    QuickHash quick;
+    std::string block = std::string(kBlock, '\0');
+};
+
+// One entry of the walk as the manifest lists it: opened, and a file read and hashed, check its quick hash
+// for the second reading.
+Declared DeclareOne(EntryOpener& opener, const Found& item, Hashers& hashers, ManifestEntry& entry,
+                    XXH128_hash_t& check) {
     const std::string path = EntryPath(item.relative);
     Fd fd(opener.open(item.relative, item.folder ? O_RDONLY | O_DIRECTORY : O_RDONLY | O_NONBLOCK));
     if (fd.get() < 0) {
@@ -262,43 +292,50 @@ Declared DeclareOne(EntryOpener& opener, const Found& item, std::string& block, 
     entry.mode = st.st_mode & 0777;
     entry.path = path;
     if (!item.folder) {
-        Sha256Hasher hash;
-        entry.size = ReadUpTo(fd.get(), static_cast<std::uint64_t>(st.st_size), block, path,
+        hashers.quick.restart();
+        entry.size = ReadUpTo(fd.get(), static_cast<std::uint64_t>(st.st_size), hashers.block, path,
                               [&](std::string_view piece) {
-                                  hash.add(piece);
-                                  bytes += piece.size();
+                                  hashers.sha256.add(piece);
+                                  hashers.quick.add(piece);
                               });
-        entry.sha256 = hash.digest();
+        entry.sha256 = hashers.sha256.digest();
+        check = hashers.quick.digest();
     }
     return Declared::Listed;
 }
 
+// The manifest, and for each of its entries the quick hash of the content it lists (nothing for a folder).
+struct Declaration {
+    Manifest manifest;
+    std::vector<XXH128_hash_t> checks;
+};
+
 // The manifest of the tree as the walk found it: each entry opened and each file read and hashed once, by a
-// few threads that take the entries a run of them at a time (so each mostly stays in one folder).
-Manifest Declare(int tree, const std::vector<Found>& found, BackupSummary& summary,
-                 const std::function<void(std::uint64_t)>& advance) {
+// few threads that take the entries a run of them at a time (so each mostly stays in one folder). told: the
+// entries done so far, on the caller's thread.
+Declaration Declare(int tree, const std::vector<Found>& found, BackupSummary& summary,
+                    const std::function<void(std::uint64_t)>& told) {
     constexpr std::size_t kRun = 64;
     const std::size_t n = found.size();
-    std::vector<ManifestEntry> entries(n);
+    Declaration declaration;
+    std::vector<ManifestEntry>& entries = declaration.manifest.entries;
+    entries.resize(n);
+    declaration.checks.resize(n);
     std::vector<Declared> declared(n, Declared::Gone);
     const unsigned threads = static_cast<unsigned>(std::clamp<std::size_t>(
         std::min<std::size_t>(std::thread::hardware_concurrency(), kDeclareThreads), 1, n / kRun + 1));
-    std::atomic<std::size_t> next{0};
-    std::atomic<std::uint64_t> bytes{0};
+    std::atomic<std::size_t> next{0}, done{0};
     std::vector<std::exception_ptr> failures(threads);
     const auto work = [&](unsigned thread) {
         EntryOpener opener(tree);
-        std::string block(kBlock, '\0');
-        std::uint64_t reported = 0;
+        Hashers hashers;
         try {
             for (std::size_t start; (start = next.fetch_add(kRun)) < n;) {
-                for (std::size_t i = start; i < std::min(n, start + kRun); ++i) {
-                    declared[i] = DeclareOne(opener, found[i], block, entries[i], bytes);
-                    if (thread != 0) continue;
-                    const std::uint64_t now = bytes;  // progress is told on the caller's thread alone
-                    advance(now - reported);
-                    reported = now;
-                }
+                const std::size_t end = std::min(n, start + kRun);
+                for (std::size_t i = start; i < end; ++i)
+                    declared[i] = DeclareOne(opener, found[i], hashers, entries[i], declaration.checks[i]);
+                done += end - start;
+                if (thread == 0) told(done);
             }
         } catch (...) {
             failures[thread] = std::current_exception();
@@ -312,26 +349,36 @@ Manifest Declare(int tree, const std::vector<Found>& found, BackupSummary& summa
     for (const std::exception_ptr& failure : failures)
         if (failure) std::rethrow_exception(failure);
 
-    Manifest manifest;
-    manifest.program = kProgram;
+    declaration.manifest.program = kProgram;
+    std::size_t kept = 0;  // the listed entries moved to the front, in their order
     for (std::size_t i = 0; i < n; ++i) {
-        if (declared[i] == Declared::Listed) manifest.entries.push_back(std::move(entries[i]));
         if (declared[i] == Declared::Skipped)
             summary.skipped.push_back(LogicalOfEntry(EntryPath(found[i].relative)));
+        if (declared[i] != Declared::Listed) continue;
+        if (kept != i) {
+            entries[kept] = std::move(entries[i]);
+            declaration.checks[kept] = declaration.checks[i];
+        }
+        ++kept;
     }
-    return manifest;
+    entries.resize(kept);
+    declaration.checks.resize(kept);
+    return declaration;
 }
 
-// Writes the manifest and then the tree it lists into the archive; a file that is no longer what the
-// manifest says ends the backup.
-void WriteTree(int tree, const Manifest& manifest, TarWriter& tar, BackupSummary& summary,
+// Writes the manifest and then the tree it lists into the archive, each file read a second time; a file that
+// is no longer what the manifest says (its size, or its quick hash) ends the backup.
+void WriteTree(int tree, const Declaration& declared, TarWriter& tar, BackupSummary& summary,
                const std::function<void(std::uint64_t)>& advance) {
-    const std::string text = FormatManifest(manifest);
-    tar.Header(std::string(kManifestName), false, 0600, text.size(), timespec{::time(nullptr), 0});
-    tar.Data(text);
+    const Manifest& manifest = declared.manifest;
+    tar.Header(std::string(kManifestName), false, 0600, FormatManifestSize(manifest),
+               timespec{::time(nullptr), 0});
+    FormatManifest(manifest, [&](std::string_view piece) { tar.Data(piece); });
     std::string block(kBlock, '\0');
+    QuickHash quick;
     EntryOpener opener(tree);
-    for (const ManifestEntry& entry : manifest.entries) {
+    for (std::size_t i = 0; i < manifest.entries.size(); ++i) {
+        const ManifestEntry& entry = manifest.entries[i];
         const std::string relative = entry.path == kTreeName ? "" : entry.path.substr(kTreeName.size() + 1);
         Fd fd(opener.open(relative, entry.folder ? O_RDONLY | O_DIRECTORY : O_RDONLY | O_NONBLOCK));
         if (fd.get() < 0) {
@@ -348,47 +395,44 @@ void WriteTree(int tree, const Manifest& manifest, TarWriter& tar, BackupSummary
             ++summary.folders;
             continue;
         }
-        Sha256Hasher hash;
-        std::uint64_t left = entry.size;
-        ReadUpTo(fd.get(), entry.size, block, entry.path, [&](std::string_view bytes) {
-            if (bytes.size() > left) ChangedMeanwhile(entry.path);
-            left -= bytes.size();
-            hash.add(bytes);
-            tar.Data(bytes);
-            advance(bytes.size());
-        });
-        if (left != 0 || hash.digest() != entry.sha256) ChangedMeanwhile(entry.path);
+        quick.restart();
+        const std::uint64_t size =
+            ReadUpTo(fd.get(), entry.size, block, entry.path, [&](std::string_view bytes) {
+                quick.add(bytes);
+                tar.Data(bytes);
+                advance(bytes.size());
+            });
+        if (size != entry.size || !Same(quick.digest(), declared.checks[i])) ChangedMeanwhile(entry.path);
         ++summary.files;
         summary.bytes += entry.size;
     }
     tar.Close();
 }
 
-// The tree walked again once the backup is written: every entry it holds now must be in the manifest.
+// The tree walked again once the backup is written: every entry it holds now must be in the manifest. Both
+// walks give the entries in the same order, so the manifest is followed along with the walk.
 void CheckHoldsTree(int tree, const Manifest& manifest) {
-    std::unordered_set<std::string_view> listed;
-    listed.reserve(manifest.entries.size());
-    for (const ManifestEntry& e : manifest.entries) listed.insert(e.path);
-    std::uint64_t total = 0;
+    std::size_t next = 0;
     std::vector<std::string> skipped;
     const Take check = [&](const Found& item) {
         const std::string path = EntryPath(item.relative);
-        if (!listed.contains(path)) ChangedMeanwhile(path);
+        while (next < manifest.entries.size() && manifest.entries[next].path != path) ++next;
+        if (next == manifest.entries.size()) ChangedMeanwhile(path);
+        ++next;
     };
-    Walk(tree, "", total, skipped, check, false);
+    Walk(tree, "", skipped, check);
 }
 
-// The backup's bytes handed from the writing thread to the one that reads them as a restore would, a few
-// pieces at a time, so that both go on at once. The reader's stop (it found a fault) makes the writer drop
-// the rest; the writer's close is the end the reader sees.
-class Pipe : public ByteSource {
+// The backup file as far as it has been written, read from the disk by the checking thread behind the
+// writing, so that reading it back goes on beside the writing instead of after it; the writer's close is the
+// end the reader sees. What is read is hashed, to be compared with what was written.
+class ReadBehind : public ByteSource {
 public:
-    void put(std::string_view bytes) {
-        if (bytes.empty()) return;  // an empty piece would read as the end
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return stopped_ || pieces_.size() < kPieces; });
-        if (stopped_) return;
-        pieces_.emplace_back(bytes);
+    ReadBehind(int fd, std::string shown) : fd_(fd), shown_(std::move(shown)) {}
+    // size: the bytes written so far.
+    void wrote(std::uint64_t size) {
+        const std::lock_guard lock(mutex_);
+        written_ = size;
         changed_.notify_all();
     }
     void close() {
@@ -396,76 +440,65 @@ public:
         closed_ = true;
         changed_.notify_all();
     }
-    void stop() {
-        const std::lock_guard lock(mutex_);
-        stopped_ = true;
-        changed_.notify_all();
-    }
     std::size_t read(char* buffer, std::size_t size) override {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return closed_ || !pieces_.empty(); });
-        if (pieces_.empty()) return 0;
-        std::string& front = pieces_.front();
-        const std::size_t n = std::min(size, front.size() - taken_);
-        front.copy(buffer, n, taken_);
-        taken_ += n;
-        if (taken_ == front.size()) {
-            pieces_.pop_front();
-            taken_ = 0;
-            changed_.notify_all();
+        std::uint64_t ready = 0;
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return closed_ || written_ > offset_; });
+            ready = written_ - offset_;
         }
-        return n;
+        if (ready == 0 || size == 0) return 0;
+        for (;;) {
+            const ssize_t n =
+                ::pread(fd_, buffer, std::min<std::uint64_t>(size, ready), static_cast<off_t>(offset_));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) throw platform::FileError::fromErrno(shown_, errno);
+            if (n == 0) DiffersFromWritten(shown_);  // the file is shorter than what was written into it
+            offset_ += static_cast<std::uint64_t>(n);
+            hash_.add(std::string_view(buffer, static_cast<std::size_t>(n)));
+            return static_cast<std::size_t>(n);
+        }
+    }
+    // Once the reader has ended.
+    std::uint64_t consumed() const { return offset_; }
+    XXH128_hash_t digest() const { return hash_.digest(); }
+
+    [[noreturn]] static void DiffersFromWritten(const std::string& shown) {
+        throw BackupError(BackupError::Kind::Failed,
+                          hu("A biztonsági mentés visszaolvasva nem egyezik a kiírttal: ") + shown);
     }
 
 private:
-    static constexpr std::size_t kPieces = 16;
+    int fd_;
+    std::string shown_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<std::string> pieces_;
-    std::size_t taken_ = 0;  // of the front piece
-    bool closed_ = false, stopped_ = false;
+    std::uint64_t written_ = 0, offset_ = 0;
+    bool closed_ = false;
+    QuickHash hash_;
 };
 
-// What goes into the backup file: written to it, hashed, and handed to the checking reader.
+// What goes into the backup file: written to it, hashed, and told to the reader behind.
 class CheckedFileSink : public ByteSink {
 public:
-    CheckedFileSink(ByteSink& file, Pipe& pipe) : file_(file), pipe_(pipe) {}
+    CheckedFileSink(ByteSink& file, ReadBehind& behind) : file_(file), behind_(behind) {}
     void write(std::string_view bytes) override {
+        if (bytes.empty()) return;
         file_.write(bytes);
         hash_.add(bytes);
         size_ += bytes.size();
-        pipe_.put(bytes);
+        behind_.wrote(size_);
     }
-    void finish() override {
-        file_.finish();
-        pipe_.close();
-    }
-    Sha256 digest() { return hash_.digest(); }
+    void finish() override { file_.finish(); }
+    XXH128_hash_t digest() const { return hash_.digest(); }
     std::uint64_t size() const { return size_; }
 
 private:
     ByteSink& file_;
-    Pipe& pipe_;
-    Sha256Hasher hash_;
+    ReadBehind& behind_;
+    QuickHash hash_;
     std::uint64_t size_ = 0;
 };
-
-// The file as it reads back from the disk must be the bytes written: its size and SHA-256.
-void CheckReadsBack(const fs::path& file, const std::string& shown, CheckedFileSink& written,
-                    const Progress& progress) {
-    Fd back(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (back.get() < 0) throw platform::FileError::fromErrno(shown, errno);
-    FdSource source(back.get(), shown);
-    Sha256Hasher hash;
-    std::string block(kBlock, '\0');
-    while (const std::size_t n = source.read(block.data(), block.size())) {
-        hash.add(std::string_view(block.data(), n));
-        if (progress) progress(Stage::Checking, source.consumed(), written.size());
-    }
-    if (source.consumed() != written.size() || hash.digest() != written.digest())
-        throw BackupError(BackupError::Kind::Failed,
-                          hu("A biztonsági mentés visszaolvasva nem egyezik a kiírttal: ") + shown);
-}
 
 bool Inside(const fs::path& path, const fs::path& folder) {
     const fs::path rel = path.lexically_relative(folder);
@@ -493,64 +526,70 @@ BackupSummary WriteBackup(const platform::Drive& drive, const fs::path& target,
 
     BackupSummary summary;
     std::vector<Found> found{{"", true}};
-    std::uint64_t total = 0;
-    Walk(tree.get(), "", total, summary.skipped, [&](const Found& item) { found.push_back(item); });
-    // Reading the tree twice (to hash, then to write) is the first half of the work, reading the backup
-    // back the second.
-    std::uint64_t done = 0;
-    const std::function<void(std::uint64_t)> advance = [&](std::uint64_t bytes) {
-        done += bytes;
-        if (options.progress) options.progress(Stage::Writing, done, std::max(done, 2 * total));
+    Walk(tree.get(), "", summary.skipped, [&](const Found& item) { found.push_back(item); });
+    // The first half of the work is the manifest's pass, told entry by entry; the second the writing, told
+    // byte by byte (reading the backup back goes on beside it).
+    const std::uint64_t half = found.size();
+    const auto tell = [&](std::uint64_t done) {
+        if (options.progress) options.progress(Stage::Writing, done, 2 * half);
     };
-    const Manifest written = Declare(tree.get(), found, summary, advance);
-    found = {};
+    const Declaration declared = Declare(tree.get(), found, summary, tell);
+    std::vector<Found>().swap(found);
+    std::uint64_t total = 0, written = 0;
+    for (const ManifestEntry& e : declared.manifest.entries) total += e.size;
+    const std::function<void(std::uint64_t)> advance = [&](std::uint64_t bytes) {
+        written += bytes;
+        tell(half + (total == 0 ? 0 : half * written / total));
+    };
 
     // A kill leaves the temporary file to the next start's clean-up.
     platform::AtomicFile out(folder / target.filename(), shown, &drive);
     FdSink file(out.fd(), shown);
-    Pipe pipe;
-    CheckedFileSink checked(file, pipe);
+    Fd back(::open(out.temporary().c_str(), O_RDONLY | O_CLOEXEC));
+    if (back.get() < 0) throw platform::FileError::fromErrno(shown, errno);
+    ReadBehind behind(back.get(), shown);
+    CheckedFileSink checked(file, behind);
     const bool withPassphrase = options.passphrase && !options.passphrase->empty();
 
-    // The backup is read as a restore would read it while it is written, by a thread of its own: its
-    // compression, its seal, its tar and every entry against the manifest. The contents were hashed as they
-    // were read from the tree; the compression's checksums (and the seal) prove the backup holds those bytes.
+    // The backup is read back from the disk as a restore would read it while it is written, by a thread of
+    // its own: its compression, its seal, its tar and every entry against the manifest. The contents were
+    // hashed as they were read from the tree; the compression's checksums (and the seal) prove the backup
+    // holds those bytes, and the quick hash of all that was read back that they are the bytes written.
     std::optional<Manifest> read;
     std::exception_ptr readFailure;
     std::thread reader([&] {
         try {
             ReadLimits limits;
             limits.hashContent = false;
-            read = ReadBackup(pipe, withPassphrase ? options.passphrase : std::optional<std::string>(), -1,
+            read = ReadBackup(behind, withPassphrase ? options.passphrase : std::optional<std::string>(), -1,
                               limits);
         } catch (...) {
             readFailure = std::current_exception();
         }
-        pipe.stop();
     });
     struct Joined {
-        Pipe& pipe;
+        ReadBehind& behind;
         std::thread& reader;
         ~Joined() {
-            pipe.close();
+            behind.close();
             reader.join();
         }
     };
     {
-        const Joined joined{pipe, reader};
+        const Joined joined{behind, reader};
         std::optional<SealingSink> sealed;
         if (withPassphrase) sealed.emplace(checked, *options.passphrase, options.cost);
         ZstdSink compressed(sealed ? static_cast<ByteSink&>(*sealed) : checked);
         TarWriter tar(compressed, shown);
-        WriteTree(tree.get(), written, tar, summary, advance);
+        WriteTree(tree.get(), declared, tar, summary, advance);
         compressed.finish();
     }
     if (readFailure) std::rethrow_exception(readFailure);
-    if (read != written)
-        throw BackupError(BackupError::Kind::Failed,
-                          hu("A biztonsági mentés visszaolvasva nem egyezik a kiírttal: ") + shown);
-    CheckReadsBack(out.temporary(), shown, checked, options.progress);
-    CheckHoldsTree(tree.get(), written);
+    if (read != declared.manifest || behind.consumed() != checked.size() ||
+        !Same(behind.digest(), checked.digest()))
+        ReadBehind::DiffersFromWritten(shown);
+    CheckHoldsTree(tree.get(), declared.manifest);
+    if (options.progress) options.progress(Stage::Checking, 1, 1);
     out.commit();
     return summary;
 }

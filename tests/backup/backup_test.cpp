@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "backup/backup_drive.h"
@@ -13,6 +14,7 @@
 #include "backup/restore.h"
 #include "backup/tree.h"
 #include "model/paths.h"
+#include "platform/cp1250.h"
 #include "platform/drive_lock.h"
 #include "shell/password.h"
 
@@ -197,6 +199,53 @@ TEST_F(Backup, ThePreviousBackupStaysWhenANewOneFailsAndNoBackupGoesIntoTheTree)
     }
     EXPECT_EQ(test::TreeSnapshot(test::TreeOf(*source_)), *before_);
     EXPECT_EQ(test::TreeSnapshot(out_.root()).size(), 1u) << "no temporary file left beside the target";
+}
+
+// Every file of the tree keeps its size and gets another first byte.
+void ChangeEveryFile(const fs::path& tree) {
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(tree)) {
+        if (!e.is_regular_file() || fs::file_size(e.path()) == 0) continue;
+        std::string bytes = Slurp(e.path());
+        bytes[0] = static_cast<char>(bytes[0] ^ 1);
+        Spit(e.path(), bytes);
+    }
+}
+
+TEST_F(Backup, AFileChangedWhileTheBackupIsMadeFailsItAndThePreviousOneStays) {
+    // Files are read twice, for the manifest and to be written: a change between the two, whatever its
+    // moment, must be found, even one that keeps every size.
+    struct Case {
+        const char* moment;
+        std::function<bool(std::uint64_t done, std::uint64_t total)> now;
+    } cases[] = {
+        {"during the manifest's pass", [](std::uint64_t, std::uint64_t) { return true; }},
+        {"once the manifest is made",
+         [](std::uint64_t done, std::uint64_t total) { return 2 * done >= total; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moment);
+        test::TempDrive drive(false);
+        test::FillDrive(drive, 20);
+        const fs::path file = out_.root() / "m.fktbak";
+        Spit(file, "elozo mentes");
+        BackupOptions options;
+        bool changed = false;
+        options.progress = [&](Stage, std::uint64_t done, std::uint64_t total) {
+            if (changed || !c.now(done, total)) return;
+            ChangeEveryFile(test::TreeOf(drive));
+            changed = true;
+        };
+        try {
+            WriteBackup(drive, file, options);
+            ADD_FAILURE() << "a backup of files that changed meanwhile";
+        } catch (const BackupError& e) {
+            EXPECT_EQ(e.kind(), Kind::Failed);
+            EXPECT_NE(std::string(e.what()).find(hu("mentés közben megváltozott")), std::string::npos)
+                << e.what();
+        }
+        EXPECT_TRUE(changed);
+        EXPECT_EQ(Slurp(file), "elozo mentes");
+    }
 }
 
 }  // namespace
