@@ -38,6 +38,7 @@ constexpr std::size_t kBlock = 64 * 1024;
 // bound how many help.
 constexpr std::size_t kDeclareThreads = 4;
 constexpr const char* kProgram = "FKT 1.0";
+constexpr std::size_t kMaxEntryPath = 4096;  // as IsValidEntryPath takes
 
 class Fd {
 public:
@@ -114,7 +115,9 @@ void Walk(int folder, const std::string& relative, std::vector<std::string>& ski
             if (errno == ENOENT) continue;  // removed meanwhile, as a journal slot is at a save
             Unreadable(EntryPath(child), errno);
         }
-        const bool takeable = name.find('\\') == std::string::npos;
+        // A restore takes no backslash (the drive reads it as a separator) and no path beyond 4096 bytes.
+        const bool takeable =
+            name.find('\\') == std::string::npos && EntryPath(child).size() <= kMaxEntryPath;
         if (takeable && S_ISDIR(st.st_mode)) {
             Fd sub(::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (sub.get() < 0) {
@@ -273,27 +276,28 @@ struct Hashers {
     std::string block = std::string(kBlock, '\0');
 };
 
-// One entry of the walk as the manifest lists it: opened, and a file read and hashed, check its quick hash
-// for the second reading.
-Declared DeclareOne(EntryOpener& opener, const Found& item, Hashers& hashers, ManifestEntry& entry,
-                    XXH128_hash_t& check) {
-    const std::string path = EntryPath(item.relative);
-    Fd fd(opener.open(item.relative, item.folder ? O_RDONLY | O_DIRECTORY : O_RDONLY | O_NONBLOCK));
+// The relative path below the tree of a manifest's path ("" for the tree itself).
+std::string RelativeOf(const std::string& path) {
+    return path == kTreeName ? std::string() : path.substr(kTreeName.size() + 1);
+}
+
+// One entry of the walk (its path and kind already in entry) as the manifest lists it: opened, and a file
+// read and hashed, check its quick hash for the second reading.
+Declared DeclareOne(EntryOpener& opener, Hashers& hashers, ManifestEntry& entry, XXH128_hash_t& check) {
+    Fd fd(opener.open(RelativeOf(entry.path), entry.folder ? O_RDONLY | O_DIRECTORY : O_RDONLY | O_NONBLOCK));
     if (fd.get() < 0) {
         if (errno == ENOENT) return Declared::Gone;  // removed since the walk
         if (errno == ELOOP || errno == ENOTDIR) return Declared::Skipped;
-        Unreadable(path, errno);
+        Unreadable(entry.path, errno);
     }
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) Unreadable(path, errno);
-    if (item.folder != S_ISDIR(st.st_mode) || (!item.folder && !S_ISREG(st.st_mode)))
+    if (::fstat(fd.get(), &st) != 0) Unreadable(entry.path, errno);
+    if (entry.folder != S_ISDIR(st.st_mode) || (!entry.folder && !S_ISREG(st.st_mode)))
         return Declared::Skipped;
-    entry.folder = item.folder;
     entry.mode = st.st_mode & 0777;
-    entry.path = path;
-    if (!item.folder) {
+    if (!entry.folder) {
         hashers.quick.restart();
-        entry.size = ReadUpTo(fd.get(), static_cast<std::uint64_t>(st.st_size), hashers.block, path,
+        entry.size = ReadUpTo(fd.get(), static_cast<std::uint64_t>(st.st_size), hashers.block, entry.path,
                               [&](std::string_view piece) {
                                   hashers.sha256.add(piece);
                                   hashers.quick.add(piece);
@@ -310,16 +314,14 @@ struct Declaration {
     std::vector<XXH128_hash_t> checks;
 };
 
-// The manifest of the tree as the walk found it: each entry opened and each file read and hashed once, by a
-// few threads that take the entries a run of them at a time (so each mostly stays in one folder). told: the
-// entries done so far, on the caller's thread.
-Declaration Declare(int tree, const std::vector<Found>& found, BackupSummary& summary,
+// The manifest of the tree as the walk found it (entries: each with its path and kind): each entry opened and
+// each file read and hashed once, by a few threads that take the entries a run of them at a time (so each
+// mostly stays in one folder). told: the entries done so far, on the caller's thread.
+Declaration Declare(int tree, std::vector<ManifestEntry> entries, BackupSummary& summary,
                     const std::function<void(std::uint64_t)>& told) {
     constexpr std::size_t kRun = 64;
-    const std::size_t n = found.size();
+    const std::size_t n = entries.size();
     Declaration declaration;
-    std::vector<ManifestEntry>& entries = declaration.manifest.entries;
-    entries.resize(n);
     declaration.checks.resize(n);
     std::vector<Declared> declared(n, Declared::Gone);
     const unsigned threads = static_cast<unsigned>(std::clamp<std::size_t>(
@@ -333,7 +335,7 @@ Declaration Declare(int tree, const std::vector<Found>& found, BackupSummary& su
             for (std::size_t start; (start = next.fetch_add(kRun)) < n;) {
                 const std::size_t end = std::min(n, start + kRun);
                 for (std::size_t i = start; i < end; ++i)
-                    declared[i] = DeclareOne(opener, found[i], hashers, entries[i], declaration.checks[i]);
+                    declared[i] = DeclareOne(opener, hashers, entries[i], declaration.checks[i]);
                 done += end - start;
                 if (thread == 0) told(done);
             }
@@ -349,11 +351,9 @@ Declaration Declare(int tree, const std::vector<Found>& found, BackupSummary& su
     for (const std::exception_ptr& failure : failures)
         if (failure) std::rethrow_exception(failure);
 
-    declaration.manifest.program = kProgram;
     std::size_t kept = 0;  // the listed entries moved to the front, in their order
     for (std::size_t i = 0; i < n; ++i) {
-        if (declared[i] == Declared::Skipped)
-            summary.skipped.push_back(LogicalOfEntry(EntryPath(found[i].relative)));
+        if (declared[i] == Declared::Skipped) summary.skipped.push_back(LogicalOfEntry(entries[i].path));
         if (declared[i] != Declared::Listed) continue;
         if (kept != i) {
             entries[kept] = std::move(entries[i]);
@@ -363,6 +363,8 @@ Declaration Declare(int tree, const std::vector<Found>& found, BackupSummary& su
     }
     entries.resize(kept);
     declaration.checks.resize(kept);
+    declaration.manifest.program = kProgram;
+    declaration.manifest.entries = std::move(entries);
     return declaration;
 }
 
@@ -379,8 +381,8 @@ void WriteTree(int tree, const Declaration& declared, TarWriter& tar, BackupSumm
     EntryOpener opener(tree);
     for (std::size_t i = 0; i < manifest.entries.size(); ++i) {
         const ManifestEntry& entry = manifest.entries[i];
-        const std::string relative = entry.path == kTreeName ? "" : entry.path.substr(kTreeName.size() + 1);
-        Fd fd(opener.open(relative, entry.folder ? O_RDONLY | O_DIRECTORY : O_RDONLY | O_NONBLOCK));
+        Fd fd(opener.open(RelativeOf(entry.path),
+                          entry.folder ? O_RDONLY | O_DIRECTORY : O_RDONLY | O_NONBLOCK));
         if (fd.get() < 0) {
             if (errno == ENOENT || errno == ELOOP || errno == ENOTDIR) ChangedMeanwhile(entry.path);
             Unreadable(entry.path, errno);
@@ -525,16 +527,17 @@ BackupSummary WriteBackup(const platform::Drive& drive, const fs::path& target,
                               hu("), mert a következő mentés azt is tartalmazná. Válasszon más helyet."));
 
     BackupSummary summary;
-    std::vector<Found> found{{"", true}};
-    Walk(tree.get(), "", summary.skipped, [&](const Found& item) { found.push_back(item); });
+    std::vector<ManifestEntry> found{{true, 0, 0, {}, std::string(kTreeName)}};
+    Walk(tree.get(), "", summary.skipped, [&](const Found& item) {
+        found.push_back({item.folder, 0, 0, {}, EntryPath(item.relative)});
+    });
     // The first half of the work is the manifest's pass, told entry by entry; the second the writing, told
     // byte by byte (reading the backup back goes on beside it).
     const std::uint64_t half = found.size();
     const auto tell = [&](std::uint64_t done) {
         if (options.progress) options.progress(Stage::Writing, done, 2 * half);
     };
-    const Declaration declared = Declare(tree.get(), found, summary, tell);
-    std::vector<Found>().swap(found);
+    const Declaration declared = Declare(tree.get(), std::move(found), summary, tell);
     std::uint64_t total = 0, written = 0;
     for (const ManifestEntry& e : declared.manifest.entries) total += e.size;
     const std::function<void(std::uint64_t)> advance = [&](std::uint64_t bytes) {
@@ -552,17 +555,15 @@ BackupSummary WriteBackup(const platform::Drive& drive, const fs::path& target,
     const bool withPassphrase = options.passphrase && !options.passphrase->empty();
 
     // The backup is read back from the disk as a restore would read it while it is written, by a thread of
-    // its own: its compression, its seal, its tar and every entry against the manifest. The contents were
-    // hashed as they were read from the tree; the compression's checksums (and the seal) prove the backup
-    // holds those bytes, and the quick hash of all that was read back that they are the bytes written.
-    std::optional<Manifest> read;
+    // its own: its compression, its seal, its tar, its manifest and every entry against the one written. The
+    // contents were hashed as they were read from the tree; the compression's checksums (and the seal) prove
+    // the backup holds those bytes, and the quick hash of all that was read back that they are the bytes
+    // written.
     std::exception_ptr readFailure;
     std::thread reader([&] {
         try {
-            ReadLimits limits;
-            limits.hashContent = false;
-            read = ReadBackup(behind, withPassphrase ? options.passphrase : std::optional<std::string>(), -1,
-                              limits);
+            CheckWrittenBackup(behind, withPassphrase ? options.passphrase : std::optional<std::string>(),
+                               declared.manifest);
         } catch (...) {
             readFailure = std::current_exception();
         }
@@ -585,8 +586,7 @@ BackupSummary WriteBackup(const platform::Drive& drive, const fs::path& target,
         compressed.finish();
     }
     if (readFailure) std::rethrow_exception(readFailure);
-    if (read != declared.manifest || behind.consumed() != checked.size() ||
-        !Same(behind.digest(), checked.digest()))
+    if (behind.consumed() != checked.size() || !Same(behind.digest(), checked.digest()))
         ReadBehind::DiffersFromWritten(shown);
     CheckHoldsTree(tree.get(), declared.manifest);
     if (options.progress) options.progress(Stage::Checking, 1, 1);

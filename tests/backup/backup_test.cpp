@@ -10,6 +10,7 @@
 
 #include "backup/backup_drive.h"
 #include "backup/backup_error.h"
+#include "backup/backup_reader.h"
 #include "backup/backup_writer.h"
 #include "backup/restore.h"
 #include "backup/tree.h"
@@ -199,6 +200,50 @@ TEST_F(Backup, ThePreviousBackupStaysWhenANewOneFailsAndNoBackupGoesIntoTheTree)
     }
     EXPECT_EQ(test::TreeSnapshot(test::TreeOf(*source_)), *before_);
     EXPECT_EQ(test::TreeSnapshot(out_.root()).size(), 1u) << "no temporary file left beside the target";
+}
+
+TEST_F(Backup, AWrittenBackupChecksOnlyAgainstTheManifestItWasWrittenFrom) {
+    const fs::path file = out_.root() / "m.fktbak";
+    WriteBackup(*source_, file);
+    const auto check = [&](const Manifest& written) {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        FdSource source(fd, "m.fktbak");
+        try {
+            CheckWrittenBackup(source, std::nullopt, written);
+        } catch (const BackupError& e) {
+            ::close(fd);
+            return std::optional<Kind>(e.kind());
+        }
+        ::close(fd);
+        return std::optional<Kind>();
+    };
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    FdSource source(fd, "m.fktbak");
+    const Manifest written = ReadBackup(source, std::nullopt, -1);
+    ::close(fd);
+    ASSERT_GT(written.entries.size(), 400u);
+    EXPECT_EQ(check(written), std::nullopt);
+    const std::size_t last = written.entries.size() - 1;
+    struct Case {
+        const char* change;
+        std::function<void(Manifest&)> make;
+    } cases[] = {
+        {"a file's checksum", [&](Manifest& m) { m.entries[last].sha256[5] ^= 1; }},
+        {"a file's size", [&](Manifest& m) { ++m.entries[last].size; }},
+        {"a mode", [](Manifest& m) { m.entries[0].mode ^= 0100; }},
+        {"an entry less", [](Manifest& m) { m.entries.pop_back(); }},
+        {"an entry more",
+         [](Manifest& m) {
+             m.entries.push_back({false, 0600, 0, {}, "fkt/~uj"});
+         }},
+        {"the program", [](Manifest& m) { m.program = "FKT 1.1"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        Manifest other = written;
+        c.make(other);
+        EXPECT_EQ(check(other), Kind::Damaged);
+    }
 }
 
 // Every file of the tree keeps its size and gets another first byte.
