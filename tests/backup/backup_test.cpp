@@ -246,6 +246,39 @@ TEST_F(Backup, AWrittenBackupChecksOnlyAgainstTheManifestItWasWrittenFrom) {
     }
 }
 
+TEST_F(Backup, NamesNoRestoreTakesAreLeftOutAndNamedAndTheRestWritesAndRestores) {
+    test::TempDrive drive(false);
+    test::FillDrive(drive, 2);
+    const fs::path tree = test::TreeOf(drive);
+    Spit(tree / "doc" / "a\\b.txt", "x");  // the drive reads a backslash as a separator
+    // Folders of 250-byte names, deeper than the 4096 bytes of a path a restore takes; made one below the
+    // other, as the host path is longer than the system takes whole too.
+    const std::string name(250, 'm');
+    int folder = ::open(tree.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::string deepest = "fkt";
+    for (int depth = 0; depth < 17; ++depth) {
+        ASSERT_EQ(::mkdirat(folder, name.c_str(), 0700), 0);
+        const int sub = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(folder);
+        folder = sub;
+        deepest += "/" + name;
+        if (deepest.size() > 4096) break;
+    }
+    ::close(::openat(folder, "f.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+    ::close(folder);
+
+    const fs::path file = out_.root() / "m.fktbak";
+    const BackupSummary summary = WriteBackup(drive, file);
+    ASSERT_EQ(summary.skipped.size(), 3u);
+    EXPECT_EQ(summary.skipped[0], "c:\\kelmar\\fkt\\doc\\a\\b.txt");
+    EXPECT_EQ(summary.skipped[2], LogicalOfEntry(deepest));
+    test::TempDrive restored(false);
+    const platform::Drive target(restored.root());
+    StagedRestore staged(target, file, std::nullopt);
+    staged.Commit();
+    EXPECT_TRUE(fs::exists(restored.root() / "kelmar" / "fkt" / name)) << "the folders up to the limit";
+}
+
 // Every file of the tree keeps its size and gets another first byte.
 void ChangeEveryFile(const fs::path& tree) {
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(tree)) {
