@@ -368,6 +368,143 @@ Declaration Declare(int tree, std::vector<ManifestEntry> entries, BackupSummary&
     return declaration;
 }
 
+// An entry of the manifest opened for the writing and checked against its line: its kind and size, and a
+// small file read whole and compared with its quick hash; a larger one is left open to be read as it is
+// written.
+struct Opened {
+    Fd fd;
+    timespec mtime{};
+    bool whole = false;
+    std::string bytes;  // a small file's content
+};
+
+void OpenForWriting(EntryOpener& opener, const ManifestEntry& entry, const XXH128_hash_t& check,
+                    QuickHash& quick, Opened& out) {
+    out.fd.reset(
+        opener.open(RelativeOf(entry.path), entry.folder ? O_RDONLY | O_DIRECTORY : O_RDONLY | O_NONBLOCK));
+    if (out.fd.get() < 0) {
+        if (errno == ENOENT || errno == ELOOP || errno == ENOTDIR) ChangedMeanwhile(entry.path);
+        Unreadable(entry.path, errno);
+    }
+    struct stat st {};
+    if (::fstat(out.fd.get(), &st) != 0) Unreadable(entry.path, errno);
+    if (entry.folder != S_ISDIR(st.st_mode) ||
+        (!entry.folder && static_cast<std::uint64_t>(st.st_size) != entry.size))
+        ChangedMeanwhile(entry.path);
+    out.mtime = st.st_mtim;
+    out.whole = entry.folder || entry.size <= kBlock;
+    out.bytes.clear();
+    if (entry.folder || !out.whole) return;
+    out.bytes.resize(static_cast<std::size_t>(entry.size));
+    std::size_t got = 0;
+    while (got < out.bytes.size()) {
+        const ssize_t n = ::read(out.fd.get(), out.bytes.data() + got, out.bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) Unreadable(entry.path, errno);
+        if (n == 0) ChangedMeanwhile(entry.path);
+        got += static_cast<std::size_t>(n);
+    }
+    out.fd.reset();
+    quick.restart();
+    quick.add(out.bytes);
+    if (!Same(quick.digest(), check)) ChangedMeanwhile(entry.path);
+}
+
+// The entries of the manifest opened (and the small files read) ahead of the writing by a few threads, a run
+// of them at a time in the manifest's order, so that the writing thread only frames and compresses: opening
+// and reading 100,000 small files was most of its time. At most kRuns runs are held, each entry at most
+// kBlock bytes. What failed for an entry is thrown when the writing reaches it, so the first entry in the
+// manifest's order that fails ends the backup, as if it were read there.
+class ReadAhead {
+public:
+    ReadAhead(int tree, const Declaration& declared) : tree_(tree), declared_(declared), runs_(kRuns) {
+        for (unsigned t = 0; t < kThreads; ++t) threads_.emplace_back([this] { work(); });
+    }
+    ~ReadAhead() {
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        freed_.notify_all();
+        for (std::thread& t : threads_) t.join();
+    }
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    // Entry i, each in turn; throws what failed for it.
+    Opened& take(std::size_t i) {
+        Run& run = runs_[(i / kRun) % kRuns];
+        if (i % kRun == 0) {
+            std::unique_lock lock(mutex_);
+            filled_.wait(lock, [&] { return run.ready; });
+        }
+        if (run.failure && i == run.failed) std::rethrow_exception(run.failure);
+        return run.opened[i % kRun];
+    }
+    // Done with entry i, each in turn: the last of a run frees its place for a later run.
+    void release(std::size_t i) {
+        Run& run = runs_[(i / kRun) % kRuns];
+        run.opened[i % kRun].fd.reset();
+        if ((i + 1) % kRun != 0 && i + 1 != declared_.manifest.entries.size()) return;
+        {
+            const std::lock_guard lock(mutex_);
+            run.ready = false;
+            run.failure = nullptr;
+            released_ = i / kRun + 1;
+        }
+        freed_.notify_all();
+    }
+
+private:
+    static constexpr std::size_t kRuns = 8, kRun = 16;
+    static constexpr unsigned kThreads = 3;
+    struct Run {
+        std::vector<Opened> opened = std::vector<Opened>(kRun);
+        std::exception_ptr failure;  // of entry failed, after which nothing of the run is read
+        std::size_t failed = 0;
+        bool ready = false;
+    };
+
+    void work() {
+        EntryOpener opener(tree_);
+        QuickHash quick;
+        const std::vector<ManifestEntry>& entries = declared_.manifest.entries;
+        for (std::size_t number; (number = next_.fetch_add(1)) * kRun < entries.size();) {
+            Run& run = runs_[number % kRuns];
+            {
+                std::unique_lock lock(mutex_);
+                freed_.wait(lock, [&] { return stop_ || number < released_ + kRuns; });
+                if (stop_) return;
+            }
+            std::exception_ptr failure;
+            std::size_t i = number * kRun;
+            try {
+                for (; i < std::min(entries.size(), (number + 1) * kRun); ++i)
+                    OpenForWriting(opener, entries[i], declared_.checks[i], quick, run.opened[i % kRun]);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            {
+                const std::lock_guard lock(mutex_);
+                run.failure = failure;
+                run.failed = i;
+                run.ready = true;
+            }
+            filled_.notify_all();
+        }
+    }
+
+    int tree_;
+    const Declaration& declared_;
+    std::vector<Run> runs_;
+    std::atomic<std::size_t> next_{0};  // the next run to read
+    std::mutex mutex_;
+    std::condition_variable filled_, freed_;
+    std::size_t released_ = 0;  // runs before it are done with
+    bool stop_ = false;
+    std::vector<std::thread> threads_;
+};
+
 // Writes the manifest and then the tree it lists into the archive, each file read a second time; a file that
 // is no longer what the manifest says (its size, or its quick hash) ends the backup.
 void WriteTree(int tree, const Declaration& declared, TarWriter& tar, BackupSummary& summary,
@@ -378,35 +515,31 @@ void WriteTree(int tree, const Declaration& declared, TarWriter& tar, BackupSumm
     FormatManifest(manifest, [&](std::string_view piece) { tar.Data(piece); });
     std::string block(kBlock, '\0');
     QuickHash quick;
-    EntryOpener opener(tree);
+    ReadAhead ahead(tree, declared);
     for (std::size_t i = 0; i < manifest.entries.size(); ++i) {
         const ManifestEntry& entry = manifest.entries[i];
-        Fd fd(opener.open(RelativeOf(entry.path),
-                          entry.folder ? O_RDONLY | O_DIRECTORY : O_RDONLY | O_NONBLOCK));
-        if (fd.get() < 0) {
-            if (errno == ENOENT || errno == ELOOP || errno == ENOTDIR) ChangedMeanwhile(entry.path);
-            Unreadable(entry.path, errno);
-        }
-        struct stat st {};
-        if (::fstat(fd.get(), &st) != 0) Unreadable(entry.path, errno);
-        if (entry.folder != S_ISDIR(st.st_mode) ||
-            (!entry.folder && static_cast<std::uint64_t>(st.st_size) != entry.size))
-            ChangedMeanwhile(entry.path);
-        tar.Header(entry.path, entry.folder, entry.mode, entry.size, st.st_mtim);
+        Opened& opened = ahead.take(i);
+        tar.Header(entry.path, entry.folder, entry.mode, entry.size, opened.mtime);
         if (entry.folder) {
             ++summary.folders;
-            continue;
+        } else if (opened.whole) {
+            if (!opened.bytes.empty()) tar.Data(opened.bytes);
+            advance(entry.size);
+        } else {
+            quick.restart();
+            const std::uint64_t size =
+                ReadUpTo(opened.fd.get(), entry.size, block, entry.path, [&](std::string_view bytes) {
+                    quick.add(bytes);
+                    tar.Data(bytes);
+                    advance(bytes.size());
+                });
+            if (size != entry.size || !Same(quick.digest(), declared.checks[i])) ChangedMeanwhile(entry.path);
         }
-        quick.restart();
-        const std::uint64_t size =
-            ReadUpTo(fd.get(), entry.size, block, entry.path, [&](std::string_view bytes) {
-                quick.add(bytes);
-                tar.Data(bytes);
-                advance(bytes.size());
-            });
-        if (size != entry.size || !Same(quick.digest(), declared.checks[i])) ChangedMeanwhile(entry.path);
-        ++summary.files;
-        summary.bytes += entry.size;
+        if (!entry.folder) {
+            ++summary.files;
+            summary.bytes += entry.size;
+        }
+        ahead.release(i);
     }
     tar.Close();
 }

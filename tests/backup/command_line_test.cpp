@@ -114,6 +114,9 @@ TEST_F(Command, ABackupThatCannotReadAllOfTheTreeFailsNamingWhatAndWhyAndThePrev
         // The manifest's pass checks each file it opens; the walk takes the kinds from the listing.
         {"fstat 1 13 " + (Tree() / "archivum" / "T7.fkt").string(),
          denied + ": c:\\kelmar\\fkt\\archivum\\T7.fkt\n"},
+        // The writing opens it again, on a thread that reads ahead of it.
+        {"fstat 2 13 " + (Tree() / "archivum" / "T7.fkt").string(),
+         denied + ": c:\\kelmar\\fkt\\archivum\\T7.fkt\n"},
         // The second walk, which checks that the backup holds all the tree holds now.
         {"readdir 2 5 " + (Tree() / "sajat").string(), io + ": c:\\kelmar\\fkt\\sajat\n"},
     };
