@@ -146,9 +146,9 @@ std::string DigestOf(std::string_view bytes) {
 // Whether the file system of the archive folder may keep a file's stamp through a change of its bytes: FUSE
 // file systems (sshfs shows no change time of its own and inodes of the mount's own) and FAT (no change
 // time), where a copy of the same size with its time kept (cp -p, rsync -t) leaves the stamp as it was.
-bool StampsMayMissChanges(const fs::path& folder) {
+bool StampsMayMissChanges(const platform::OpenFolder& folder) {
     struct statfs fs {};
-    if (::statfs(folder.c_str(), &fs) != 0) return false;
+    if (::fstatfs(folder.fd(), &fs) != 0) return false;
     const auto type = static_cast<unsigned long>(fs.f_type);
     return type == FUSE_SUPER_MAGIC || type == MSDOS_SUPER_MAGIC || type == EXFAT_SUPER_MAGIC;
 }
@@ -179,10 +179,15 @@ std::string ArchivePath(std::string_view name) {
     return paths::ArchiveFolder + "\\" + std::string(name);
 }
 
-std::map<std::string, FileStamp> ScanArchiveFolder(const platform::Drive& drive) {
-    const fs::path host = drive.hostPath(paths::ArchiveFolder);
-    DIR* dir = ::opendir(host.c_str());
-    if (!dir) throw FileError::fromErrno(paths::ArchiveFolder, errno);
+std::map<std::string, FileStamp> ScanArchiveFolder(const platform::OpenFolder& folder) {
+    // A descriptor of its own, read from the start.
+    const int fd = ::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!dir) {
+        const int error = errno;
+        if (fd >= 0) ::close(fd);
+        throw FileError::fromErrno(paths::ArchiveFolder, error);
+    }
     std::map<std::string, FileStamp> files;
     for (;;) {
         errno = 0;
@@ -511,14 +516,15 @@ void ArchiveIndex::Forget(const std::string& name) {
     entries_.erase(name);
 }
 
-ArchiveIndex::FileRead ArchiveIndex::ReadOne(const platform::Drive& drive, const GcrKeys& keys,
-                                             const std::string& name, FileStamp stamp) {
+ArchiveIndex::FileRead ArchiveIndex::ReadOne(const platform::OpenFolder& folder, const GcrKeys& keys,
+                                             const std::string& name, std::string_view onDisk,
+                                             FileStamp stamp) {
     FileRead read;
     read.name = name;
     std::optional<ExaminationFile> content;
     std::string fault, digest;
     try {
-        const std::string bytes = platform::readFile(drive, ArchivePath(name));
+        const std::string bytes = folder.readFile(onDisk);
         digest = DigestOf(bytes);
         ExaminationFileFault misfit;
         content = ParseExaminationFile(bytes, &misfit);
@@ -539,11 +545,11 @@ ArchiveIndex::FileRead ArchiveIndex::ReadOne(const platform::Drive& drive, const
 }
 
 std::vector<ArchiveIndex::FileRead> ArchiveIndex::ReadMany(
-    const platform::Drive& drive, const std::vector<std::pair<std::string, FileStamp>>& files,
+    const platform::OpenFolder& folder, const std::vector<std::pair<std::string, FileStamp>>& files,
     const std::atomic<bool>& stop) const {
     std::vector<FileRead> reads(files.size());
     OnReadingThreads(files.size(), [&](std::size_t i) {
-        if (!stop) reads[i] = ReadOne(drive, keys_, files[i].first, files[i].second);
+        if (!stop) reads[i] = ReadOne(folder, keys_, files[i].first, files[i].first, files[i].second);
     });
     // The files not begun when the stop came are left out.
     std::erase_if(reads, [](const FileRead& r) { return r.name.empty(); });
@@ -582,7 +588,8 @@ void ArchiveIndex::Store(FileRead read) {
 
 bool ArchiveIndex::Update(const platform::Drive& drive, const std::atomic<bool>& stop,
                           const Progress& progress) {
-    const std::map<std::string, FileStamp> files = ScanArchiveFolder(drive);
+    const platform::OpenFolder folder(drive, paths::ArchiveFolder);
+    const std::map<std::string, FileStamp> files = ScanArchiveFolder(folder);
     std::vector<std::string> gone;
     for (const auto& [name, entry] : entries_)
         if (!files.contains(name)) gone.push_back(name);
@@ -596,13 +603,12 @@ bool ArchiveIndex::Update(const platform::Drive& drive, const std::atomic<bool>&
             same.push_back(known->second.get());
     }
     // Where the stamps may miss a change, the bytes of the other files are read and compared too.
-    if (StampsMayMissChanges(drive.hostPath(paths::ArchiveFolder))) {
+    if (StampsMayMissChanges(folder)) {
         std::vector<char> differ(same.size());
         OnReadingThreads(same.size(), [&](std::size_t i) {
             if (stop) return;
             try {
-                differ[i] =
-                    DigestOf(platform::readFile(drive, ArchivePath(same[i]->file))) != same[i]->digest;
+                differ[i] = DigestOf(folder.readFile(same[i]->file)) != same[i]->digest;
             } catch (const FileError&) {
                 differ[i] = !same[i]->digest.empty();
             }
@@ -621,7 +627,7 @@ bool ArchiveIndex::Update(const platform::Drive& drive, const std::atomic<bool>&
         const std::size_t end = std::min(changed.size(), done + (done == 0 ? kFirstBatchFiles : kBatchFiles));
         const std::vector<std::pair<std::string, FileStamp>> batch(changed.begin() + std::ptrdiff_t(done),
                                                                    changed.begin() + std::ptrdiff_t(end));
-        for (FileRead& read : ReadMany(drive, batch, stop)) {
+        for (FileRead& read : ReadMany(folder, batch, stop)) {
             Store(std::move(read));
             ++done;
         }
@@ -634,13 +640,16 @@ bool ArchiveIndex::Update(const platform::Drive& drive, const std::atomic<bool>&
 }
 
 void ArchiveIndex::UpdateFile(const platform::Drive& drive, const std::string& name) {
+    // The file as the drive finds it, by any letter case.
     struct stat st {};
     const fs::path host = drive.hostPath(ArchivePath(name));
     Transaction t(*db_);
-    if (::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        Store(ReadOne(drive, keys_, name, StampOf(st)));
-    else
+    if (::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        const platform::OpenFolder folder(drive, paths::ArchiveFolder);
+        Store(ReadOne(folder, keys_, name, platform::utf8ToCp1250(host.filename().string()), StampOf(st)));
+    } else {
         Forget(name);
+    }
     Commit(t);
     Finish();
 }

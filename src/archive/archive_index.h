@@ -32,6 +32,7 @@
 #include "marking/gcr.h"
 #include "model/paths.h"
 #include "platform/drive.h"
+#include "platform/text_file.h"
 
 namespace fkt::archive {
 
@@ -40,7 +41,7 @@ std::string ArchivePath(std::string_view name);
 
 // The .fkt files of the archive folder (regular files, the extension in any case) with their stamps, by
 // name. Throws FileError when the folder cannot be read.
-std::map<std::string, FileStamp> ScanArchiveFolder(const platform::Drive& drive);
+std::map<std::string, FileStamp> ScanArchiveFolder(const platform::OpenFolder& folder);
 
 class ArchiveIndex {
 public:
@@ -107,10 +108,11 @@ private:
         std::array<AnswerWords, kPictureCount> words;
     };
     static AnswerWords WordsOf(const std::string& answer);
-    static FileRead ReadOne(const platform::Drive& drive, const GcrKeys& keys, const std::string& name,
-                            FileStamp stamp);
-    // Reads the files on a few threads, in their order; those after a stop are left out.
-    std::vector<FileRead> ReadMany(const platform::Drive& drive,
+    // The file the folder spells onDisk, for the entry name.
+    static FileRead ReadOne(const platform::OpenFolder& folder, const GcrKeys& keys, const std::string& name,
+                            std::string_view onDisk, FileStamp stamp);
+    // Reads the files of the folder on a few threads, in their order; those after a stop are left out.
+    std::vector<FileRead> ReadMany(const platform::OpenFolder& folder,
                                    const std::vector<std::pair<std::string, FileStamp>>& files,
                                    const std::atomic<bool>& stop) const;
     // Puts a file read into the index (within the caller's transaction) in place of what it held of it.

@@ -67,6 +67,36 @@ std::string lowerAscii(std::string_view s) {
     return out;
 }
 
+// O_NONBLOCK: opening a FIFO must not wait for a writer; a regular file reads as usual.
+constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+
+// The whole of a file just opened (fd: -1 and errno when that failed), as readFile describes.
+std::string readOpened(const Fd& fd, std::string_view logical, std::size_t limit) {
+    if (fd.get() < 0) fail(logical, errno);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) fail(logical, errno);
+    if (S_ISDIR(st.st_mode)) fail(logical, EISDIR);
+    if (!S_ISREG(st.st_mode)) throw FileError(std::string(logical), FileError::Reason::NotARegularFile);
+    if (static_cast<std::uintmax_t>(st.st_size) > limit)
+        throw FileError(std::string(logical), FileError::Reason::TooLarge);
+    std::string out;
+    out.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(logical, errno);
+        }
+        if (n == 0) break;
+        // The file may grow while it is read.
+        if (out.size() + static_cast<std::size_t>(n) > limit)
+            throw FileError(std::string(logical), FileError::Reason::TooLarge);
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    return out;
+}
+
 }  // namespace
 
 std::vector<std::string_view> splitLineViews(std::string_view text) {
@@ -106,35 +136,31 @@ bool fileExists(const Drive& drive, std::string_view logical) {
 
 std::string readFile(const Drive& drive, std::string_view logical, std::size_t limit) {
     const fs::path host = drive.hostPath(logical);
-    // O_NONBLOCK: opening a FIFO must not wait for a writer; a regular file reads as usual.
-    Fd fd(::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (fd.get() < 0) fail(logical, errno);
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) fail(logical, errno);
-    if (S_ISDIR(st.st_mode)) fail(logical, EISDIR);
-    if (!S_ISREG(st.st_mode)) throw FileError(std::string(logical), FileError::Reason::NotARegularFile);
-    if (static_cast<std::uintmax_t>(st.st_size) > limit)
-        throw FileError(std::string(logical), FileError::Reason::TooLarge);
-    std::string out;
-    out.reserve(static_cast<std::size_t>(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail(logical, errno);
-        }
-        if (n == 0) break;
-        // The file may grow while it is read.
-        if (out.size() + static_cast<std::size_t>(n) > limit)
-            throw FileError(std::string(logical), FileError::Reason::TooLarge);
-        out.append(buffer, static_cast<std::size_t>(n));
-    }
-    return out;
+    return readOpened(Fd(::open(host.c_str(), kReadFlags)), logical, limit);
 }
 
 Lines readLines(const Drive& drive, std::string_view logical, std::size_t limit) {
     return splitLines(readFile(drive, logical, limit));
+}
+
+OpenFolder::OpenFolder(const Drive& drive, std::string_view logical)
+    : logical_(logical), fd_(::open(drive.hostPath(logical).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ < 0) fail(logical, errno);
+}
+
+OpenFolder::~OpenFolder() {
+    ::close(fd_);
+}
+
+std::string OpenFolder::logicalOf(std::string_view name) const {
+    return logical_ + "\\" + std::string(name);
+}
+
+std::string OpenFolder::readFile(std::string_view name, std::size_t limit) const {
+    const std::string logical = logicalOf(name);
+    if (name.find_first_of(std::string_view("\0?/\\", 4)) != std::string_view::npos)
+        throw FileError(logical, FileError::Reason::InvalidName);
+    return readOpened(Fd(::openat(fd_, cp1250ToUtf8(name).c_str(), kReadFlags)), logical, limit);
 }
 
 void writeFile(const Drive& drive, std::string_view logical, std::string_view bytes,

@@ -35,6 +35,29 @@ bool fileExists(const Drive& drive, std::string_view logical);
 std::string readFile(const Drive& drive, std::string_view logical, std::size_t limit = kDataFileLimit);
 Lines readLines(const Drive& drive, std::string_view logical, std::size_t limit = kDataFileLimit);
 
+// A folder held open, to read many of its files without mapping each one's path through the drive (which
+// looks at every component of it). It stays the folder it was when opened, even if renamed meanwhile.
+class OpenFolder {
+public:
+    // Throws FileError as hostPath does, or when the folder cannot be opened.
+    OpenFolder(const Drive& drive, std::string_view logical);
+    ~OpenFolder();
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+
+    int fd() const { return fd_; }
+    // The logical path of one of its files, as messages name it.
+    std::string logicalOf(std::string_view name) const;
+    // A file of it as readFile reads one, by its name exactly as the folder spells it (code page 1250: no
+    // letter case matched). A name holding a NUL, "?", "/" or a backslash is refused (invalid name), as
+    // hostPath refuses a path that may not name the file it seems to.
+    std::string readFile(std::string_view name, std::size_t limit = kDataFileLimit) const;
+
+private:
+    std::string logical_;
+    int fd_;
+};
+
 // Atomic (platform/atomic_file.h): a failed write leaves the previous file as it was, and a kill leaves
 // nothing that the next start does not remove. A new file is readable by the
 // user only. A target the user made read-only or unreadable, or one that is not a regular file, is refused

@@ -112,13 +112,23 @@ TEST_F(ArchiveIndexTest, ARefusedFileIsListedWithTheReadersMessageAndHidesNoOthe
     PutExam(drive, "JO.fkt", good);
     PutExam(drive, "ROSSZ.fkt", broken);
     PutExam(drive, "NAGY.fkt", std::string(std::size_t(2) << 20, 'x'));
+    // Named as the folder spells them: an accented name is read; one with letters the code page lacks is
+    // listed as the program shows it ("?" for each) and refused, never read by another name.
+    PutExam(drive, hu("Kovács Ödön.fkt"), good);
+    const std::filesystem::path folder = drive.drive().hostPath(paths::ArchiveFolder);
+    std::ofstream(folder / "日本.fkt") << good;
+    std::ofstream(folder / "\xC1.fkt") << good;  // malformed UTF-8
     ArchiveIndex index(file(), keys);
     update(index);
     ExaminationFileFault fault;
     ASSERT_FALSE(ParseExaminationFile(broken, &fault));
     const auto& entries = index.entries();
-    ASSERT_EQ(entries.size(), 3u);
+    ASSERT_EQ(entries.size(), 6u);
     EXPECT_FALSE(entries.at("JO.fkt")->damaged());
+    EXPECT_FALSE(entries.at(hu("Kovács Ödön.fkt"))->damaged());
+    for (const char* refused : {"??.fkt", "?.fkt"})
+        EXPECT_EQ(entries.at(refused)->fault,
+                  platform::FileError(ArchivePath(refused), platform::FileError::Reason::InvalidName).what());
     EXPECT_EQ(entries.at("ROSSZ.fkt")->fault,
               hu("A(z) ") + std::to_string(fault.line) + hu(". sor: ") + fault.reason);
     EXPECT_EQ(entries.at("ROSSZ.fkt")->personal.code, "ROSSZ");

@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <optional>
+#include <utility>
 
+#include "platform/cp1250.h"
 #include "platform/file_error.h"
 #include "support/fault_injection.h"
 #include "support/temp_drive.h"
@@ -138,6 +141,57 @@ TEST(TextFile, ReadsOnlyRegularFilesUpToTheirLimit) {
     EXPECT_EQ(readLines(t, "c:\\kelmar\\fkt\\edge.txt").size(), kDataFileLimit);  // exactly the limit
     EXPECT_THROW(readFile(t, "c:\\kelmar\\fkt\\edge.txt", kDataFileLimit - 1), FileError);
     EXPECT_EQ(readFile(t, "c:\\kelmar\\fkt\\big.fkt", 100u << 20).size(), 100u << 20);
+}
+
+// An open folder reads its files as readFile does, with the same reasons and messages, but by their names
+// exactly as the folder spells them: no other letter case, nothing that could name another file.
+TEST(TextFile, AnOpenFolderReadsItsFilesByTheirNamesAsTheFolderSpellsThem) {
+    test::TempDrive t;
+    const fs::path folder = t.root() / "kelmar/fkt";
+    ASSERT_EQ(::mkfifo((folder / "pipe.fkt").c_str(), 0600), 0);
+    t.put("c:\\kelmar\\fkt\\vv.txt", "dr. A\r\n");
+    t.put(hu("c:\\kelmar\\fkt\\Kovács Ödön.fkt"), "K\r\n");
+    std::ofstream(folder / "big.fkt") << std::string(kDataFileLimit + 1, 'x');
+    const OpenFolder open(t, "c:\\kelmar\\fkt");
+    // What readFile gives for the same file: its bytes or its error's reason and message.
+    const auto outcome = [](const auto& read) -> std::pair<std::string, std::optional<FileError::Reason>> {
+        try {
+            return {read(), std::nullopt};
+        } catch (const FileError& e) {
+            return {e.what(), e.reason()};
+        }
+    };
+    for (const std::string& name :
+         {std::string("vv.txt"), hu("Kovács Ödön.fkt"), std::string("nincs.txt"), std::string("pipe.fkt"),
+          std::string("archivum"), std::string("big.fkt")}) {
+        const std::string logical = "c:\\kelmar\\fkt\\" + name;
+        EXPECT_EQ(open.logicalOf(name), logical);
+        EXPECT_EQ(outcome([&] { return open.readFile(name); }), outcome([&] { return readFile(t, logical); }))
+            << name;
+    }
+    EXPECT_EQ(open.readFile("vv.txt", 7), "dr. A\r\n");  // exactly the limit
+    struct Case {
+        std::string name;
+        FileError::Reason reason;
+    } refused[] = {
+        {"VV.TXT", FileError::Reason::NotFound},  // readFile finds it by any letter case
+        {"?v.txt", FileError::Reason::InvalidName},
+        {"..\\fkt\\vv.txt", FileError::Reason::InvalidName},
+        {"../fkt/vv.txt", FileError::Reason::InvalidName},
+        {std::string("vv.txt\0x", 8), FileError::Reason::InvalidName},
+    };
+    for (const Case& c : refused) {
+        try {
+            open.readFile(c.name);
+            ADD_FAILURE() << c.name;
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.reason(), c.reason) << c.name;
+        }
+    }
+    // Renamed after it was opened, it is still the folder read.
+    fs::rename(folder, t.root() / "kelmar/masik");
+    EXPECT_EQ(open.readFile("vv.txt"), "dr. A\r\n");
+    EXPECT_THROW(OpenFolder(t, "c:\\kelmar\\fkt"), FileError);
 }
 
 // A file the user made read-only or unreadable is their way of protecting it: neither a save nor an append
