@@ -411,16 +411,21 @@ std::optional<std::int64_t> ArchiveIndex::IdOf(const std::string& name) {
     return id;
 }
 
-ArchiveIndex::AnswerWords ArchiveIndex::WordsOf(const std::string& answer) {
+ArchiveIndex::AnswerWords ArchiveIndex::WordsOf(std::span<const std::string> texts) {
     AnswerWords out;
-    std::vector<std::string> words = FoldedWords(answer);
-    if (words.empty()) return out;
-    out.fingerprint = std::int32_t(WordsFingerprint(words));
-    out.joined = JoinWords(words);
-    out.distinct = std::move(words);
-    std::sort(out.distinct.begin(), out.distinct.end());
-    out.distinct.erase(std::unique(out.distinct.begin(), out.distinct.end()), out.distinct.end());
-    out.distinct.emplace_back();  // '': one more answer with words
+    for (const std::string& text : texts) AppendFoldedWords(text, out.joined);
+    if (out.joined.empty()) return out;
+    out.fingerprint = std::int32_t(JoinedWordsFingerprint(out.joined));
+    thread_local std::vector<std::string_view> words;  // reused: no allocation for each answer
+    words.clear();
+    ForEachJoinedWord(out.joined, [](std::string_view w) { words.push_back(w); });
+    std::sort(words.begin(), words.end());
+    words.erase(std::unique(words.begin(), words.end()), words.end());
+    out.distinct.reserve(out.joined.size());
+    for (const std::string_view w : words) {
+        if (!out.distinct.empty()) out.distinct += ' ';
+        out.distinct += w;
+    }
     return out;
 }
 
@@ -445,7 +450,14 @@ void ArchiveIndex::IndexAnswers(std::int64_t id, const std::array<AnswerWords, k
         } else {
             sql_->deleteSame.bind(1, same.picture).bind(2, same.fingerprint).bind(3, same.exam).run();
         }
-        for (const std::string& w : answer.distinct) wordCounts_[std::size_t(picture - 1)][w] += direction;
+        WordCounts& counts = wordCounts_[std::size_t(picture - 1)];
+        const auto count = [&](std::string_view word) {
+            auto known = counts.find(word);
+            if (known == counts.end()) known = counts.emplace(word, 0).first;
+            known->second += direction;
+        };
+        ForEachJoinedWord(answer.distinct, count);
+        count("");  // one more answer with words
     }
     if (any)
         row.bind(1, id).run();
@@ -506,7 +518,7 @@ void ArchiveIndex::Forget(const std::string& name) {
             for (int p = 1; p <= kPictureCount; ++p) {
                 const std::optional<std::string> answer = AnswerOf(*packed, p);
                 if (!answer) throw SqliteError::Corrupt("the answers of an examination");
-                words[std::size_t(p - 1)] = WordsOf(*answer);
+                words[std::size_t(p - 1)] = WordsOf({&*answer, 1});
             }
             IndexAnswers(*id, words, -1);
         }
@@ -538,8 +550,7 @@ ArchiveIndex::FileRead ArchiveIndex::ReadOne(const platform::OpenFolder& folder,
     if (content) {
         read.marks = PackMarks(content->marks);
         read.answers = PackAnswers(content->answers);
-        for (int p = 1; p <= kPictureCount; ++p)
-            read.words[p - 1] = WordsOf(JoinAnswer(content->answers[p - 1]));
+        for (int p = 1; p <= kPictureCount; ++p) read.words[p - 1] = WordsOf(content->answers[p - 1]);
     }
     return read;
 }

@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -95,9 +96,10 @@ private:
     void Load();
     // An answer's words as the tables take them.
     struct AnswerWords {
-        std::string joined;                 // for the full-text table; empty: no words
-        std::int64_t fingerprint = 0;       // for same_words
-        std::vector<std::string> distinct;  // for word_docs, with '' for one more answer with words
+        std::string joined;            // for the full-text table, by single spaces; empty: no words
+        std::int64_t fingerprint = 0;  // for same_words
+        // For word_docs: the distinct words, sorted, by single spaces ('' for one more answer with words).
+        std::string distinct;
     };
     // What reading one file gives, made without the database, so on any thread.
     struct FileRead {
@@ -107,7 +109,8 @@ private:
         std::string marks, answers;  // packed; empty for a refused file
         std::array<AnswerWords, kPictureCount> words;
     };
-    static AnswerWords WordsOf(const std::string& answer);
+    // The words of an answer's texts: its lines, or its lines joined.
+    static AnswerWords WordsOf(std::span<const std::string> texts);
     // The file the folder spells onDisk, for the entry name.
     static FileRead ReadOne(const platform::OpenFolder& folder, const GcrKeys& keys, const std::string& name,
                             std::string_view onDisk, FileStamp stamp);
@@ -136,7 +139,12 @@ private:
     Entries entries_;
     // Changes not yet written, gathered in the transaction and written in key order at its commit, so that
     // a long indexing meets the tables' pages in order instead of at random.
-    std::array<std::unordered_map<std::string, std::int64_t>, kPictureCount> wordCounts_;  // by picture, word
+    struct WordHash {
+        using is_transparent = void;  // found by a string_view
+        std::size_t operator()(std::string_view word) const { return std::hash<std::string_view>{}(word); }
+    };
+    using WordCounts = std::unordered_map<std::string, std::int64_t, WordHash, std::equal_to<>>;
+    std::array<WordCounts, kPictureCount> wordCounts_;  // by picture, word
     // While an index is built anew, the same-words rows wait for its end, to be written in key order into
     // an empty table; otherwise each commit writes its own.
     struct SameWords {

@@ -57,24 +57,28 @@ std::string FoldText(std::string_view text) {
     return out;
 }
 
-std::vector<std::string> FoldedWords(std::string_view text) {
+void AppendFoldedWords(std::string_view text, std::string& joined) {
     const std::array<char, 256>& table = FoldTable();
-    std::vector<std::string> words;
-    std::string word;
+    bool inWord = false;
     for (char c : text) {
         const unsigned char byte = static_cast<unsigned char>(c);
-        if (byte == kSharpS) {
-            word += "ss";
-        } else if (table[byte]) {
-            word += table[byte];
-        } else if (IsDigit(c)) {
-            word += c;
-        } else if (!word.empty()) {
-            words.push_back(std::move(word));
-            word.clear();
+        const char folded = table[byte] ? table[byte] : IsDigit(c) ? c : '\0';
+        if (!folded) {
+            inWord = false;
+            continue;
         }
+        if (!inWord && !joined.empty()) joined += ' ';
+        inWord = true;
+        joined += folded;
+        if (byte == kSharpS) joined += 's';  // ß folds to two
     }
-    if (!word.empty()) words.push_back(std::move(word));
+}
+
+std::vector<std::string> FoldedWords(std::string_view text) {
+    std::string joined;
+    AppendFoldedWords(text, joined);
+    std::vector<std::string> words;
+    ForEachJoinedWord(joined, [&](std::string_view w) { words.emplace_back(w); });
     return words;
 }
 
@@ -87,18 +91,40 @@ std::string JoinWords(const std::vector<std::string>& words) {
     return out;
 }
 
-std::int64_t WordsFingerprint(const std::vector<std::string>& words) {
-    // FNV-1a over the words, each ended by a byte no word holds.
-    std::uint64_t hash = 14695981039346656037ull;
-    auto add = [&hash](unsigned char byte) {
-        hash ^= byte;
-        hash *= 1099511628211ull;
-    };
-    for (const std::string& w : words) {
-        for (char c : w) add(static_cast<unsigned char>(c));
-        add(' ');
+namespace {
+
+// FNV-1a over the words, each ended by a byte no word holds.
+class WordsHash {
+public:
+    void add(std::string_view bytes) {
+        for (char c : bytes) {
+            hash_ ^= static_cast<unsigned char>(c);
+            hash_ *= 1099511628211ull;
+        }
     }
-    return static_cast<std::int64_t>(hash);
+    std::int64_t value() const { return static_cast<std::int64_t>(hash_); }
+
+private:
+    std::uint64_t hash_ = 14695981039346656037ull;
+};
+
+}  // namespace
+
+std::int64_t WordsFingerprint(const std::vector<std::string>& words) {
+    WordsHash hash;
+    for (const std::string& w : words) {
+        hash.add(w);
+        hash.add(" ");
+    }
+    return hash.value();
+}
+
+std::int64_t JoinedWordsFingerprint(std::string_view joined) {
+    WordsHash hash;
+    if (joined.empty()) return hash.value();
+    hash.add(joined);
+    hash.add(" ");
+    return hash.value();
 }
 
 namespace {

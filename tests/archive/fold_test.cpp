@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/cp1250.h"
 
@@ -88,6 +90,53 @@ TEST(Fold, WordsAreTheFoldedRunsOfLettersAndDigits) {
     EXPECT_EQ(WordsFingerprint(FoldedWords(hu("Nem baj!"))), WordsFingerprint(FoldedWords(hu("nem, BAJ"))));
     EXPECT_NE(WordsFingerprint(FoldedWords("nem baj")), WordsFingerprint(FoldedWords("baj nem")));
     EXPECT_NE(WordsFingerprint({"ab", "c"}), WordsFingerprint({"a", "bc"}));
+}
+
+// The words as FoldText defines them, one byte at a time: runs of the bytes that fold to letters or digits.
+std::vector<std::string> WordsByFoldText(std::string_view text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : text) {
+        const std::string folded = FoldText(std::string_view(&c, 1));
+        if (std::all_of(folded.begin(), folded.end(), [](char f) { return std::isalnum(f) && f >= 0; })) {
+            word += folded;
+        } else if (!word.empty()) {
+            words.push_back(std::exchange(word, {}));
+        }
+    }
+    if (!word.empty()) words.push_back(word);
+    return words;
+}
+
+// The words of many texts gathered into one buffer are those of the texts joined by a line end, joined as
+// the full-text table holds them, with the same fingerprint, for any bytes.
+TEST(Fold, WordsGatheredInOneBufferAreTheTextsWords) {
+    std::mt19937 random(37);
+    const std::string alphabet = hu("aZőŰß09 \t\r\n.,-„”\x81\xA0\xFF");
+    for (int run = 0; run < 2000; ++run) {
+        std::vector<std::string> lines(std::size_t(random() % 4));
+        for (std::string& line : lines)
+            for (int n = std::uniform_int_distribution<int>(0, 12)(random); n > 0; --n)
+                line += run % 2 ? alphabet[random() % alphabet.size()] : static_cast<char>(random() % 256);
+        std::string text, joined = run % 3 ? "" : "elso";  // into a buffer that holds words already
+        const std::string before = joined;
+        for (const std::string& line : lines) {
+            text += (text.empty() ? "" : "\r\n") + line;
+            AppendFoldedWords(line, joined);
+        }
+        const std::vector<std::string> words = WordsByFoldText(text);
+        EXPECT_EQ(FoldedWords(text), words) << text;
+        std::vector<std::string> all = before.empty() ? words : WordsByFoldText(before + " " + text);
+        EXPECT_EQ(joined, JoinWords(all)) << text;
+        EXPECT_EQ(JoinedWordsFingerprint(joined), WordsFingerprint(all)) << text;
+        std::vector<std::string> split;
+        ForEachJoinedWord(joined, [&](std::string_view w) { split.emplace_back(w); });
+        EXPECT_EQ(split, all);
+    }
+    // The fingerprints stored in an index: FNV-1a of the words, each followed by a space.
+    EXPECT_EQ(WordsFingerprint({"nem", "baj"}), -1444261616621975622);
+    EXPECT_EQ(JoinedWordsFingerprint("nem baj"), -1444261616621975622);
+    EXPECT_EQ(JoinedWordsFingerprint(""), WordsFingerprint({}));
 }
 
 TEST(Fold, TheQueryQuotesEachDistinctWordOnce) {
