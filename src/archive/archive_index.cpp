@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <future>
 #include <thread>
 
 #include "archive/fold.h"
@@ -633,12 +634,26 @@ bool ArchiveIndex::Update(const platform::Drive& drive, const std::atomic<bool>&
         for (const std::string& name : gone) Forget(name);
         Commit(t);
     }
-    for (std::size_t done = 0; done < changed.size() && !stop;) {
+    // Each batch is read on the reading threads while the one before it is written (which costs a batch's
+    // reads more memory); after a stop, what is being read is left out.
+    std::size_t handed = 0;  // files given to the reading threads
+    const auto readNext = [&] {
+        const std::size_t begin = handed;
+        handed = std::min(changed.size(), begin + (begin == 0 ? kFirstBatchFiles : kBatchFiles));
+        return std::async(std::launch::async,
+                          [this, &folder, &stop,
+                           batch = std::vector(changed.begin() + std::ptrdiff_t(begin),
+                                               changed.begin() + std::ptrdiff_t(handed))] {
+                              return ReadMany(folder, batch, stop);
+                          });
+    };
+    std::future<std::vector<FileRead>> reading;
+    if (!changed.empty()) reading = readNext();
+    for (std::size_t done = 0; reading.valid() && !stop;) {
+        std::vector<FileRead> reads = reading.get();
+        if (handed < changed.size() && !stop) reading = readNext();
         Transaction t(*db_);
-        const std::size_t end = std::min(changed.size(), done + (done == 0 ? kFirstBatchFiles : kBatchFiles));
-        const std::vector<std::pair<std::string, FileStamp>> batch(changed.begin() + std::ptrdiff_t(done),
-                                                                   changed.begin() + std::ptrdiff_t(end));
-        for (FileRead& read : ReadMany(folder, batch, stop)) {
+        for (FileRead& read : reads) {
             Store(std::move(read));
             ++done;
         }
