@@ -50,18 +50,21 @@ void PrepareArchive(const platform::Drive& drive, int count) {
     built.Update(drive, stop);
 }
 
-// Shows the archive window and waits until it has the keyboard and its listing of the whole folder.
-bool ShowArchive(WindowSet& ws, std::size_t count) {
-    TArchivum& w = *ws.Archivum;
-    if (!w.isVisible()) ws.fomenu->Archivum1->trigger();
-    for (int i = 0; i < 600 && !(w.isActiveWindow() && w.model().total() == count); ++i) idle(100);
-    idle(300);
-    return w.isActiveWindow() && w.model().total() == count;
-}
-
 void activate(QWidget& window) {
     xdotool({"windowactivate", "--sync", QString::number(window.winId())});
     for (int i = 0; i < 50 && !window.isActiveWindow(); ++i) idle(20);
+}
+
+// Shows the archive window and waits until it has the keyboard and its listing of the whole folder.
+bool ShowArchive(WindowSet& ws, std::size_t count) {
+    TArchivum& w = *ws.Archivum;
+    if (!w.isVisible())
+        ws.fomenu->Archivum1->trigger();
+    else if (!w.isActiveWindow())
+        activate(w);
+    for (int i = 0; i < 600 && !(w.isActiveWindow() && w.model().total() == count); ++i) idle(100);
+    idle(300);
+    return w.isActiveWindow() && w.model().total() == count;
 }
 
 // The paints of the samples, by widget: how many a sample and their rectangles.
@@ -167,7 +170,6 @@ void MeasureSearch(WindowSet& ws, int runs, std::size_t count) {
             activate(bareWindow);
             typed(*line, word, anchor);
             if (!ShowArchive(ws, count)) std::fprintf(stderr, "the archive window did not come\n");
-            activate(w);
             w.Edit1->setFocus();
             typed(*w.StringGrid1, word, table);
         }
