@@ -161,8 +161,12 @@ void MeasureSearch(WindowSet& ws, int runs, std::size_t count) {
         std::vector<QString> keys;
         for (char c : word) keys.push_back(c == ' ' ? QStringLiteral("space") : QString(QChar(c)));
         keys.insert(keys.end(), word.size(), QStringLiteral("BackSpace"));
-        for (const QString& key : keys)
-            out.push_back(sample([] {}, QEvent::KeyPress, [&key] { xdotool({"key", key}); }));
+        // The press alone is timed: a line edit draws its caret again at the release, which xdotool sends
+        // some milliseconds after the press.
+        for (const QString& key : keys) {
+            out.push_back(sample([] {}, QEvent::KeyPress, [&key] { xdotool({"keydown", key}); }));
+            xdotool({"keyup", key});
+        }
     };
     std::vector<double> table, anchor;
     for (int round = 0; round < runs; ++round)

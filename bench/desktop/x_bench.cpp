@@ -42,7 +42,9 @@ bool TimedApp::notify(QObject* receiver, QEvent* e) {
         const QRegion& region = static_cast<QPaintEvent*>(e)->region();
         paints.push_back({lastPaint - started,
                           QString::fromLatin1(w->window()->metaObject()->className()) + "/" +
-                              QString::fromLatin1(w->metaObject()->className()) + " " + w->objectName(),
+                              QString::fromLatin1(w->metaObject()->className()) + " " +
+                              (w->parentWidget() ? w->parentWidget()->objectName() : QString()) + "." +
+                              w->objectName(),
                           int(region.rectCount())});
         if (onPaint) onPaint();
         if (std::getenv("FKT_BENCH_TRACE")) {

@@ -22,7 +22,7 @@ public:
 
     struct Paint {
         qint64 at;       // when it ended, in ns after the input
-        QString widget;  // the window's class / the widget's class and object name
+        QString widget;  // its window's class / its class, its parent's name and its own
         int rectangles;  // of its region
     };
 
