@@ -119,7 +119,12 @@ double sample(const std::function<void()>& prepare, QEvent::Type startOn, const 
     quiet.start(150);
     limit.start(3000);
     input();
-    if (!over) loop.exec();
+    if (!over) {
+        // As long again after the input's program has ended: the next sample's click then never comes
+        // within a double click's interval of this one.
+        quiet.start(150);
+        loop.exec();
+    }
     app->onPaint = nullptr;
     if (app->started < 0 || app->lastPaint < 0) return -1;
     return double(app->lastPaint - app->started) / 1e6;
