@@ -195,15 +195,8 @@ int main(int argc, char** argv) {
     const platform::Drive drive(platform::Drive::defaultRoot());
     PrepareArchive(drive, count);
     ui::QtPlatform platform(drive);
-    auto ws = StartFkt(platform, drive, {});
+    auto ws = StartAndUnlock(platform, drive);
     if (!ws) return 1;
-    idle(500);
-    for (char c : std::string("123456")) xdotool({"type", QString(c)});
-    idle(300);
-    if (ws->fomenu->IsLocked()) {
-        std::fprintf(stderr, "the password did not unlock\n");
-        return 1;
-    }
     ws->fomenu->Jells1->trigger();  // the marking windows, where an examiner opens the next examination
     idle(500);
     if (!ShowArchive(*ws, std::size_t(count))) {

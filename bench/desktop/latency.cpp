@@ -36,15 +36,8 @@ int main(int argc, char** argv) {
     fkt::SetUpApplication();
     const fkt::platform::Drive drive(fkt::platform::Drive::defaultRoot());
     fkt::ui::QtPlatform platform(drive);
-    auto ws = fkt::StartFkt(platform, drive, {});
+    auto ws = StartAndUnlock(platform, drive);
     if (!ws) return 1;
-    idle(500);
-    for (char c : std::string("123456")) xdotool({"type", QString(c)});
-    idle(300);
-    if (ws->fomenu->IsLocked()) {
-        std::fprintf(stderr, "the password did not unlock\n");
-        return 1;
-    }
     const int runs = argc > 1 ? std::atoi(argv[1]) : 100;
     const std::string only = argc > 2 ? argv[2] : "";  // mark, picture or sheet: that one alone
     const auto measures = [&only](const char* what) { return only.empty() || only == what; };

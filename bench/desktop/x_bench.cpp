@@ -9,7 +9,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+
+#include "shell/fo_menu.h"
+#include "shell/startup.h"
 
 namespace fkt::bench {
 
@@ -128,6 +132,22 @@ double sample(const std::function<void()>& prepare, QEvent::Type startOn, const 
     app->onPaint = nullptr;
     if (app->started < 0 || app->lastPaint < 0) return -1;
     return double(app->lastPaint - app->started) / 1e6;
+}
+
+std::unique_ptr<WindowSet> StartAndUnlock(ui::QtPlatform& platform, const platform::Drive& drive) {
+    auto ws = StartFkt(platform, drive, {});
+    if (!ws) {
+        std::fprintf(stderr, "the program did not start\n");
+        return nullptr;
+    }
+    idle(500);
+    for (char c : std::string("123456")) xdotool({"type", QString(c)});
+    idle(300);
+    if (ws->fomenu->IsLocked()) {
+        std::fprintf(stderr, "the password did not unlock\n");
+        return nullptr;
+    }
+    return ws;
 }
 
 void report(const char* what, std::vector<double> ms) {

@@ -9,8 +9,13 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <set>
 #include <vector>
+
+#include "platform/drive.h"
+#include "shell/window_set.h"
+#include "ui/qt_platform.h"
 
 class QWidget;
 
@@ -54,6 +59,10 @@ void pointerTo(QWidget& w, QPoint at);
 // the milliseconds from the input's arrival to the end of the last paint, or -1 when either is missing.
 double sample(const std::function<void()>& prepare, QEvent::Type startOn, const std::function<void()>& input,
               const std::function<void()>& onQuiet = {});
+
+// Starts the program on the drive and types the password of a fresh drive through the X server; null, with
+// the reason said, when it did not start or unlock.
+std::unique_ptr<WindowSet> StartAndUnlock(ui::QtPlatform& platform, const platform::Drive& drive);
 
 // Prints the median and the 99th percentile (and, with FKT_BENCH_SAMPLES, every sample in its order).
 void report(const char* what, std::vector<double> ms);
