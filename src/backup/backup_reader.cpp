@@ -84,13 +84,16 @@ class Extraction {
 public:
     // declared: the manifest a first pass read at the archive's end, to check each entry against as it is
     // seen; without it, a manifest at the archive's start does that.
+    // compare: the archive is one this program has just written from declared, whose manifest must be the
+    // text FormatManifest makes of it, first; it is compared as it is read, never held.
     Extraction(ByteSource& tar, int staging, const ReadLimits& limits, const std::function<void()>& tick,
-               const Manifest* declared)
+               const Manifest* declared, bool compare = false)
         : context_{tar, std::string(kBlock, '\0'), {}},
           staging_(staging),
           limits_(limits),
           tick_(tick),
           given_(declared),
+          compare_(compare),
           archive_(Tar().archive_read_new()) {
         if (!archive_) throw std::bad_alloc();
         Tar().archive_read_support_format_tar(archive_.get());
@@ -101,7 +104,8 @@ public:
     // manifest as declared.
     bool staged() const { return staging_ >= 0; }
 
-    Manifest Run() {
+    // Reads and checks the whole archive; then Result() is its manifest.
+    void Run() {
         if (Tar().archive_read_open(archive_.get(), &context_, nullptr, ReadCallback, nullptr) != ARCHIVE_OK)
             Broken();
         if (given_) CheckRoom(*given_);
@@ -115,7 +119,7 @@ public:
                 fail(BackupError::Kind::Damaged, hu("sérült: túl sok bejegyzést tartalmaz."));
             Entry(entry);
         }
-        if (!leading_ && !trailing_)
+        if (!leading_ && !trailing_ && !compared_)
             fail(BackupError::Kind::Truncated, hu("csonka vagy sérült: hiányzik belőle a jegyzék."));
         // libarchive stops at the archive's end mark: the rest is read too, so that the layers below check
         // their ends (the checksums, nothing after them).
@@ -132,6 +136,9 @@ public:
             Compare();
         }
         SetFolders();
+    }
+
+    Manifest Result() {
         if (given_) return *given_;
         return std::move(leading_ ? *leading_ : *trailing_);
     }
@@ -289,6 +296,12 @@ private:
 
     void ReadManifest(archive_entry* entry) {
         const bool leading = treeEntries_ == 0;
+        if (compare_) {
+            if (!leading || compared_) NotAsWritten();
+            CompareManifest(entry);
+            compared_ = true;
+            return;
+        }
         if (leading_ || (leading && given_))
             fail(BackupError::Kind::Damaged, hu("sérült: a jegyzéke kétszer szerepel benne."));
         if (Tar().archive_entry_size_is_set(entry) &&
@@ -316,6 +329,38 @@ private:
         }
         (leading ? leading_ : trailing_) = std::move(manifest);
         if (leading) CheckRoom(*leading_);
+    }
+
+    [[noreturn]] static void NotAsWritten() {
+        fail(BackupError::Kind::Damaged, hu("sérült: a jegyzéke nem az, amelyet a mentés kiírt."));
+    }
+
+    // The manifest's bytes against the text FormatManifest makes of the declared one, piece by piece.
+    void CompareManifest(archive_entry* entry) {
+        if (!Tar().archive_entry_size_is_set(entry) ||
+            static_cast<std::uint64_t>(Tar().archive_entry_size(entry)) != FormatManifestSize(*given_))
+            NotAsWritten();
+        std::string_view unread;  // of the archive's bytes, not yet compared
+        bool same = true;
+        const auto more = [&] {
+            const la_ssize_t n = Tar().archive_read_data(archive_.get(), block_.data(), block_.size());
+            if (n < 0) Broken();
+            unread = std::string_view(block_.data(), static_cast<std::size_t>(n));
+            return n > 0;
+        };
+        FormatManifest(*given_, [&](std::string_view piece) {
+            while (same && !piece.empty()) {
+                if (unread.empty() && !more()) {
+                    same = false;
+                    return;
+                }
+                const std::size_t n = std::min(piece.size(), unread.size());
+                same = piece.substr(0, n) == unread.substr(0, n);
+                piece.remove_prefix(n);
+                unread.remove_prefix(n);
+            }
+        });
+        if (!same || !unread.empty() || more()) NotAsWritten();
     }
 
     // Before anything is written, what the manifest declares must fit the limits and the drive.
@@ -397,6 +442,7 @@ private:
     ReadLimits limits_;
     const std::function<void()>& tick_;
     const Manifest* given_;
+    bool compare_, compared_ = false;
     std::unique_ptr<archive, ArchiveFree> archive_;
     std::string block_ = std::string(kBlock, '\0');
     std::optional<Manifest> leading_, trailing_;
@@ -438,31 +484,55 @@ Manifest ReadArchive(ByteSource& tar, int staging, const ReadLimits& limits,
         tar,
         [&](const Manifest* declared, bool& staged) {
             Extraction extraction(tar, staging, limits, tick, declared);
-            Manifest manifest = extraction.Run();
+            extraction.Run();
             staged = extraction.staged();
-            return manifest;
+            return extraction.Result();
         },
         staging);
 }
+
+namespace {
+
+// The archive inside a whole backup file, plain or sealed, handed to read.
+template <class Read>
+auto ThroughLayers(ByteSource& file, const std::optional<std::string>& passphrase, const ReadLimits& limits,
+                   Read read) {
+    std::string first(kSealedMagic.size(), '\0');
+    first.resize(ReadFully(file, first.data(), first.size()));
+    PrefixSource whole(first, file);
+    std::optional<UnsealingSource> plain;
+    if (FormOf(first, passphrase.has_value()) == BackupForm::Sealed)
+        plain.emplace(whole, *passphrase, limits.maxKeyCost);
+    ZstdSource tar(plain ? static_cast<ByteSource&>(*plain) : whole);
+    return read(tar);
+}
+
+}  // namespace
 
 Manifest ReadBackup(ByteSource& file, const std::optional<std::string>& passphrase, int staging,
                     const ReadLimits& limits, const std::function<void()>& tick) {
     return ReadTwiceIfNeeded(
         file,
         [&](const Manifest* declared, bool& staged) {
-            std::string first(kSealedMagic.size(), '\0');
-            first.resize(ReadFully(file, first.data(), first.size()));
-            PrefixSource whole(first, file);
-            std::optional<UnsealingSource> plain;
-            if (FormOf(first, passphrase.has_value()) == BackupForm::Sealed)
-                plain.emplace(whole, *passphrase, limits.maxKeyCost);
-            ZstdSource tar(plain ? static_cast<ByteSource&>(*plain) : whole);
-            Extraction extraction(tar, staging, limits, tick, declared);
-            Manifest manifest = extraction.Run();
-            staged = extraction.staged();
-            return manifest;
+            return ThroughLayers(file, passphrase, limits, [&](ByteSource& tar) {
+                Extraction extraction(tar, staging, limits, tick, declared);
+                extraction.Run();
+                staged = extraction.staged();
+                return extraction.Result();
+            });
         },
         staging);
+}
+
+void CheckWrittenBackup(ByteSource& file, const std::optional<std::string>& passphrase,
+                        const Manifest& written) {
+    ReadLimits limits;
+    limits.hashContent = false;
+    const std::function<void()> noTick;
+    ThroughLayers(file, passphrase, limits, [&](ByteSource& tar) {
+        Extraction(tar, -1, limits, noTick, &written, true).Run();
+        return 0;
+    });
 }
 
 }  // namespace fkt::backup

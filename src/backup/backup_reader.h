@@ -49,4 +49,12 @@ Manifest ReadArchive(ByteSource& tar, int staging, const ReadLimits& limits = {}
 Manifest ReadBackup(ByteSource& file, const std::optional<std::string>& passphrase, int staging,
                     const ReadLimits& limits = {}, const std::function<void()>& tick = {});
 
+// A backup this program has just written from written, read as ReadBackup reads it with nothing staged,
+// and exactly that backup: its manifest first, byte for byte the text FormatManifest makes of written
+// (compared as it is read, so the check holds no second manifest), each entry as written lists it. The
+// contents are not hashed again: the compression's checksums (and the seal) vouch that they are the bytes
+// hashed for the manifest. Throws BackupError as ReadBackup does.
+void CheckWrittenBackup(ByteSource& file, const std::optional<std::string>& passphrase,
+                        const Manifest& written);
+
 }  // namespace fkt::backup

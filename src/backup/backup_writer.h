@@ -1,6 +1,6 @@
 #pragma once
 // Writes a backup (.fktbak) of the drive's tree (backup/tree.h): a tar archive made with libarchive, the
-// manifest as its last entry, compressed with zstd and, with a passphrase, sealed (backup/sealed_stream.h).
+// manifest as its first entry, compressed with zstd and, with a passphrase, sealed (backup/sealed_stream.h).
 
 #include <cstdint>
 #include <filesystem>

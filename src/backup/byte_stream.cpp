@@ -15,7 +15,7 @@ namespace {
 
 // A skippable frame (magic 0x184D2A50) of 32 bytes: the SHA-256 of the zstd frame before it.
 constexpr std::string_view kTrailerHead("\x50\x2A\x4D\x18\x20\x00\x00\x00", 8);
-constexpr int kCompressionThreads = 3;
+constexpr int kCompressionThreads = 2;
 constexpr std::size_t kTrailerSize = kTrailerHead.size() + std::tuple_size_v<Sha256>;
 
 // The decoder's own reason (zstdError) tells the user nothing more.
@@ -86,8 +86,10 @@ ZstdSink::ZstdSink(ByteSink& out)
     if (!context_) throw std::bad_alloc();
     ZSTD_CCtx_setParameter(context_.get(), ZSTD_c_compressionLevel, 3);
     ZSTD_CCtx_setParameter(context_.get(), ZSTD_c_checksumFlag, 1);
-    // Compressed by a thread of its own beside the one reading the tree, as a pipe into zstd would be; a
-    // library built without threads refuses the setting and compresses in this one. The frame is the same.
+    // Compressed by worker threads beside the ones reading the tree, as a pipe into zstd would be. One
+    // (what `zstd -3` takes) sets the pace of a backup of many small files once their reading is spread over
+    // threads of its own; two keep up with it, and each costs some 11 MB of buffers. A library built without
+    // threads refuses the setting and compresses in this one. The frame is the same for any number.
     ZSTD_CCtx_setParameter(context_.get(), ZSTD_c_nbWorkers, kCompressionThreads);
 }
 

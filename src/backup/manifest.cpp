@@ -1,6 +1,7 @@
 #include "backup/manifest.h"
 
 #include <charconv>
+#include <functional>
 #include <set>
 #include <utility>
 
@@ -157,23 +158,57 @@ std::string_view ParentOf(std::string_view path) {
     return path.substr(0, path.rfind('/'));
 }
 
-std::string FormatManifest(const Manifest& manifest) {
-    std::string out = "FKT-MENTES " + std::to_string(kManifestVersion) + "\n" + manifest.program + "\n";
-    for (const ManifestEntry& e : manifest.entries) {
-        out += e.folder ? "M " : "F ";
-        out += ModeText(e.mode);
+namespace {
+
+std::string Head() {
+    return "FKT-MENTES " + std::to_string(kManifestVersion) + "\n";
+}
+
+std::string Tail(const Manifest& manifest) {
+    return "VEGE " + std::to_string(manifest.entries.size()) + "\n";
+}
+
+void AppendLine(std::string& out, const ManifestEntry& e) {
+    out += e.folder ? "M " : "F ";
+    out += ModeText(e.mode);
+    out += ' ';
+    if (!e.folder) {
+        out += std::to_string(e.size);
         out += ' ';
-        if (!e.folder) {
-            out += std::to_string(e.size);
-            out += ' ';
-            out += HexOf(e.sha256);
-            out += ' ';
-        }
-        AppendPath(out, e.path);
-        out += '\n';
+        out += HexOf(e.sha256);
+        out += ' ';
     }
-    out += "VEGE " + std::to_string(manifest.entries.size()) + "\n";
+    AppendPath(out, e.path);
+    out += '\n';
+}
+
+}  // namespace
+
+void FormatManifest(const Manifest& manifest, const std::function<void(std::string_view)>& put) {
+    constexpr std::size_t kPiece = 64 * 1024;
+    std::string piece = Head() + manifest.program + "\n";
+    for (const ManifestEntry& e : manifest.entries) {
+        AppendLine(piece, e);
+        if (piece.size() >= kPiece) put(std::exchange(piece, {}));
+    }
+    piece += Tail(manifest);
+    put(piece);
+}
+
+std::string FormatManifest(const Manifest& manifest) {
+    std::string out;
+    FormatManifest(manifest, [&](std::string_view piece) { out += piece; });
     return out;
+}
+
+std::uint64_t FormatManifestSize(const Manifest& manifest) {
+    std::uint64_t size = Head().size() + manifest.program.size() + 1 + Tail(manifest).size();
+    for (const ManifestEntry& e : manifest.entries) {
+        size += 2 + 4 + 1 + 1;  // the kind, the mode, their spaces, the line end
+        if (!e.folder) size += std::to_string(e.size).size() + 1 + 64 + 1;
+        for (const char c : e.path) size += NeedsEscape(static_cast<unsigned char>(c)) ? 3 : 1;
+    }
+    return size;
 }
 
 std::optional<Manifest> ParseManifest(std::string_view bytes, ManifestFault* fault) {

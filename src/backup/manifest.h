@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,7 +23,8 @@
 namespace fkt::backup {
 
 inline constexpr int kManifestVersion = 1;
-// The archive's entry that holds the manifest, after all the tree's entries.
+// The archive's entry that holds the manifest: before the tree's entries (after them in backups of earlier
+// versions).
 inline constexpr std::string_view kManifestName = "fkt-jegyzek.txt";
 inline constexpr std::string_view kTreeName = "fkt";
 
@@ -44,6 +46,10 @@ struct Manifest {
 };
 
 std::string FormatManifest(const Manifest& manifest);
+// The same text handed to put a piece at a time (some 64 kB), so that a large manifest is never held whole
+// beside its entries; FormatManifestSize is its length, known before the first piece.
+void FormatManifest(const Manifest& manifest, const std::function<void(std::string_view)>& put);
+std::uint64_t FormatManifestSize(const Manifest& manifest);
 
 struct ManifestFault {
     int line = 0;        // 1-based; the line that does not fit

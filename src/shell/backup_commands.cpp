@@ -112,11 +112,10 @@ void BackupCommand(WindowSet& ws) {
     const auto target = ws.drive.hostPath(*path);
     ui::RunWithProgress(ws.owner(), hu("A biztonsági mentés készül, majd ellenőrződik…"),
                         [&](const ui::ProgressSink& progress) {
-                            options.progress = [&](backup::Stage stage, std::uint64_t done,
-                                                   std::uint64_t total) {
-                                // Writing is the first half of the bar, reading it back the second.
-                                const std::uint64_t half = stage == backup::Stage::Writing ? 0 : total;
-                                progress(half + done, 2 * total);
+                            // The backup is read back while it is written: the writing's count fills
+                            // the whole bar, and the check's end leaves it full.
+                            options.progress = [&](backup::Stage, std::uint64_t done, std::uint64_t total) {
+                                progress(done, total);
                             };
                             summary = backup::WriteBackup(ws.drive, target, options);
                         });

@@ -5,14 +5,17 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "backup/backup_drive.h"
 #include "backup/backup_error.h"
+#include "backup/backup_reader.h"
 #include "backup/backup_writer.h"
 #include "backup/restore.h"
 #include "backup/tree.h"
 #include "model/paths.h"
+#include "platform/cp1250.h"
 #include "platform/drive_lock.h"
 #include "shell/password.h"
 
@@ -197,6 +200,130 @@ TEST_F(Backup, ThePreviousBackupStaysWhenANewOneFailsAndNoBackupGoesIntoTheTree)
     }
     EXPECT_EQ(test::TreeSnapshot(test::TreeOf(*source_)), *before_);
     EXPECT_EQ(test::TreeSnapshot(out_.root()).size(), 1u) << "no temporary file left beside the target";
+}
+
+TEST_F(Backup, AWrittenBackupChecksOnlyAgainstTheManifestItWasWrittenFrom) {
+    const fs::path file = out_.root() / "m.fktbak";
+    WriteBackup(*source_, file);
+    const auto check = [&](const Manifest& written) {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        FdSource source(fd, "m.fktbak");
+        try {
+            CheckWrittenBackup(source, std::nullopt, written);
+        } catch (const BackupError& e) {
+            ::close(fd);
+            return std::optional<Kind>(e.kind());
+        }
+        ::close(fd);
+        return std::optional<Kind>();
+    };
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    FdSource source(fd, "m.fktbak");
+    const Manifest written = ReadBackup(source, std::nullopt, -1);
+    ::close(fd);
+    ASSERT_GT(written.entries.size(), 400u);
+    EXPECT_EQ(check(written), std::nullopt);
+    const std::size_t last = written.entries.size() - 1;
+    struct Case {
+        const char* change;
+        std::function<void(Manifest&)> make;
+    } cases[] = {
+        {"a file's checksum", [&](Manifest& m) { m.entries[last].sha256[5] ^= 1; }},
+        {"a file's size", [&](Manifest& m) { ++m.entries[last].size; }},
+        {"a mode", [](Manifest& m) { m.entries[0].mode ^= 0100; }},
+        {"an entry less", [](Manifest& m) { m.entries.pop_back(); }},
+        {"an entry more",
+         [](Manifest& m) {
+             m.entries.push_back({false, 0600, 0, {}, "fkt/~uj"});
+         }},
+        {"the program", [](Manifest& m) { m.program = "FKT 1.1"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        Manifest other = written;
+        c.make(other);
+        EXPECT_EQ(check(other), Kind::Damaged);
+    }
+}
+
+TEST_F(Backup, NamesNoRestoreTakesAreLeftOutAndNamedAndTheRestWritesAndRestores) {
+    test::TempDrive drive(false);
+    test::FillDrive(drive, 2);
+    const fs::path tree = test::TreeOf(drive);
+    Spit(tree / "doc" / "a\\b.txt", "x");  // the drive reads a backslash as a separator
+    // Folders of 250-byte names, deeper than the 4096 bytes of a path a restore takes; made one below the
+    // other, as the host path is longer than the system takes whole too.
+    const std::string name(250, 'm');
+    int folder = ::open(tree.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::string deepest = "fkt";
+    for (int depth = 0; depth < 17; ++depth) {
+        ASSERT_EQ(::mkdirat(folder, name.c_str(), 0700), 0);
+        const int sub = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(folder);
+        folder = sub;
+        deepest += "/" + name;
+        if (deepest.size() > 4096) break;
+    }
+    ::close(::openat(folder, "f.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+    ::close(folder);
+
+    const fs::path file = out_.root() / "m.fktbak";
+    const BackupSummary summary = WriteBackup(drive, file);
+    ASSERT_EQ(summary.skipped.size(), 3u);
+    EXPECT_EQ(summary.skipped[0], "c:\\kelmar\\fkt\\doc\\a\\b.txt");
+    EXPECT_EQ(summary.skipped[2], LogicalOfEntry(deepest));
+    test::TempDrive restored(false);
+    const platform::Drive target(restored.root());
+    StagedRestore staged(target, file, std::nullopt);
+    staged.Commit();
+    EXPECT_TRUE(fs::exists(restored.root() / "kelmar" / "fkt" / name)) << "the folders up to the limit";
+}
+
+// Every file of the tree keeps its size and gets another first byte.
+void ChangeEveryFile(const fs::path& tree) {
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(tree)) {
+        if (!e.is_regular_file() || fs::file_size(e.path()) == 0) continue;
+        std::string bytes = Slurp(e.path());
+        bytes[0] = static_cast<char>(bytes[0] ^ 1);
+        Spit(e.path(), bytes);
+    }
+}
+
+TEST_F(Backup, AFileChangedWhileTheBackupIsMadeFailsItAndThePreviousOneStays) {
+    // Files are read twice, for the manifest and to be written: a change between the two, whatever its
+    // moment, must be found, even one that keeps every size.
+    struct Case {
+        const char* moment;
+        std::function<bool(std::uint64_t done, std::uint64_t total)> now;
+    } cases[] = {
+        {"during the manifest's pass", [](std::uint64_t, std::uint64_t) { return true; }},
+        {"once the manifest is made",
+         [](std::uint64_t done, std::uint64_t total) { return 2 * done >= total; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moment);
+        test::TempDrive drive(false);
+        test::FillDrive(drive, 20);
+        const fs::path file = out_.root() / "m.fktbak";
+        Spit(file, "elozo mentes");
+        BackupOptions options;
+        bool changed = false;
+        options.progress = [&](Stage, std::uint64_t done, std::uint64_t total) {
+            if (changed || !c.now(done, total)) return;
+            ChangeEveryFile(test::TreeOf(drive));
+            changed = true;
+        };
+        try {
+            WriteBackup(drive, file, options);
+            ADD_FAILURE() << "a backup of files that changed meanwhile";
+        } catch (const BackupError& e) {
+            EXPECT_EQ(e.kind(), Kind::Failed);
+            EXPECT_NE(std::string(e.what()).find(hu("mentés közben megváltozott")), std::string::npos)
+                << e.what();
+        }
+        EXPECT_TRUE(changed);
+        EXPECT_EQ(Slurp(file), "elozo mentes");
+    }
 }
 
 }  // namespace

@@ -111,7 +111,11 @@ TEST_F(Command, ABackupThatCannotReadAllOfTheTreeFailsNamingWhatAndWhyAndThePrev
     const Case cases[] = {
         {"readdir 1 5 " + Tree().string(), io + ": c:\\kelmar\\fkt\\\n"},
         {"readdir 1 5 " + (Tree() / "archivum").string(), io + ": c:\\kelmar\\fkt\\archivum\n"},
-        {"fstatat 1 13 " + (Tree() / "archivum" / "T7.fkt").string(),
+        // The manifest's pass checks each file it opens; the walk takes the kinds from the listing.
+        {"fstat 1 13 " + (Tree() / "archivum" / "T7.fkt").string(),
+         denied + ": c:\\kelmar\\fkt\\archivum\\T7.fkt\n"},
+        // The writing opens it again, on a thread that reads ahead of it.
+        {"fstat 2 13 " + (Tree() / "archivum" / "T7.fkt").string(),
          denied + ": c:\\kelmar\\fkt\\archivum\\T7.fkt\n"},
         // The second walk, which checks that the backup holds all the tree holds now.
         {"readdir 2 5 " + (Tree() / "sajat").string(), io + ": c:\\kelmar\\fkt\\sajat\n"},
@@ -126,6 +130,24 @@ TEST_F(Command, ABackupThatCannotReadAllOfTheTreeFailsNamingWhatAndWhyAndThePrev
         EXPECT_NE(got.said.find(c.said), std::string::npos) << got.said;
         EXPECT_EQ(got.said.find("elk\xC3\xA9sz\xC3\xBClt \xC3\xA9s"), std::string::npos) << got.said;
         EXPECT_EQ(Slurp(file), previous);
+    }
+}
+
+TEST_F(Command, ABackupThatCannotBeReadBackFailsAndThePreviousOneStays) {
+    // The backup is read back from its temporary file beside the target while it is written.
+    const fs::path file = out_.root() / "m.fktbak";
+    ASSERT_EQ(RunFkt(*source_, {"--backup", file.string()}, "").status, 0);
+    const std::string previous = Slurp(file);
+    for (const int nth : {1, 3}) {
+        SCOPED_TRACE(nth);
+        const Outcome got =
+            RunFkt(*source_, {"--backup", file.string()},
+                   "pread " + std::to_string(nth) + " 5 " + (out_.root() / ".m.fktbak.*").string());
+        EXPECT_EQ(got.status, 1);
+        EXPECT_NE(got.said.find(ReasonOf(EIO)), std::string::npos) << got.said;
+        EXPECT_EQ(got.said.find("elk\xC3\xA9sz\xC3\xBClt"), std::string::npos) << got.said;
+        EXPECT_EQ(Slurp(file), previous);
+        EXPECT_EQ(test::TreeSnapshot(out_.root()).size(), 1u) << "no temporary file left beside the target";
     }
 }
 

@@ -23,6 +23,30 @@ TEST(Manifest, ReadsBackWhatItWritesNamesWithSpacesPercentAndControlsIncluded) {
     EXPECT_EQ(ParseManifest(text), m);
 }
 
+TEST(Manifest, ItsSizeIsKnownBeforeItsTextWhichComesInPiecesThatMakeTheWholeText) {
+    Manifest small;
+    small.program = "FKT 1.0";
+    small.entries.push_back({true, 0700, 0, {}, "fkt"});
+    small.entries.push_back({false, 0600, 0, {}, "fkt/%\x01 x"});
+    Manifest large = small;  // several pieces
+    for (int i = 0; i < 3000; ++i)
+        large.entries.push_back(
+            {false, 0400, std::uint64_t(1) << (i % 53), {}, "fkt/f " + std::to_string(i)});
+    for (const Manifest* each : {&small, &large}) {
+        const Manifest& m = *each;
+        std::string pieces;
+        int count = 0;
+        FormatManifest(m, [&](std::string_view piece) {
+            pieces += piece;
+            ++count;
+        });
+        EXPECT_EQ(pieces, FormatManifest(m));
+        EXPECT_EQ(FormatManifestSize(m), pieces.size());
+        EXPECT_EQ(count > 1, each == &large) << count;
+        EXPECT_EQ(ParseManifest(pieces), m);
+    }
+}
+
 TEST(Manifest, RefusesWhatItWouldNotWriteAndNamesTheLine) {
     const std::string head = "FKT-MENTES 1\nFKT 1.0\nM 0700 fkt\n";
     struct Case {

@@ -1,9 +1,9 @@
 // A shim loaded into a real program with LD_PRELOAD that makes one call of the file system fail, as a failing
-// disk would. FKT_FAULT="CALL N ERRNO PATH": the Nth call of CALL (readdir, fstatat, rename, renameat2,
-// unlink, unlinkat or fsync) that touches PATH fails with the error number ERRNO; a PATH ending in "*" is a
-// prefix. A folder's or a file's descriptor is taken with its path. Every other call passes unchanged. The
-// failure is one failure of the disk: once it fired, what this process starts or becomes (exec) runs without
-// it.
+// disk would. FKT_FAULT="CALL N ERRNO PATH": the Nth call of CALL (readdir, fstatat, fstat, rename,
+// renameat2, unlink, unlinkat or fsync) that touches PATH fails with the error number ERRNO; a PATH ending in
+// "*" is a prefix. A folder's or a file's descriptor is taken with its path. Every other call passes
+// unchanged. The failure is one failure of the disk: once it fired, what this process starts or becomes
+// (exec) runs without it.
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -102,6 +102,31 @@ int fstatat64(int folder, const char* name, struct stat64* st, int flags) {
     if (Fails("fstatat", Join(folder, name))) return -1;
     static auto* real = Real<int(int, const char*, struct stat64*, int)>("fstatat64");
     return real(folder, name, st, flags);
+}
+
+// A descriptor's path is looked up only while fstat is the call armed: every file of a backup is checked so.
+int fstat(int fd, struct stat* st) {
+    if (Armed().call == "fstat" && Fails("fstat", PathOf(fd))) return -1;
+    static auto* real = Real<int(int, struct stat*)>("fstat");
+    return real(fd, st);
+}
+
+int fstat64(int fd, struct stat64* st) {
+    if (Armed().call == "fstat" && Fails("fstat", PathOf(fd))) return -1;
+    static auto* real = Real<int(int, struct stat64*)>("fstat64");
+    return real(fd, st);
+}
+
+ssize_t pread(int fd, void* buffer, size_t size, off_t offset) {
+    if (Armed().call == "pread" && Fails("pread", PathOf(fd))) return -1;
+    static auto* real = Real<ssize_t(int, void*, size_t, off_t)>("pread");
+    return real(fd, buffer, size, offset);
+}
+
+ssize_t pread64(int fd, void* buffer, size_t size, off64_t offset) {
+    if (Armed().call == "pread" && Fails("pread", PathOf(fd))) return -1;
+    static auto* real = Real<ssize_t(int, void*, size_t, off64_t)>("pread64");
+    return real(fd, buffer, size, offset);
 }
 
 int rename(const char* from, const char* to) noexcept {
