@@ -9,6 +9,7 @@
 #include <QPaintEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTimer>
 #include <fstream>
@@ -221,6 +222,11 @@ TEST_F(ArchiveDesktopTest, AnOpeningDrawsEachWidgetOnce) {
     chooseMenu("Vizsglat1", "Jells1");
     settle(300);
     TSzemAd& form = *ws->SzemAd;
+    // A blinking caret would draw the name field again every half second, however long the wait for a
+    // still screen: it stands still for the count.
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    const auto restore = qScopeGuard([flashTime] { QApplication::setCursorFlashTime(flashTime); });
     for (int opening = 1; opening <= 2; ++opening) {
         TArchivum& w = openArchive(kExaminations + 1);
         w.StringGrid1->setCurrentIndex(w.model().index(opening * 5, 0));
