@@ -31,6 +31,13 @@ constexpr std::int64_t kApplicationId = 0x464B5461;
 // rewrites the pages of the same-words table that its rows fell into, scattered over the whole table.
 constexpr std::size_t kFirstBatchFiles = 2000;
 constexpr std::size_t kBatchFiles = 10000;
+// Pages of merged full-text segments that one Tidy writes at most (12 MB): enough that the segments a
+// first indexing leaves unmerged at its end (up to 15 of about the FTS5 hash's 1 MB) are folded while the
+// saves that follow add theirs, before their count makes a save's own commit merge them all at once
+// (64 pages left that to the fifth save after 30,000 files, which took 70 ms).
+constexpr int kMergePages = 1536;
+// Same-words rows written by one statement: a third of the cost of a statement for each.
+constexpr int kSameWordsAtOnce = 256;
 // Threads that read and prepare the files of a batch, the indexer's own included; the database is written
 // by the indexer's thread alone.
 constexpr std::size_t kReadingThreads = 4;
@@ -42,8 +49,18 @@ std::int64_t KeyFingerprint(const GcrKeys& keys) {
     return WordsFingerprint(words);
 }
 
-std::string WordsTable(int picture) {
-    return "words_" + std::to_string(picture);
+// The columns of the full-text table, p1 to p24: the words of the answers to each picture.
+std::string WordsColumns() {
+    std::string columns;
+    for (int p = 1; p <= kPictureCount; ++p) columns += (p > 1 ? ", p" : "p") + std::to_string(p);
+    return columns;
+}
+
+// ?first, ?first+1, ... for the 24 columns.
+std::string WordsParameters(int first) {
+    std::string values;
+    for (int p = 0; p < kPictureCount; ++p) values += (p > 0 ? ", ?" : "?") + std::to_string(first + p);
+    return values;
 }
 
 std::string Schema() {
@@ -71,15 +88,15 @@ std::string Schema() {
         // hold out of its query without reading their lists; the word '' counts the answers with words.
         "CREATE TABLE word_docs(picture INTEGER NOT NULL, word TEXT NOT NULL, docs INTEGER NOT NULL,"
         " PRIMARY KEY(picture, word)) WITHOUT ROWID;";
-    // The folded words of the answers to each picture, the examination's id as the rowid. Contentless: the
-    // examination holds the texts, and a row is deleted with the words it was inserted with. With the
-    // words' positions (detail=full): without them a contentless table ranks every row alike.
-    // Commits leave their segments unmerged (automerge 0): Tidy merges them, while the index is idle.
-    for (int p = 1; p <= kPictureCount; ++p) {
-        const std::string t = WordsTable(p);
-        sql += "CREATE VIRTUAL TABLE " + t + " USING fts5(words, content='', tokenize='ascii');";
-        sql += "INSERT INTO " + t + "(" + t + ", rank) VALUES('automerge', 0);";
-    }
+    // The folded words of a file's answers, a column a picture (p1 to p24), the examination's id as the
+    // rowid; a file whose answers hold no words has no row. One row a file, not one an answer: a first
+    // indexing writes a twenty-fourth of the rows and their lengths. A lookup filters its query to the
+    // picture's column and ranks with column_bm25, as bm25 would in a table of that column alone.
+    // Contentless: the examination holds the texts, and a row is deleted with the words it was inserted
+    // with. With the words' positions (detail=full): without them a contentless table ranks every row
+    // alike. Commits leave their segments unmerged (automerge 0): Tidy merges them, while the index is idle.
+    sql += "CREATE VIRTUAL TABLE words USING fts5(" + WordsColumns() + ", content='', tokenize='ascii');";
+    sql += "INSERT INTO words(words, rank) VALUES('automerge', 0);";
     return sql;
 }
 
@@ -94,10 +111,29 @@ bool HasFktExtension(std::string_view name) {
     return ext == ".fkt";
 }
 
-void RemoveIfThere(const fs::path& file) {
-    if (::unlink(file.c_str()) != 0 && errno != ENOENT)
-        throw FileError::fromErrno(platform::utf8ToCp1250(file.string()), errno);
+[[noreturn]] void Fail(const fs::path& file, int error) {
+    throw FileError::fromErrno(platform::utf8ToCp1250(file.string()), error);
 }
+
+void RemoveIfThere(const fs::path& file) {
+    if (::unlink(file.c_str()) != 0 && errno != ENOENT) Fail(file, errno);
+}
+
+// Makes what was written to the file durable.
+void Sync(const fs::path& file, int flags) {
+    const int fd = ::open(file.c_str(), flags | O_RDONLY | O_CLOEXEC);
+    if (fd < 0) Fail(file, errno);
+    const int synced = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    if (synced != 0) Fail(file, error);
+}
+
+// The pragmas of the index in place: a log (WAL) that readers read beside the writer, commits that a
+// power cut may lose but never half-write, and checkpoints left to Tidy.
+constexpr const char* kInPlacePragmas =
+    "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -16384;"
+    " PRAGMA wal_autocheckpoint = 0";
 
 // A digest of a file's bytes (16 bytes of BLAKE2b).
 std::string DigestOf(std::string_view bytes) {
@@ -174,18 +210,16 @@ struct ArchiveIndex::Statements {
           deleteContents(db, "DELETE FROM contents WHERE exam = ?1"),
           insertContents(db, "INSERT INTO contents(exam, marks, answers) VALUES(?1, ?2, ?3)"),
           insertExamination(db, InsertSql()),
-          insertSame(db, "INSERT INTO same_words(picture, fingerprint, exam) VALUES(?1, ?2, ?3)"),
+          insertSame(db, InsertSameSql(1)),
+          insertSameMany(db, InsertSameSql(kSameWordsAtOnce)),
           deleteSame(db, "DELETE FROM same_words WHERE picture = ?1 AND fingerprint = ?2 AND exam = ?3"),
           countWord(db,
                     "INSERT INTO word_docs(picture, word, docs) VALUES(?1, ?2, ?3)"
-                    " ON CONFLICT(picture, word) DO UPDATE SET docs = docs + excluded.docs") {
-        for (int p = 1; p <= kPictureCount; ++p) {
-            const std::string t = WordsTable(p);
-            insertWords.emplace_back(db, "INSERT INTO " + t + "(rowid, words) VALUES(?1, ?2)");
-            deleteWords.emplace_back(
-                db, "INSERT INTO " + t + "(" + t + ", rowid, words) VALUES('delete', ?1, ?2)");
-        }
-    }
+                    " ON CONFLICT(picture, word) DO UPDATE SET docs = docs + excluded.docs"),
+          insertWords(
+              db, "INSERT INTO words(rowid, " + WordsColumns() + ") VALUES(?1, " + WordsParameters(2) + ")"),
+          deleteWords(db, "INSERT INTO words(words, rowid, " + WordsColumns() + ") VALUES('delete', ?1, " +
+                              WordsParameters(2) + ")") {}
 
     // What an entry holds, in the order Load reads it.
     static std::string EntryColumns() {
@@ -197,6 +231,13 @@ struct ArchiveIndex::Statements {
     }
     static constexpr int kFixedColumns = 17;  // the columns before the T-scores
     static constexpr int kDigestColumn = kFixedColumns + int(kTScoreFields.size());  // after them
+    static std::string InsertSameSql(int rows) {
+        std::string values;
+        for (int i = 0; i < 3 * rows; i += 3)
+            values += (i > 0 ? ", (?" : "(?") + std::to_string(i + 1) + ", ?" + std::to_string(i + 2) +
+                      ", ?" + std::to_string(i + 3) + ")";
+        return "INSERT INTO same_words(picture, fingerprint, exam) VALUES" + values;
+    }
     static std::string InsertSql() {
         std::string values;
         for (int i = 1; i <= kDigestColumn + 1; ++i) values += (i > 1 ? ", ?" : "?") + std::to_string(i);
@@ -204,8 +245,7 @@ struct ArchiveIndex::Statements {
     }
 
     Statement selectAll, idOf, answersOf, deleteExamination, deleteContents, insertContents,
-        insertExamination, insertSame, deleteSame, countWord;
-    std::vector<Statement> insertWords, deleteWords;  // index 0 is picture 1
+        insertExamination, insertSame, insertSameMany, deleteSame, countWord, insertWords, deleteWords;
 };
 
 ArchiveIndex::ArchiveIndex(fs::path file, const GcrKeys& keys) : file_(std::move(file)), keys_(keys) {
@@ -213,7 +253,14 @@ ArchiveIndex::ArchiveIndex(fs::path file, const GcrKeys& keys) : file_(std::move
     if (!OpenExisting()) Rebuild();
 }
 
-ArchiveIndex::~ArchiveIndex() = default;
+ArchiveIndex::~ArchiveIndex() {
+    // An index being built when its owner goes away is whole as far as it went, as after a stop.
+    try {
+        Finish();
+    } catch (const std::exception&) {
+        // Left beside its place: the next opening builds anew.
+    }
+}
 
 bool ArchiveIndex::OpenExisting() {
     struct stat st {};
@@ -223,13 +270,15 @@ bool ArchiveIndex::OpenExisting() {
         if (db_->scalar("PRAGMA application_id") != kApplicationId ||
             db_->scalar("PRAGMA user_version") != kSchemaVersion)
             throw SqliteError(0, "another program or version");
-        Statement check(*db_, "PRAGMA quick_check");
-        if (!check.step() || check.bytes(0) != "ok") throw SqliteError(0, "quick_check");
-        Statement key(*db_, "SELECT value FROM meta WHERE name = 'gcr_key'");
-        if (!key.step() || key.integer(0) != KeyFingerprint(keys_)) throw SqliteError(0, "another GCR key");
-        db_->exec(
-            "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -16384;"
-            " PRAGMA wal_autocheckpoint = 0");
+        {
+            // Their reads ended before the pragmas: a change of the journal mode needs no read under way.
+            Statement check(*db_, "PRAGMA quick_check");
+            if (!check.step() || check.bytes(0) != "ok") throw SqliteError(0, "quick_check");
+            Statement key(*db_, "SELECT value FROM meta WHERE name = 'gcr_key'");
+            if (!key.step() || key.integer(0) != KeyFingerprint(keys_))
+                throw SqliteError(0, "another GCR key");
+        }
+        db_->exec(kInPlacePragmas);
         Prepare();
         Load();
         return true;
@@ -246,25 +295,32 @@ void ArchiveIndex::Rebuild() {
     sql_.reset();
     db_.reset();
     entries_.clear();
-    wordCounts_.clear();
+    for (auto& changes : wordCounts_) changes.clear();
     sameAdded_.clear();
+    building_ = false;
     if (!inMemory()) {
         PrepareIndexPlace(file_);  // an obstacle that came meanwhile
-        for (const char* suffix : {"-wal", "-shm", "-journal", ""}) RemoveIfThere(file_.string() + suffix);
+        for (const fs::path& f : {file_, BuildFile()})
+            for (const char* suffix : {"-wal", "-shm", "-journal", ""}) RemoveIfThere(f.string() + suffix);
         // Created readable by the user only; SQLite gives its -wal and -shm files the mode of the database.
-        const int fd = ::open(file_.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd < 0) throw FileError::fromErrno(platform::utf8ToCp1250(file_.string()), errno);
+        const int fd =
+            ::open(BuildFile().c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) Fail(BuildFile(), errno);
         ::close(fd);
+        building_ = true;
     }
     Create();
     rebuilt_ = true;
 }
 
 void ArchiveIndex::Create() {
-    db_.emplace(inMemory() ? fs::path(":memory:") : file_, Database::Mode::ReadWrite);
-    db_->exec(
-        "PRAGMA page_size = 8192; PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
-        " PRAGMA cache_size = -16384; PRAGMA wal_autocheckpoint = 0");
+    db_.emplace(inMemory() ? fs::path(":memory:") : BuildFile(), Database::Mode::ReadWrite);
+    db_->exec("PRAGMA page_size = 8192");
+    // Nothing reads the index being built, and a kill leaves it where no one takes it for whole: its
+    // commits need no log of their own (the journal in memory, for a rollback) and no wait for the disk.
+    db_->exec(inMemory()
+                  ? kInPlacePragmas
+                  : "PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF; PRAGMA cache_size = -16384");
     Transaction t(*db_);
     db_->exec(Schema().c_str());
     Statement key(*db_, "INSERT INTO meta(name, value) VALUES('gcr_key', ?1)");
@@ -273,6 +329,28 @@ void ArchiveIndex::Create() {
                "; PRAGMA user_version = " + std::to_string(kSchemaVersion))
                   .c_str());
     t.commit();
+    Prepare();
+}
+
+fs::path ArchiveIndex::BuildFile() const {
+    return file_.string() + "-building";
+}
+
+void ArchiveIndex::Finish() {
+    if (!building_) return;
+    {
+        Transaction t(*db_);
+        WriteSameWords();
+        t.commit();
+    }
+    sql_.reset();
+    db_.reset();
+    Sync(BuildFile(), 0);
+    if (::rename(BuildFile().c_str(), file_.c_str()) != 0) Fail(file_, errno);
+    Sync(file_.parent_path(), O_DIRECTORY);
+    building_ = false;
+    db_.emplace(file_, Database::Mode::ReadWrite);
+    db_->exec(kInPlacePragmas);
     Prepare();
 }
 
@@ -330,45 +408,52 @@ std::optional<std::int64_t> ArchiveIndex::IdOf(const std::string& name) {
 
 ArchiveIndex::AnswerWords ArchiveIndex::WordsOf(const std::string& answer) {
     AnswerWords out;
-    const std::vector<std::string> words = FoldedWords(answer);
+    std::vector<std::string> words = FoldedWords(answer);
     if (words.empty()) return out;
     out.fingerprint = std::int32_t(WordsFingerprint(words));
     out.joined = JoinWords(words);
-    out.distinct = words;
+    out.distinct = std::move(words);
     std::sort(out.distinct.begin(), out.distinct.end());
     out.distinct.erase(std::unique(out.distinct.begin(), out.distinct.end()), out.distinct.end());
     out.distinct.emplace_back();  // '': one more answer with words
     return out;
 }
 
-// The words of one answer in the tables that find it: its fingerprint, the counts of its words and the
-// full-text table of its picture. direction +1 adds them, -1 takes them away as they were added.
-void ArchiveIndex::IndexAnswer(std::int64_t id, int picture, const AnswerWords& words, int direction) {
-    if (words.joined.empty()) return;
-    const SameWords same{picture, words.fingerprint, id};
-    if (direction > 0) {
-        sameAdded_.push_back(same);
-    } else if (const auto pending = std::find(sameAdded_.begin(), sameAdded_.end(), same);
-               pending != sameAdded_.end()) {
-        sameAdded_.erase(pending);
-    } else {
-        sql_->deleteSame.bind(1, same.picture).bind(2, same.fingerprint).bind(3, same.exam).run();
+// The words of a file's answers in the tables that find them: each answer's fingerprint, the counts of its
+// words, and the file's row of the full-text table. direction +1 adds them, -1 takes them away as they were
+// added.
+void ArchiveIndex::IndexAnswers(std::int64_t id, const std::array<AnswerWords, kPictureCount>& words,
+                                int direction) {
+    Statement& row = direction > 0 ? sql_->insertWords : sql_->deleteWords;
+    bool any = false;
+    for (int picture = 1; picture <= kPictureCount; ++picture) {
+        const AnswerWords& answer = words[std::size_t(picture - 1)];
+        row.bindText(picture + 1, answer.joined);
+        if (answer.joined.empty()) continue;
+        any = true;
+        const SameWords same{picture, std::int32_t(answer.fingerprint), id};
+        if (direction > 0) {
+            sameAdded_.push_back(same);
+        } else if (const auto pending = std::find(sameAdded_.begin(), sameAdded_.end(), same);
+                   pending != sameAdded_.end()) {
+            sameAdded_.erase(pending);
+        } else {
+            sql_->deleteSame.bind(1, same.picture).bind(2, same.fingerprint).bind(3, same.exam).run();
+        }
+        for (const std::string& w : answer.distinct) wordCounts_[std::size_t(picture - 1)][w] += direction;
     }
-    for (const std::string& w : words.distinct) wordCounts_[char(picture) + w] += direction;
-    (direction > 0 ? sql_->insertWords : sql_->deleteWords)[std::size_t(picture - 1)]
-        .bind(1, id)
-        .bindText(2, words.joined)
-        .run();
+    if (any)
+        row.bind(1, id).run();
+    else
+        row.reset();
 }
 
 void ArchiveIndex::Tidy() {
     {
-        // Some merging of each full-text table's newest segments, which commits leave undone.
+        // Some merging of the full-text table's segments, which commits leave undone.
         Transaction t(*db_);
-        for (int p = 1; p <= kPictureCount; ++p) {
-            const std::string table = WordsTable(p);
-            db_->exec(("INSERT INTO " + table + "(" + table + ", rank) VALUES('merge', 64)").c_str());
-        }
+        db_->exec(
+            ("INSERT INTO words(words, rank) VALUES('merge', " + std::to_string(kMergePages) + ")").c_str());
         t.commit();
     }
     db_->exec("PRAGMA wal_checkpoint(PASSIVE)");
@@ -377,20 +462,31 @@ void ArchiveIndex::Tidy() {
 void ArchiveIndex::Commit(Transaction& t) {
     // The word counts of a whole batch in one go: a few hundred rows instead of one for each word of each
     // answer; these and the answers by their words in key order.
-    std::vector<std::pair<std::string, std::int64_t>> counts(wordCounts_.begin(), wordCounts_.end());
-    std::sort(counts.begin(), counts.end());
-    for (const auto& [key, change] : counts)
-        if (change != 0)
-            sql_->countWord.bind(1, std::uint8_t(key[0]))
-                .bindText(2, std::string_view(key).substr(1))
-                .bind(3, change)
-                .run();
-    wordCounts_.clear();
-    std::sort(sameAdded_.begin(), sameAdded_.end());
-    for (const SameWords& same : sameAdded_)
-        sql_->insertSame.bind(1, same.picture).bind(2, same.fingerprint).bind(3, same.exam).run();
-    sameAdded_.clear();
+    for (int picture = 1; picture <= kPictureCount; ++picture) {
+        auto& changes = wordCounts_[std::size_t(picture - 1)];
+        std::vector<std::pair<std::string, std::int64_t>> counts(changes.begin(), changes.end());
+        std::sort(counts.begin(), counts.end());
+        for (const auto& [word, change] : counts)
+            if (change != 0) sql_->countWord.bind(1, picture).bindText(2, word).bind(3, change).run();
+        changes.clear();
+    }
+    if (!building_) WriteSameWords();
     t.commit();
+}
+
+void ArchiveIndex::WriteSameWords() {
+    std::sort(sameAdded_.begin(), sameAdded_.end());
+    for (std::size_t i = 0; i < sameAdded_.size();) {
+        const bool many = sameAdded_.size() - i >= kSameWordsAtOnce;
+        Statement& s = many ? sql_->insertSameMany : sql_->insertSame;
+        for (int p = 1, end = many ? 3 * kSameWordsAtOnce : 3; p < end; p += 3, ++i)
+            s.bind(p, sameAdded_[i].picture)
+                .bind(p + 1, sameAdded_[i].fingerprint)
+                .bind(p + 2, sameAdded_[i].exam);
+        s.run();
+    }
+    sameAdded_.clear();
+    sameAdded_.shrink_to_fit();
 }
 
 void ArchiveIndex::Forget(const std::string& name) {
@@ -401,11 +497,13 @@ void ArchiveIndex::Forget(const std::string& name) {
         const std::optional<std::string> packed = s.step() ? std::optional(s.bytes(0)) : std::nullopt;
         s.reset();
         if (packed) {
+            std::array<AnswerWords, kPictureCount> words;
             for (int p = 1; p <= kPictureCount; ++p) {
                 const std::optional<std::string> answer = AnswerOf(*packed, p);
                 if (!answer) throw SqliteError::Corrupt("the answers of an examination");
-                IndexAnswer(*id, p, WordsOf(*answer), -1);
+                words[std::size_t(p - 1)] = WordsOf(*answer);
             }
+            IndexAnswers(*id, words, -1);
         }
         sql_->deleteContents.bind(1, *id).run();
         sql_->deleteExamination.bind(1, *id).run();
@@ -477,7 +575,7 @@ void ArchiveIndex::Store(FileRead read) {
     if (!e.damaged()) {
         const std::int64_t id = db_->lastInsertId();
         sql_->insertContents.bind(1, id).bindBlob(2, read.marks).bindBlob(3, read.answers).run();
-        for (int p = 1; p <= kPictureCount; ++p) IndexAnswer(id, p, read.words[p - 1], +1);
+        IndexAnswers(id, read.words, +1);
     }
     entries_[read.name] = std::make_shared<const ArchiveEntry>(std::move(read.entry));
 }
@@ -531,6 +629,7 @@ bool ArchiveIndex::Update(const platform::Drive& drive, const std::atomic<bool>&
         Tidy();  // the segments few and the log small however many files a first indexing reads
         if (progress && !stop) progress(done, changed.size());
     }
+    Finish();  // stopped too: what was read is whole
     return !gone.empty() || !changed.empty();
 }
 
@@ -543,6 +642,7 @@ void ArchiveIndex::UpdateFile(const platform::Drive& drive, const std::string& n
     else
         Forget(name);
     Commit(t);
+    Finish();
 }
 
 }  // namespace fkt::archive

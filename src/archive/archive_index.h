@@ -2,11 +2,15 @@
 // The archive index: a cache of what the .fkt files of archivum\ hold, in an SQLite database of its own
 // in the user's cache folder (index_place.h, WAL), never the truth. For each file it keeps the entry the
 // archive window lists and, for the similar-answers lookup, the 24 answers with their marks, their words in
-// one FTS5 table a picture. It is brought up to date by the files' sizes and times, and on file systems whose
-// stamps miss a copy of the same size with its time kept (FUSE, FAT) by a digest of their bytes too; a file
-// missing, damaged,
-// of another version or made against another GCR key is built anew without a question. Where no file can hold
-// it, it is held in memory for the run.
+// one FTS5 table with a column a picture. It is brought up to date by the files' sizes and times, and on file
+// systems whose stamps miss a copy of the same size with its time kept (FUSE, FAT) by a digest of their bytes
+// too; a file missing, damaged, of another version or made against another GCR key is built anew without a
+// question. Where no file can hold it, it is held in memory for the run.
+//
+// An index built anew is written beside its place (file-building) without a log and without waiting for
+// the disk, and renamed into place, synced, when the update that fills it ends: a kill meanwhile leaves no
+// index at the place, and the next opening builds anew. The entries listed meanwhile come from memory; the
+// similar-answers lookup finds nothing until the index is in place.
 //
 // One connection writes (this class, on one thread); readers open connections of their own.
 
@@ -41,7 +45,7 @@ std::map<std::string, FileStamp> ScanArchiveFolder(const platform::Drive& drive)
 class ArchiveIndex {
 public:
     // Raised whenever what the index holds or how it holds it changes; an older index is built anew.
-    static constexpr int kSchemaVersion = 3;
+    static constexpr int kSchemaVersion = 4;
 
     using Entries = std::map<std::string, std::shared_ptr<const ArchiveEntry>>;
     // After each committed batch of a long update: files read so far and files to read in all.
@@ -52,6 +56,7 @@ public:
     // GCR key the figures are computed against. Throws SqliteError or FileError when no index can be made
     // there.
     ArchiveIndex(std::filesystem::path file, const GcrKeys& keys);
+    // Puts an index being built in place, with what it holds.
     ~ArchiveIndex();
     ArchiveIndex(const ArchiveIndex&) = delete;
     ArchiveIndex& operator=(const ArchiveIndex&) = delete;
@@ -65,9 +70,9 @@ public:
 
     // Reads every file of the archive folder that is new or whose stamp changed, and forgets the files that
     // are gone; returns whether any entry changed. When stop is set the update ends after the file being
-    // read; what was done stays. Throws FileError when the folder cannot be read, SqliteError when the index
-    // cannot be written (a damaged one says so: build it anew). After a SqliteError entries() may differ from
-    // the database, and the index is to be opened again.
+    // read; what was done stays (an index being built is put in place with it). Throws FileError when the
+    // folder cannot be read, SqliteError when the index cannot be written (a damaged one says so: build it
+    // anew). After a SqliteError entries() may differ from the database, and the index is to be opened again.
     bool Update(const platform::Drive& drive, const std::atomic<bool>& stop, const Progress& progress = {});
     // The same for one file of the archive folder, by its name, as after a save.
     void UpdateFile(const platform::Drive& drive, const std::string& name);
@@ -111,9 +116,15 @@ private:
     // Puts a file read into the index (within the caller's transaction) in place of what it held of it.
     void Store(FileRead read);
     void Forget(const std::string& name);
-    void IndexAnswer(std::int64_t id, int picture, const AnswerWords& words, int direction);
+    void IndexAnswers(std::int64_t id, const std::array<AnswerWords, kPictureCount>& words, int direction);
     // Writes the word counts gathered in the transaction, and commits it.
     void Commit(Transaction& t);
+    void WriteSameWords();
+    // The file an index built anew is written to, and renamed to file_ once it holds what it was told.
+    std::filesystem::path BuildFile() const;
+    // Puts an index being built in place (the same-words rows written, the file synced, renamed, and opened
+    // as the index in place).
+    void Finish();
     std::optional<std::int64_t> IdOf(const std::string& name);
 
     std::filesystem::path file_;
@@ -123,12 +134,16 @@ private:
     Entries entries_;
     // Changes not yet written, gathered in the transaction and written in key order at its commit, so that
     // a long indexing meets the tables' pages in order instead of at random.
-    std::unordered_map<std::string, std::int64_t> wordCounts_;  // by the picture's byte and the word
+    std::array<std::unordered_map<std::string, std::int64_t>, kPictureCount> wordCounts_;  // by picture, word
+    // While an index is built anew, the same-words rows wait for its end, to be written in key order into
+    // an empty table; otherwise each commit writes its own.
     struct SameWords {
-        std::int64_t picture, fingerprint, exam;
+        std::int32_t picture, fingerprint;
+        std::int64_t exam;
         auto operator<=>(const SameWords&) const = default;
     };
     std::vector<SameWords> sameAdded_;
+    bool building_ = false;  // at BuildFile, not yet in place
     bool rebuilt_ = false;
 };
 

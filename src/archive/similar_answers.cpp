@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "archive/column_bm25.h"
 #include "archive/fold.h"
 #include "archive/sqlite.h"
 #include "archive/stored_examination.h"
@@ -48,6 +49,7 @@ struct SimilarAnswers::Connection {
     explicit Connection(const std::filesystem::path& file, const struct stat& st)
         : db(file, Database::Mode::ReadWrite), device(st.st_dev), inode(st.st_ino) {
         db.exec("PRAGMA query_only = 1");
+        RegisterColumnBm25(db);
     }
 
     // Prepared on first use: the writer may not have made the tables yet.
@@ -70,15 +72,13 @@ struct SimilarAnswers::Connection {
     Statement& docs() {
         return prepared(docs_, "SELECT docs FROM word_docs WHERE picture = ?1 AND word = ?2");
     }
-    Statement& ranked(int picture) {
-        const std::string t = "words_" + std::to_string(picture);
-        return prepared(ranked_[std::size_t(picture - 1)],
-                        "SELECT rowid FROM " + t + " WHERE " + t + " MATCH ?1 ORDER BY rank LIMIT ?2");
+    // The query filtered to the picture's column; the rank: column_bm25 of that column.
+    Statement& ranked() {
+        return prepared(
+            ranked_, "SELECT rowid FROM words WHERE words MATCH ?1 AND rank MATCH ?3 ORDER BY rank LIMIT ?2");
     }
-    Statement& newest(int picture) {
-        const std::string t = "words_" + std::to_string(picture);
-        return prepared(newest_[std::size_t(picture - 1)],
-                        "SELECT rowid FROM " + t + " WHERE " + t + " MATCH ?1 ORDER BY rowid DESC LIMIT ?2");
+    Statement& newest() {
+        return prepared(newest_, "SELECT rowid FROM words WHERE words MATCH ?1 ORDER BY rowid DESC LIMIT ?2");
     }
 
     Database db;
@@ -86,8 +86,7 @@ struct SimilarAnswers::Connection {
     ino_t inode;
 
 private:
-    std::optional<Statement> sameWords_, details_, docs_;
-    std::array<std::optional<Statement>, kPictureCount> ranked_, newest_;
+    std::optional<Statement> sameWords_, details_, docs_, ranked_, newest_;
 };
 
 SimilarAnswers::SimilarAnswers(std::filesystem::path indexFile) : file_(std::move(indexFile)) {}
@@ -126,6 +125,11 @@ std::optional<Candidate> Fetch(Statement& details, std::int64_t id, int picture,
     }
     details.reset();
     return c;
+}
+
+// The query's words as they stand in the answers to the picture.
+std::string InColumn(int picture, const std::string& query) {
+    return "{p" + std::to_string(picture) + "} : (" + query + ")";
 }
 
 std::vector<std::int64_t> Rows(Statement& s, const std::string& query, std::int64_t limit) {
@@ -204,12 +208,16 @@ std::vector<SimilarAnswer> SimilarAnswers::Find(int picture, std::string_view an
             // More than asked for: answers without marks are passed over.
             const std::int64_t limit = std::int64_t(6 * count + found.size());
             if (!rare.empty()) {
-                ids = Rows(c->ranked(picture), AnyOfQuery(rare), limit);
+                // bm25 over the picture's answers alone: its column, and the answers to it with words.
+                Statement& ranked = c->ranked();
+                ranked.bindText(
+                    3, "column_bm25(" + std::to_string(picture - 1) + ", " + std::to_string(answers) + ")");
+                ids = Rows(ranked, InColumn(picture, AnyOfQuery(rare)), limit);
             } else {
                 std::vector<std::string> rarest;
                 for (const auto& [n, w] : held)
                     if (rarest.size() < kRarestHeldByAll) rarest.push_back(w);
-                ids = Rows(c->newest(picture), AllOfQuery(rarest), kNewestHoldingAll);
+                ids = Rows(c->newest(), InColumn(picture, AllOfQuery(rarest)), kNewestHoldingAll);
             }
             std::vector<Candidate> ranked;
             for (std::int64_t id : ids) {

@@ -6,43 +6,11 @@
 #include <string>
 #include <utility>
 
+#include "archive/sqlite_library.h"
 #include "platform/loaded_library.h"
 
 namespace fkt::archive {
 namespace {
-
-// SQLite, loaded when the archive's index is first opened rather than at every start of the program
-// (platform::LoadedLibrary). The functions keep their names: Sqlite().sqlite3_open_v2() and so on.
-#define FKT_SQLITE_FUNCTIONS(F)      \
-    F(sqlite3_bind_blob64)           \
-    F(sqlite3_bind_double)           \
-    F(sqlite3_bind_int64)            \
-    F(sqlite3_bind_null)             \
-    F(sqlite3_bind_text64)           \
-    F(sqlite3_clear_bindings)        \
-    F(sqlite3_close)                 \
-    F(sqlite3_close_v2)              \
-    F(sqlite3_column_blob)           \
-    F(sqlite3_column_bytes)          \
-    F(sqlite3_column_double)         \
-    F(sqlite3_column_int64)          \
-    F(sqlite3_column_type)           \
-    F(sqlite3_errmsg)                \
-    F(sqlite3_errstr)                \
-    F(sqlite3_exec)                  \
-    F(sqlite3_extended_result_codes) \
-    F(sqlite3_finalize)              \
-    F(sqlite3_last_insert_rowid)     \
-    F(sqlite3_open_v2)               \
-    F(sqlite3_prepare_v3)            \
-    F(sqlite3_reset)                 \
-    F(sqlite3_step)
-
-struct SqliteLibrary {
-    FKT_SQLITE_FUNCTIONS(FKT_LIBRARY_MEMBER)
-};
-
-const SqliteLibrary& Sqlite();
 
 SqliteLibrary Load() {
     SqliteLibrary table;
@@ -55,11 +23,6 @@ SqliteLibrary Load() {
     return table;
 }
 
-const SqliteLibrary& Sqlite() {
-    static const SqliteLibrary library = Load();
-    return library;
-}
-
 [[noreturn]] void fail(sqlite3* db, int code) {
     throw SqliteError(code, db ? Sqlite().sqlite3_errmsg(db) : Sqlite().sqlite3_errstr(code));
 }
@@ -69,6 +32,11 @@ void check(sqlite3* db, int code) {
 }
 
 }  // namespace
+
+const SqliteLibrary& Sqlite() {
+    static const SqliteLibrary library = Load();
+    return library;
+}
 
 SqliteError::SqliteError(int code, const std::string& message)
     : std::runtime_error("SQLite: " + message), code_(code) {}

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 #include <functional>
 
@@ -221,6 +224,47 @@ TEST_F(ArchiveIndexTest, AnIndexDeletedDamagedOrForeignIsBuiltAnewWithTheSameRow
     // Made against another GCR key, its figures are stale: built anew.
     keys[0].first = "IV";
     EXPECT_TRUE(ArchiveIndex(file(), keys).rebuilt());
+}
+
+// A first indexing is written beside the index's place and put there when it ends. Killed after its first
+// batch (a real SIGKILL, in a child process), what it wrote is never taken for an index: the next opening
+// builds anew. Stopped there (the program closing), what it read is put in place and kept.
+TEST_F(ArchiveIndexTest, AFirstIndexingKilledMidwayIsBuiltAnewOneStoppedKeepsWhatItRead) {
+    const std::string bytes = ExamBytes({.answers = {"Nem baj."}});
+    for (int i = 0; i < 2100; ++i) PutExam(drive, "E" + std::to_string(i) + ".fkt", bytes);  // two batches
+    struct Case {
+        const char* how;
+        bool kill;
+        bool rebuilt;
+        std::size_t kept;
+    } cases[] = {{"killed", true, true, 0}, {"stopped", false, false, 2000}};
+    for (const Case& c : cases) {
+        std::filesystem::remove(file());
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ArchiveIndex index(file(), keys);
+            std::atomic<bool> stop = false;
+            index.Update(drive, stop, [&](std::size_t done, std::size_t total) {
+                if (done == total) return;
+                if (c.kill) ::raise(SIGKILL);
+                stop = true;
+            });
+            ::_exit(index.entries().size() == 2000 ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (c.kill)
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << c.how;
+        else
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.how;
+        ArchiveIndex index(file(), keys);
+        EXPECT_EQ(index.rebuilt(), c.rebuilt) << c.how;
+        EXPECT_EQ(index.entries().size(), c.kept) << c.how;
+        update(index);
+        EXPECT_EQ(index.entries().size(), 2100u) << c.how;
+        EXPECT_FALSE(std::filesystem::exists(file().string() + "-building")) << c.how;
+    }
 }
 
 TEST_F(ArchiveIndexTest, TheIndexIsTheUsersOnly) {

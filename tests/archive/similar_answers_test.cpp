@@ -144,7 +144,7 @@ TEST_F(SimilarAnswersTest, ADamagedIndexIsSaidSoTheWriterCanBuildItAnew) {
     {
         Database db(file, Database::Mode::ReadWrite);
         // Spoil the full-text index's own data, which the integrity check of the tables does not read.
-        db.exec("UPDATE words_3_data SET block = x'00ffffffff' WHERE id > 1");
+        db.exec("UPDATE words_data SET block = x'00ffffffff' WHERE id > 1");
     }
     EXPECT_TRUE(similar.Find(kPicture, "nem baj", "").empty());
     EXPECT_TRUE(similar.damaged());
