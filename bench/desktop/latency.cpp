@@ -5,27 +5,17 @@
 // xdotool. Between events the benchmark waits in the event loop, asleep as the program is when its user
 // acts, so each sample includes waking from the poll. Prints the median and the 99th percentile of each, in
 // milliseconds.
-#include <QApplication>
-#include <QCursor>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPaintEvent>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <functional>
-#include <set>
-#include <string_view>
 #include <vector>
 
+#include "desktop/x_bench.h"
 #include "marking/jelol.h"
 #include "marking/kep.h"
 #include "marking/valaszok.h"
@@ -36,129 +26,7 @@
 #include "ui/grid_view.h"
 #include "ui/qt_platform.h"
 
-namespace {
-
-// Times the events: when the watched input arrives, and when the last paint of a watched widget ends.
-class TimedApp : public QApplication {
-public:
-    using QApplication::QApplication;
-    QElapsedTimer clock;
-    QEvent::Type startOn = QEvent::None;
-    qint64 started = -1, lastPaint = -1;
-    std::set<QObject*> watched;
-    std::function<void()> onPaint;  // after each paint of a watched widget
-
-    bool notify(QObject* receiver, QEvent* e) override {
-        if (e->type() == startOn && started < 0 && receiver->isWidgetType()) started = clock.nsecsElapsed();
-        static const bool events = [] {
-            const char* trace = std::getenv("FKT_BENCH_TRACE");
-            return trace && std::string_view(trace) == "2";
-        }();
-        const qint64 before = clock.nsecsElapsed();
-        if (events && started >= 0 && e->type() != QEvent::Paint && e->type() != QEvent::MetaCall &&
-            e->type() != QEvent::Timer)
-            std::fprintf(stderr, "%8.2f ms event %d to %s %s\n", double(before - started) / 1e6,
-                         int(e->type()), receiver->metaObject()->className(),
-                         qPrintable(receiver->objectName()));
-        const bool result = QApplication::notify(receiver, e);
-        if (events && started >= 0 && clock.nsecsElapsed() - before > 300000)
-            std::fprintf(stderr, "%8.2f ms   (event %d to %s took %.2f ms)\n", double(before - started) / 1e6,
-                         int(e->type()), receiver->metaObject()->className(),
-                         double(clock.nsecsElapsed() - before) / 1e6);
-        if (e->type() == QEvent::Paint && started >= 0 && isWatched(receiver)) {
-            lastPaint = clock.nsecsElapsed();
-            if (onPaint) onPaint();
-            if (std::getenv("FKT_BENCH_TRACE")) {
-                const QRect r = static_cast<QPaintEvent*>(e)->rect();
-                std::fprintf(stderr, "%8.2f ms paint %s %s (%d,%d %dx%d)\n",
-                             double(lastPaint - started) / 1e6, receiver->metaObject()->className(),
-                             qPrintable(receiver->objectName()), r.x(), r.y(), r.width(), r.height());
-            }
-        }
-        return result;
-    }
-
-private:
-    bool isWatched(QObject* o) const {
-        for (; o; o = o->parent())
-            if (watched.count(o)) return true;
-        return false;
-    }
-};
-
-TimedApp* app;
-
-// Waits in the event loop, asleep until an event comes, as the program waits for its user.
-void idle(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-void xdotool(const QStringList& args) {
-    QProcess p;
-    QEventLoop loop;
-    QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&p, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    QTimer::singleShot(3000, &loop, &QEventLoop::quit);
-    p.start("xdotool", args);
-    loop.exec();
-    if (p.state() != QProcess::NotRunning) {
-        std::fprintf(stderr, "xdotool %s did not end\n", qPrintable(args.join(' ')));
-        p.kill();
-        p.waitForFinished();
-    }
-}
-
-void clickAt(QWidget& w, QPoint at) {
-    const QPoint p = w.mapToGlobal(at);
-    // "--sync" waits for the pointer to move, which it never does when it is already there.
-    if (QCursor::pos() != p) xdotool({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
-    idle(30);
-}
-
-// One sample: prepare, arm on the event type, give the input, and wait in the event loop until painting has
-// been quiet for 150 ms (each paint of a watched widget restarts the wait; 3 s at most).
-double sample(const std::function<void()>& prepare, QEvent::Type startOn,
-              const std::function<void()>& input) {
-    prepare();
-    idle(120);
-    app->started = app->lastPaint = -1;
-    app->startOn = startOn;
-    QEventLoop loop;
-    QTimer quiet, limit;
-    quiet.setSingleShot(true);
-    QObject::connect(&quiet, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    app->onPaint = [&quiet] { quiet.start(150); };
-    input();
-    quiet.start(150);
-    limit.start(3000);
-    loop.exec();
-    app->onPaint = nullptr;
-    app->startOn = QEvent::None;
-    if (app->started < 0 || app->lastPaint < 0) return -1;
-    return double(app->lastPaint - app->started) / 1e6;
-}
-
-void report(const char* what, std::vector<double> ms) {
-    ms.erase(std::remove(ms.begin(), ms.end(), -1.0), ms.end());
-    if (std::getenv("FKT_BENCH_SAMPLES")) {  // every sample in its order
-        std::printf("%s:", what);
-        for (double m : ms) std::printf(" %.1f", m);
-        std::printf("\n");
-    }
-    if (ms.empty()) {
-        std::printf("%-40s no sample\n", what);
-        return;
-    }
-    std::sort(ms.begin(), ms.end());
-    const double median = ms[ms.size() / 2];
-    const double p99 = ms[std::min(ms.size() - 1, std::size_t(double(ms.size()) * 0.99))];
-    std::printf("%-40s n=%3zu  median %6.2f ms  p99 %6.2f ms\n", what, ms.size(), median, p99);
-}
-
-}  // namespace
+using namespace fkt::bench;
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "xcb");
@@ -168,15 +36,8 @@ int main(int argc, char** argv) {
     fkt::SetUpApplication();
     const fkt::platform::Drive drive(fkt::platform::Drive::defaultRoot());
     fkt::ui::QtPlatform platform(drive);
-    auto ws = fkt::StartFkt(platform, drive, {});
+    auto ws = StartAndUnlock(platform, drive);
     if (!ws) return 1;
-    idle(500);
-    for (char c : std::string("123456")) xdotool({"type", QString(c)});
-    idle(300);
-    if (ws->fomenu->IsLocked()) {
-        std::fprintf(stderr, "the password did not unlock\n");
-        return 1;
-    }
     const int runs = argc > 1 ? std::atoi(argv[1]) : 100;
     const std::string only = argc > 2 ? argv[2] : "";  // mark, picture or sheet: that one alone
     const auto measures = [&only](const char* what) { return only.empty() || only == what; };
@@ -197,7 +58,7 @@ int main(int argc, char** argv) {
                 j.RefreshGrid();
                 // The pointer comes onto the button as a user's does, a pixel off the last place, so that
                 // its feedback scrolls the grid to the picture's row before the press.
-                clickAt(ev, ev.rect().center() + QPoint(i % 2 ? 2 : -2, 0));
+                pointerTo(ev, ev.rect().center() + QPoint(i % 2 ? 2 : -2, 0));
             },
             QEvent::MouseButtonPress,
             [] {
@@ -212,7 +73,7 @@ int main(int argc, char** argv) {
     std::vector<double> pictures;
     for (int i = 0; i < runs && measures("picture"); ++i) {
         QToolButton& b = *ws->KepForm->SpeedButtons[(i % 2) ? 0 : 1];
-        pictures.push_back(sample([&] { clickAt(b, b.rect().center()); }, QEvent::MouseButtonPress,
+        pictures.push_back(sample([&] { pointerTo(b, b.rect().center()); }, QEvent::MouseButtonPress,
                                   [] {
                                       xdotool({"click", "1"});
                                   }));
@@ -228,10 +89,10 @@ int main(int argc, char** argv) {
             [&] {
                 ws->Eredm->hide();
                 QMenuBar& bar = *ws->fomenu->MainMenu1;
-                clickAt(bar, bar.actionGeometry(menu.menuAction()).center());
+                pointerTo(bar, bar.actionGeometry(menu.menuAction()).center());
                 xdotool({"click", "1"});
                 idle(200);
-                clickAt(menu, menu.actionGeometry(ws->fomenu->Eredmnyek1).center());
+                pointerTo(menu, menu.actionGeometry(ws->fomenu->Eredmnyek1).center());
             },
             QEvent::MouseButtonRelease,
             [] {
@@ -265,7 +126,7 @@ int main(int argc, char** argv) {
             bareShowings.push_back(sample(
                 [&] {
                     bare->hide();
-                    clickAt(*showBare, showBare->rect().center() + QPoint(i % 2 ? 2 : -2, 0));
+                    pointerTo(*showBare, showBare->rect().center() + QPoint(i % 2 ? 2 : -2, 0));
                     xdotool({"mousedown", "1"});
                 },
                 QEvent::MouseButtonRelease,

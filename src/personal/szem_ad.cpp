@@ -259,13 +259,6 @@ void TSzemAd::SetCode(const std::string& code) {
 
 void TSzemAd::FormActivate() {
     ReadArchiveOnce();
-    archiveCodes_.clear();
-    for (const std::string& name : archiveFiles_) {
-        archiveCodes_.push_back(ArchiveCode(name));
-        // Saving under the whole name (X.Y for x.y.fkt) replaces the file too: that code warns as well.
-        const std::string whole = UpperAtoZ(name.substr(0, name.rfind('.')));
-        if (whole != archiveCodes_.back()) archiveCodes_.push_back(whole);
-    }
     Shape1->hide();
     const auto& args = ws_.state.commandLine;
     if (args.size() == 1 && args[0] == "_tannew" && platform::fileExists(ws_.drive, paths::SubjectImportFile))
@@ -276,8 +269,14 @@ void TSzemAd::ReadArchiveOnce() {
     if (archiveRead_) return;
     archiveRead_ = true;
     // A folder that cannot be read leaves the warning without names; the rest of the activation goes on.
-    ui::runGuarded(platform(),
-                   [this] { archiveFiles_ = platform::listFiles(ws_.drive, paths::ArchiveFolder, "fkt"); });
+    ui::runGuarded(platform(), [this] {
+        for (const std::string& name : platform::listFiles(ws_.drive, paths::ArchiveFolder, "fkt")) {
+            archiveCodes_.push_back(ArchiveCode(name));
+            // Saving under the whole name (X.Y for x.y.fkt) replaces the file too: that code warns as well.
+            const std::string whole = UpperAtoZ(name.substr(0, name.rfind('.')));
+            if (whole != archiveCodes_.back()) archiveCodes_.push_back(whole);
+        }
+    });
 }
 
 void TSzemAd::ImportSubject() {
@@ -413,7 +412,13 @@ void TSzemAd::Timer1Timer() {
 
 void TSzemAd::showEvent(QShowEvent* e) {
     ui::Form::showEvent(e);
-    if (!e->spontaneous()) Edit1->setFocus();  // each opening begins at the name
+    if (!e->spontaneous()) {
+        // The activation that follows hides the lamp and reads the archive the first time: done here, the
+        // first paint already shows what the activation leaves, and the window is drawn once.
+        ReadArchiveOnce();
+        Shape1->hide();
+        Edit1->setFocus();  // each opening begins at the name
+    }
     Timer1->start();
 }
 

@@ -117,8 +117,8 @@ private:
     WindowSet& ws_;
     CodeValidator* codeValidator_;
     bool archiveRead_ = false;
-    std::vector<std::string> archiveFiles_;  // the .fkt names in the archive, read at the first activation
-    std::vector<std::string> archiveCodes_;  // the codes they stand for, rebuilt at every activation
+    // The codes the .fkt names of the archive stand for, read at the first showing or activation.
+    std::vector<std::string> archiveCodes_;
     // The lines of an imported subject file that could not be deleted.
     std::optional<platform::Lines> undeletedImport_;
 };

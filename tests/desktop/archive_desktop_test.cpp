@@ -6,7 +6,10 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTimer>
 #include <fstream>
@@ -172,6 +175,87 @@ TEST_F(ArchiveDesktopTest, AnIndexDeletedOrSpoiltBetweenTwoRunsIsBuiltAnewWithTh
         }
         startAndUnlock();
         EXPECT_EQ(rows(openArchive(kExaminations + 1)), before) << harm;
+    }
+}
+
+// Every paint of every widget from the input on: the widget and the region it drew, in its window.
+class PaintCounter : public QObject {
+public:
+    PaintCounter() { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    struct Paint {
+        QPointer<QWidget> widget;
+        QString name;  // its window's class / its class, its parent's name and its own
+        QRect rect;    // the bounds of its region, in its window's coordinates
+    };
+    std::vector<Paint> paints;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint && o->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(o);
+            const QRect r = static_cast<QPaintEvent*>(e)->region().boundingRect();
+            paints.push_back({w,
+                              QString::fromLatin1(w->window()->metaObject()->className()) + "/" +
+                                  QString::fromLatin1(w->metaObject()->className()) + " " +
+                                  (w->parentWidget() ? w->parentWidget()->objectName() : QString()) + "." +
+                                  w->objectName(),
+                              r.translated(w->mapTo(w->window(), QPoint(0, 0)))});
+        }
+        return false;
+    }
+    // Waits until no widget has painted for 300 ms.
+    void waitUntilStill() {
+        for (std::size_t seen = std::size_t(-1); seen != paints.size();) {
+            seen = paints.size();
+            settle(300);
+        }
+    }
+};
+
+// An examination opened from the archive draws each widget once until the screen is still, while the
+// personal-data form that comes up for it waits for its user: the first opening of the run (when the form
+// reads the archive's names) and a later one (when the form shows the lamp of a code the archive holds)
+// alike. The one paint more is the name field's, when the window manager hands the form the keyboard: its
+// caret and focus frame, as each blink of the caret draws them again, and nothing outside the field.
+TEST_F(ArchiveDesktopTest, AnOpeningDrawsEachWidgetOnce) {
+    WriteArchive(drive);
+    startAndUnlock();
+    chooseMenu("Vizsglat1", "Jells1");
+    settle(300);
+    TSzemAd& form = *ws->SzemAd;
+    // A blinking caret would draw the name field again every half second, however long the wait for a
+    // still screen: it stands still for the count.
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    const auto restore = qScopeGuard([flashTime] { QApplication::setCursorFlashTime(flashTime); });
+    for (int opening = 1; opening <= 2; ++opening) {
+        TArchivum& w = openArchive(kExaminations + 1);
+        w.StringGrid1->setCurrentIndex(w.model().index(opening * 5, 0));
+        settle(300);
+        auto counter = std::make_unique<PaintCounter>();
+        bool shown = false;
+        onceShown(form, [&] {
+            shown = true;
+            counter->waitUntilStill();
+            EXPECT_TRUE(form.isActiveWindow());
+            std::map<QString, int> paints;
+            bool formPainted = false;
+            const QRect field = form.Edit1->geometry();
+            for (const PaintCounter::Paint& p : counter->paints) {
+                formPainted = formPainted || p.widget == &form;
+                if (++paints[p.name] == 1) continue;
+                const bool focusShown =
+                    (p.widget == form.Edit1 || p.widget == &form) && field.contains(p.rect);
+                EXPECT_TRUE(focusShown && paints[p.name] == 2)
+                    << "opening " << opening << ": " << p.name.toStdString() << " painted again ("
+                    << p.rect.x() << "," << p.rect.y() << " " << p.rect.width() << "x" << p.rect.height()
+                    << ")";
+            }
+            EXPECT_TRUE(formPainted) << "opening " << opening;
+            counter.reset();
+        });
+        xdotool({"key", "Return"});
+        ASSERT_TRUE(waitUntil([&] { return shown && !form.isVisible(); }, 10000))
+            << "opening " << opening << " did not open";
     }
 }
 
