@@ -4,6 +4,7 @@
 // document holding them; a date read names a day that exists, and reads back from the calendar's form.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -60,6 +61,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (char c : w) FUZZ_CHECK((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'));
     }
     FUZZ_CHECK(FoldedWords(folded) == words);
+    // Gathered into one buffer, split where the input has a line end, the words are the same.
+    std::string joined;
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        AppendFoldedWords(text.substr(start, end - start), joined);
+        start = end + 1;
+    }
+    FUZZ_CHECK(joined == JoinWords(words));
+    FUZZ_CHECK(JoinedWordsFingerprint(joined) == WordsFingerprint(words));
+    std::vector<std::string> split;
+    ForEachJoinedWord(joined, [&](std::string_view w) { split.emplace_back(w); });
+    FUZZ_CHECK(split == words);
     if (!words.empty()) {
         FUZZ_CHECK(Finds(JoinWords(words), AnyOfQuery(words)));
         FUZZ_CHECK(Finds(JoinWords(words), AllOfQuery(words)));
